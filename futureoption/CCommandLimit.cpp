@@ -1,0 +1,59 @@
+#include "futureoption/CCommandLimit.h"
+
+#include "host/services/CAccount.h"
+#include "host/services/COrderCommand.h"
+#include "host/utils/NumericClamp.h"
+
+#include <cmath>
+
+namespace TC {
+
+namespace {
+
+// Lots already ordered on a line; a line that holds no ordered volume has none.
+double orderedVolumeOf(const qpservice::CCodeOrderParam& line)
+{
+    const double ordered = line.m_orderedVolume;
+    return std::isfinite(ordered) && !utils::isNoValue(ordered) ? ordered : 0.0;
+}
+
+} // namespace
+
+CCommandLimit::CCommandLimit(const qpservice::COrderCommand& command, qpservice::EOperationType operation)
+    : m_command(command)
+{
+    for (const qpservice::CCodeOrderParam& line : m_command.m_lines) {
+        if (line.m_account && line.m_operationType == operation)
+            m_lines[lineKey(line.m_account->getKey(), line.m_stockInfo.getKey())].push_back(&line);
+    }
+}
+
+std::string CCommandLimit::lineKey(const std::string& accountKey, const std::string& instrumentKey)
+{
+    return accountKey + '\n' + instrumentKey;
+}
+
+bool CCommandLimit::check(const qpservice::CCodeOrderParam& record, QString& message) const
+{
+    const auto found =
+        record.m_account ? m_lines.find(lineKey(record.m_account->getKey(), record.m_stockInfo.getKey())) : m_lines.end();
+    if (found == m_lines.end()) {
+        message = QString::fromUtf8("当前下单参数不属于指令范围, 下单无法完成");
+        return false;
+    }
+    for (const qpservice::CCodeOrderParam* line : found->second) {
+        const double ordered = orderedVolumeOf(*line);
+        // Whole lots left: ordered plus the new volume never exceeds the line's volume.
+        const qint64 remaining = utils::clampToInt64(static_cast<double>(line->m_volume) - ordered);
+        if (record.m_volume <= remaining)
+            continue;
+        const qint64 shown = utils::clampToInt64(static_cast<double>(line->m_volume) - std::trunc(ordered + 0.5));
+        message = QString::fromUtf8("账号 %1 下单量超出指令 %2 允许的剩余最大下单量 %3 , 下单无法完成")
+                      .arg(accountDisplayIDQs(record.m_account.get()), QString::number(m_command.m_commandNo),
+                           QString::number(shown));
+        return false;
+    }
+    return true;
+}
+
+} // namespace TC

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "host/ordering/COperationPanel.h"
+#include "host/services/CAccountInfo.h"
+#include "host/services/CPositionParam.h"
+
+#include <QString>
+#include <string>
+
+namespace TC {
+
+class COperationFutureOptionWidget;
+
+// The dockable futures/options order panel the terminal loads. It owns the tabbed operation widget (when the
+// user may place commands), forwards the host's calls to it, offers the layout menu on its dock tab and traces
+// account refreshes.
+class CFutureOptionOperationPanel : public COperationPanel
+{
+    Q_OBJECT
+public:
+    CFutureOptionOperationPanel(int widgetId, QWidget* parent);
+    ~CFutureOptionOperationPanel() override;
+
+    void setParam(const QString& text) override;
+    QString param() const override;
+    void handleReserveBtnActive(int index) override;
+    void requestAccount(const qpservice::CAccountInfo& account) override;
+    void loadAccountGroupSettings() override;
+    void refreshAccounts() override;
+    void setSelectStock(const QString& code) override;
+    void closePosition(TC::CPositionParam position) override;
+    void setCurrentOperationType(int operationTab) override;
+    void setSingleCommand(std::string key) override;
+    void setEnableCmdOrder(std::string key, bool enable) override;
+    void showTypeUi(int layout) override;
+    void updateOpWidgetUi() override;
+    void doSlotCanOrderNum() override;
+
+    bool handleEvent(int event, int p1, int p2, QString text, void* data) override;
+    void scaleChanged() override;
+
+    void updateTradeUi(int layout);
+
+    // The content of the panel; null for a user without the right to place commands.
+    COperationFutureOptionWidget* tabWidget() const { return m_tabWidget; }
+
+protected:
+    void createUi();
+    void handleTradeUiChanged(int layout);
+
+protected slots:
+    void slotShowVennorUi();
+    void slotShowInstUi();
+    void slotShowFastFutureUi();
+
+private:
+    // Refreshes one account (non-empty key) or all of them in the accounts widget; returns the elapsed ms.
+    double timedRefresh(const std::string& accountKey);
+
+    COperationFutureOptionWidget* m_tabWidget = nullptr;
+};
+
+} // namespace TC

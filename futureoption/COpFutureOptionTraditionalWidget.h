@@ -1,0 +1,123 @@
+#pragma once
+
+#include "host/services/COrderCommand.h"
+#include "host/services/CPriceData.h"
+#include "host/services/TradeTypes.h"
+#include "host/toolkit/CBaseWidget.h"
+
+#include <boost/shared_ptr.hpp>
+#include <QString>
+
+class QPaintEvent;
+
+namespace ZR {
+class CHBoxLayout;
+class CParameterCell;
+class CPushButton;
+class CRadioButtonGroup;
+class CSimpleTextWidget;
+class CSmallNormalButton;
+}
+
+namespace qpservice {
+class CCodeOrderParam;
+class CDataSubscription;
+}
+
+namespace TC {
+
+class CAccountsComboBox;
+class CQuoteRequest;
+class CQuotesPricesList;
+
+// The traditional quick-order page of the open/close tab: one compact form for one account and one
+// instrument (account box, buy/sell, open/close with an automatic mode, lots with a can-order hint,
+// follow-market or fixed price, one order button) beside a quote price list.
+class COpFutureOperatorTraditionalWidget : public ZR::CBaseWidget
+{
+    Q_OBJECT
+
+public:
+    explicit COpFutureOperatorTraditionalWidget(QWidget* parent);
+    ~COpFutureOperatorTraditionalWidget() override;
+
+    bool handleEvent(int type, int id, int param, QString text, void* data) override;
+    void scaleChanged() override;
+
+    // The bound command's first record decides when there is one; otherwise the two button groups.
+    qpservice::EOperationType getOperationType() const;
+    void setOperationType(qpservice::EOperationType type);
+    // Applies the trading right of a dispatching user (type 200) to the manual controls.
+    void updateOpWidgetUi();
+    void setOrderEnabled(bool enable);
+
+    void setStockCode(const QString& code);
+    void onPriceData(const boost::shared_ptr<TC::CPriceData>& data);
+    void setPriceMode(bool follow);
+    // Refreshes the "≤ N" hint and returns N; 0 without a single account, instrument or account data.
+    int updateMaxLots();
+    void autoSelectOpenClose();
+    void toggleAutoOpenClose();
+
+    void setCommand(boost::shared_ptr<qpservice::COrderCommand> command);
+    void resetCommand();
+    void doOperation();
+
+signals:
+    void sigUpdateAccount();
+
+protected slots:
+    void slotUpdateAccount();
+
+protected:
+    void createUi();
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void addCaption(ZR::CSimpleTextWidget*& caption, const QString& text, ZR::CHBoxLayout* row);
+    ZR::CPushButton* createCaptionButton(int id, const QString& text, QWidget* parent) const;
+    ZR::CRadioButtonGroup* createChoiceGroup(int count);
+
+    void onCodeTyped();
+    void onPriceLevelChosen(int priceType);
+    void onPriceValueChosen(const QString& text);
+    void onAccountChosen();
+    void subscribeQuotes(const QString& code);
+
+    bool commandHasRecords() const;
+    bool isBindable(const qpservice::COrderCommand& command) const;
+    void lockManualControls();
+    // False (with the refusal shown) when a bound command does not allow the record.
+    bool withinCommandLimit(const qpservice::CCodeOrderParam& record) const;
+    qpservice::EPriceType orderPriceType() const;
+    void showWarning(const QString& text) const;
+    void showTip(const QString& text) const;
+
+    boost::shared_ptr<qpservice::COrderCommand> m_command;
+    QString m_stockCode;
+    boost::shared_ptr<TC::CQuoteRequest> m_quoteRequest;
+    ZR::CRadioButtonGroup* m_directionGroup = nullptr;
+    ZR::CPushButton* m_openCloseButton = nullptr;
+    ZR::CPushButton* m_priceModeButton = nullptr;
+    ZR::CRadioButtonGroup* m_openCloseGroup = nullptr;
+    ZR::CParameterCell* m_lotsCell = nullptr;
+    ZR::CParameterCell* m_priceCell = nullptr;
+    bool m_followPrice = false;
+    TC::CAccountsComboBox* m_accountsComboBox = nullptr;
+    bool m_autoOpenClose = false;
+    ZR::CSmallNormalButton* m_orderButton = nullptr;
+    TC::CQuotesPricesList* m_quotesPricesList = nullptr;
+    ZR::CSimpleTextWidget* m_speculationLabel = nullptr;
+    ZR::CSimpleTextWidget* m_maxLotsLabel = nullptr;
+    boost::shared_ptr<qpservice::CDataSubscription> m_accountDataRequest;
+    ZR::CBaseWidget* m_contentWidget = nullptr;
+    int m_labelWidth = 45;
+    ZR::CHBoxLayout* m_accountRow = nullptr;
+    ZR::CSimpleTextWidget* m_accountLabel = nullptr;
+    ZR::CSimpleTextWidget* m_directionLabel = nullptr;
+    ZR::CSimpleTextWidget* m_lotsLabel = nullptr;
+    ZR::CBaseWidget* m_spacerWidget = nullptr;
+    ZR::CSmallNormalButton* m_resetButton = nullptr;
+};
+
+} // namespace TC

@@ -1,0 +1,771 @@
+#include "futureoption/COperationFutureOptionWidget.h"
+
+#include "futureoption/COpFutureOptionTraditionalWidget.h"
+#include "futureoption/COpOPenCloseInstWidget.h"
+#include "futureoption/COpOPenCloseWidget.h"
+#include "host/ordering/COpAccountsWidget.h"
+#include "host/ordering/COpExerciseWidget.h"
+#include "host/ordering/COpFutureHedgeWidget.h"
+#include "host/ordering/COpFutureRenewWidget.h"
+#include "host/ordering/COperationPushButtonGroup.h"
+#include "host/ordering/CQuotesPricesList.h"
+#include "host/ordering/COpSingleCodeOrderWidgetNew.h"
+#include "host/services/CTradeClient.h"
+#include "host/services/CUserConfig.h"
+#include "host/services/TradeFunctions.h"
+#include "host/services/TradeTypes.h"
+#include "host/toolkit/CPushButton.h"
+#include "host/toolkit/CUiResource.h"
+#include "host/toolkit/CWidgetList.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+#include <QStringList>
+#include <algorithm>
+#include <iterator>
+
+namespace TC {
+
+namespace {
+
+enum Event {
+    kEventButtonClicked = 5,
+    kEventAccountsPosition = 1176,
+    kEventSplitVolumes = 1177,
+    kEventCanOrderNum = 1178,
+    kEventAccountsSelection = 1179,
+    kEventRefreshSplit = 1183,
+    kEventResetCommand = 1307,
+    kEventOperationAnnounced = 1311,
+};
+
+enum AccountsPosition { kLeft = 1, kRight = 2, kTop = 32, kBottom = 64 };
+
+enum ParamField {
+    kFieldTab,
+    kFieldStandard,
+    kFieldExercise,
+    kFieldLayout,
+    kFieldInstitutional,
+    kFieldPosition,
+    kFieldRenew,
+    kFieldHedge,
+    kFieldAccounts,
+};
+
+const int kExerciseOperations[] = {50, 1039};
+const int kCommandKindOrdinary = 0;
+const int kCommandKindHedge = 2;
+const int kCommandKindRenew = 3;
+
+const int kTabs[] = {kTabOpenClose, kTabExercise, kTabRenew, kTabHedge};
+
+bool isValidAccountsPosition(int position)
+{
+    return position == kLeft || position == kRight || position == kTop || position == kBottom;
+}
+
+bool isExerciseCommand(const qpservice::COrderCommand& command)
+{
+    const int operation = command.m_lines.front().m_operationType;
+    return std::find(std::begin(kExerciseOperations), std::end(kExerciseOperations), operation)
+        != std::end(kExerciseOperations);
+}
+
+// A command the widget works: it exists, carries the futures-options trader type and has order lines.
+boost::shared_ptr<qpservice::COrderCommand> workableCommand(const std::string& key)
+{
+    boost::shared_ptr<qpservice::COrderCommand> command = CTradeClient::instance()->getCommandByKey(key);
+    if (!command || command->m_traderType != qpservice::kTraderTypeFutureOption || command->m_lines.empty())
+        return {};
+    return command;
+}
+
+QString field(const QStringList& fields, int index)
+{
+    return index < fields.size() ? fields.at(index) : QString();
+}
+
+} // namespace
+
+COperationFutureOptionWidget::COperationFutureOptionWidget(QWidget* parent)
+    : ZR::CBaseWidget(QStringLiteral("vmoq_lorun_ftoperationspeculationwidget"), false, parent)
+{
+    ZR::CUiResource* resource = ZR::CUiResource::instance();
+
+    m_accountsWidget = new COpAccountsWidget(0, 3, qpservice::kTraderTypeFutureOption, this);
+    m_accountsWidget->setMinimumHeight(resource->getSize(QStringLiteral("tc_siz_operation_panel_accounts_min_height")));
+    m_accountsWidget->setTradeOpType(kTabOpenClose, true);
+
+    m_tabStrip = new ZR::CWidgetList(Qt::Horizontal, this);
+    m_tabStrip->setMargins(0, 0, 0, 0);
+    m_tabStrip->setSpacing(2);
+
+    const CUserConfig* config = CUserManager::instance()->getUserConfig();
+    const int userType = config ? config->userType() : 0;
+    static const int kRightAUserTypes[] = {90, 101, 100, 200, 91, 301};
+    const bool rightA = std::find(std::begin(kRightAUserTypes), std::end(kRightAUserTypes), userType)
+            != std::end(kRightAUserTypes)
+        || hasAccpeterExcuteCmdAuth();
+    const bool rightB = userType == 400;
+
+    m_tabBar = new COperationPushButtonGroup(Qt::Vertical, 0, 5, false, m_tabStrip);
+    m_tabBar->addFixedSpace(10);
+    createTabButtons(rightA, rightB);
+    m_tabBar->setCheckedByID(kTabOpenClose);
+    m_tabBar->setFixedWidth(resource->getSize(QStringLiteral("tc_siz_operation_tab_width")));
+    m_tabStrip->addFixedWidget(m_tabBar, 3, false);
+
+    if (rightA || rightB) {
+        m_openCloseWidget = new COpOPenCloseWidget(this);
+        m_openCloseWidget->m_accountsWidget = m_accountsWidget;
+        m_openCloseWidget->show();
+    }
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+COperationFutureOptionWidget::~COperationFutureOptionWidget() = default;
+
+void COperationFutureOptionWidget::createTabButtons(bool rightA, bool rightB)
+{
+    struct Tab
+    {
+        int value;
+        const char* label;
+    };
+    QVector<Tab> tabs;
+    if (rightA || rightB)
+        tabs.append({kTabOpenClose, "开平"});
+    if (rightA)
+        tabs.append({kTabExercise, "行权"});
+    const CUserConfig* config = getUserConfig();
+    if ((rightA || rightB) && config && config->hasUserAuth(kUserAuthTrade) && config->hasUserAuth(kUserAuthRenew)) {
+        tabs.append({kTabRenew, "展期"});
+        tabs.append({kTabHedge, "对冲"});
+    }
+
+    ZR::CPushButton* last = nullptr;
+    for (const Tab& tab : tabs) {
+        auto* button = new ZR::CPushButton(QStringLiteral("tc_img_btn_left_tab_top"), tab.value, 3, 18, 3, 56, m_tabBar);
+        button->setText(QString::fromUtf8(tab.label));
+        button->setTextColorKey(QStringLiteral("clr_text_left_tab_inactive"), QStringLiteral("clr_text_left_tab_active"),
+                                QStringLiteral("clr_text_left_tab_active"), QStringLiteral("clr_text_left_tab_inactive"));
+        button->setHorizontalText(false);
+        button->setFixedHeight(60);
+        button->setTextMargins(0, 0, 5, 0);
+        m_tabBar->addPushButton(button, false, false, false);
+        last = button;
+    }
+    if (last)
+        last->setJiuGongImage(QStringLiteral("tc_img_btn_left_tab_mode"), 3, 18, 3, 56);
+}
+
+bool COperationFutureOptionWidget::hasTab(int operationTab) const
+{
+    return m_tabBar && m_tabBar->buttonByID(operationTab) != nullptr;
+}
+
+IBaseOpenCloseWidget* COperationFutureOptionWidget::openClosePage(int layout) const
+{
+    if (layout == kUiStandard)
+        return m_openCloseWidget;
+    if (layout == kUiInstitutional)
+        return m_openCloseInstWidget;
+    return nullptr;
+}
+
+void COperationFutureOptionWidget::ensureSubWidgets()
+{
+    if (m_tradeUi == kUiInstitutional && !m_openCloseInstWidget) {
+        m_openCloseInstWidget = new COpOPenCloseInstWidget(this);
+        m_openCloseInstWidget->m_accountsWidget = m_accountsWidget;
+        m_openCloseInstWidget->hide();
+        m_openCloseInstWidget->setParam(m_pendingInstParam);
+        m_pendingInstParam.clear();
+    }
+    if (m_tradeUi == kUiTraditional && !m_traditionalWidget) {
+        m_traditionalWidget = new COpFutureOperatorTraditionalWidget(this);
+        m_traditionalWidget->hide();
+    }
+    if (m_currentTab == kTabExercise && !m_exerciseWidget) {
+        m_exerciseWidget = new COpExerciseWidget(qpservice::kTraderTypeFutureOption, this);
+        m_exerciseWidget->setAccountsWidget(m_accountsWidget);
+        m_exerciseWidget->hide();
+        m_exerciseWidget->setParam(m_pendingExerciseParam);
+        m_pendingExerciseParam.clear();
+    }
+    if (m_currentTab == kTabRenew && !m_renewWidget) {
+        m_renewWidget = new COpFutureRenewWidget(qpservice::kTraderTypeFutureOption, kTabRenew, this);
+        m_renewWidget->setAccountsWidget(m_accountsWidget);
+        m_renewWidget->setParam(m_pendingRenewParam);
+        m_pendingRenewParam.clear();
+    }
+    if (m_currentTab == kTabHedge && !m_hedgeWidget) {
+        m_hedgeWidget = new COpFutureHedgeWidget(qpservice::kTraderTypeFutureOption, kTabHedge, this);
+        m_hedgeWidget->setAccountsWidget(m_accountsWidget);
+        m_hedgeWidget->setParam(m_pendingHedgeParam);
+        m_pendingHedgeParam.clear();
+    }
+}
+
+void COperationFutureOptionWidget::setOpenCloseChromeVisible(bool visible)
+{
+    if (m_accountsWidget)
+        m_accountsWidget->setVisible(visible);
+    if (m_tabStrip)
+        m_tabStrip->setVisible(visible);
+}
+
+void COperationFutureOptionWidget::showCurrentOperation()
+{
+    ensureSubWidgets();
+
+    const bool knownTab = std::find(std::begin(kTabs), std::end(kTabs), m_currentTab) != std::end(kTabs);
+    if (knownTab) {
+        const bool openClose = m_currentTab == kTabOpenClose;
+        auto show = [](QWidget* page, bool visible) {
+            if (page)
+                page->setVisible(visible);
+        };
+        show(m_openCloseWidget, openClose && m_tradeUi == kUiStandard);
+        show(m_openCloseInstWidget, openClose && m_tradeUi == kUiInstitutional);
+        show(m_traditionalWidget, openClose && m_tradeUi == kUiTraditional);
+        show(m_exerciseWidget, m_currentTab == kTabExercise);
+        show(m_renewWidget, m_currentTab == kTabRenew);
+        show(m_hedgeWidget, m_currentTab == kTabHedge);
+        // The traditional form stands alone: the accounts list and the tab strip would overlap it.
+        if (m_traditionalWidget)
+            setOpenCloseChromeVisible(!(openClose && m_tradeUi == kUiTraditional));
+    }
+
+    if (m_accountsWidget)
+        m_accountsWidget->setTradeOpType(m_currentTab, true);
+
+    if (m_currentTab == kTabOpenClose) {
+        if (IBaseOpenCloseWidget* page = openClosePage(m_tradeUi)) {
+            if (page->m_quotesPricesList)
+                page->m_quotesPricesList->setQuotesFocus();
+        }
+    }
+    layoutChildren(size());
+    deliverEvent(kEventOperationAnnounced, m_currentTab, 0, QString(), nullptr);
+}
+
+void COperationFutureOptionWidget::saveAccountsSettings()
+{
+    if (m_suppressSave || !m_accountsWidget)
+        return;
+    m_accountsSettings[m_currentTab] = m_accountsWidget->param();
+}
+
+void COperationFutureOptionWidget::loadAccountsSettings()
+{
+    if (m_accountsWidget)
+        m_accountsWidget->setParam(m_accountsSettings.value(m_currentTab));
+}
+
+void COperationFutureOptionWidget::setCurrentOperationType(int operationTab)
+{
+    if (!m_tabBar)
+        return;
+    saveAccountsSettings();
+    // A tab the user's rights did not create is never opened, whoever asks for it.
+    if (isMatchTradeOptTraderType(operationTab, qpservice::kTraderTypeFutureOption) && hasTab(operationTab))
+        m_currentTab = operationTab;
+    m_tabBar->setCheckedByID(m_currentTab);
+    showCurrentOperation();
+    loadAccountsSettings();
+    calcCanOrderNum();
+    updateSplit();
+}
+
+void COperationFutureOptionWidget::handleTabClicked(int operationTab)
+{
+    saveAccountsSettings();
+    m_suppressSave = true;
+    m_currentTab = operationTab;
+    showCurrentOperation();
+    loadAccountsSettings();
+    m_suppressSave = false;
+    calcCanOrderNum();
+    updateSplit();
+}
+
+void COperationFutureOptionWidget::switchTradeUi(int layout)
+{
+    m_tradeUi = layout;
+    ensureSubWidgets();
+
+    auto show = [](QWidget* page, bool visible) {
+        if (page)
+            page->setVisible(visible);
+    };
+    switch (m_currentTab) {
+    case kTabOpenClose:
+        for (int pageLayout : {int(kUiStandard), int(kUiInstitutional)}) {
+            IBaseOpenCloseWidget* page = openClosePage(pageLayout);
+            if (!page)
+                continue;
+            const bool visible = layout == pageLayout;
+            page->setVisible(visible);
+            if (visible) {
+                // The page may have missed selection changes while another layout was current.
+                if (m_accountsWidget)
+                    page->setSelectedAccounts(m_accountsWidget->getSelectedAccounts());
+                page->splitVolume();
+            }
+        }
+        if (m_traditionalWidget) {
+            m_traditionalWidget->setVisible(layout == kUiTraditional);
+            setOpenCloseChromeVisible(layout != kUiTraditional);
+        }
+        show(m_exerciseWidget, false);
+        show(m_renewWidget, false);
+        show(m_hedgeWidget, false);
+        break;
+    case kTabExercise:
+        show(m_openCloseWidget, false);
+        show(m_openCloseInstWidget, false);
+        show(m_renewWidget, false);
+        show(m_hedgeWidget, false);
+        if (m_traditionalWidget) {
+            const bool traditional = layout == kUiTraditional && m_exerciseWidget;
+            m_traditionalWidget->setVisible(traditional);
+            setOpenCloseChromeVisible(!traditional);
+            show(m_exerciseWidget, !traditional);
+        }
+        break;
+    case kTabRenew:
+        show(m_openCloseWidget, false);
+        show(m_openCloseInstWidget, false);
+        show(m_exerciseWidget, false);
+        if (m_renewWidget) {
+            m_renewWidget->show();
+            m_renewWidget->updateSplit();
+        }
+        show(m_hedgeWidget, false);
+        break;
+    case kTabHedge:
+        show(m_openCloseWidget, false);
+        show(m_openCloseInstWidget, false);
+        show(m_exerciseWidget, false);
+        show(m_renewWidget, false);
+        if (m_hedgeWidget) {
+            m_hedgeWidget->show();
+            m_hedgeWidget->updateSplit();
+        }
+        break;
+    default:
+        break;
+    }
+    layoutChildren(size());
+}
+
+QSize COperationFutureOptionWidget::currentPageMinimumSize() const
+{
+    switch (m_currentTab) {
+    case kTabOpenClose:
+        if (IBaseOpenCloseWidget* page = openClosePage(m_tradeUi))
+            return page->getMinimumSize();
+        return QSize(0, 0);
+    case kTabExercise:
+        return m_exerciseWidget ? m_exerciseWidget->getMinSize() : QSize(0, 0);
+    case kTabRenew:
+        return m_renewWidget ? m_renewWidget->getMinSize() : QSize(0, 0);
+    case kTabHedge:
+        return m_hedgeWidget ? m_hedgeWidget->getMinSize() : QSize(0, 0);
+    default:
+        return QSize(0, 0);
+    }
+}
+
+QWidget* COperationFutureOptionWidget::currentPlacedPage() const
+{
+    switch (m_currentTab) {
+    case kTabOpenClose:
+        return openClosePage(m_tradeUi);
+    case kTabExercise:
+        return m_exerciseWidget;
+    case kTabRenew:
+        return m_renewWidget;
+    case kTabHedge:
+        return m_hedgeWidget;
+    default:
+        return nullptr;
+    }
+}
+
+void COperationFutureOptionWidget::layoutChildren(const QSize& size)
+{
+    if (!m_accountsWidget || !m_tabBar || !m_tabStrip)
+        return;
+    const QSize pageMin = currentPageMinimumSize();
+    const int mw = pageMin.width();
+    const int mh = pageMin.height();
+    const int width = size.width();
+    const int height = size.height();
+    const int tabWidth = m_tabBar->width();
+    const int used = mw + 2 + tabWidth;
+    ZR::CUiResource* resource = ZR::CUiResource::instance();
+    const int accountsMinWidth = resource->getSize(QStringLiteral("tc_siz_operation_panel_accounts_min_width"));
+    const int accountsMinHeight = resource->getSize(QStringLiteral("tc_siz_operation_panel_accounts_min_height"));
+
+    QRect accountsRect;
+    QRect stripRect;
+    QRect pageRect;
+    switch (m_accountsPosition) {
+    case kRight:
+        accountsRect = QRect(used + 2, 0, std::max(accountsMinWidth, width - used), height);
+        stripRect = QRect(0, 0, tabWidth, height);
+        pageRect = QRect(tabWidth - 6, 0, mw + 2, mh);
+        break;
+    case kLeft: {
+        const int accountsWidth = std::max(accountsMinWidth, width - used);
+        accountsRect = QRect(0, 0, accountsWidth, height);
+        stripRect = QRect(accountsWidth + 2, 0, tabWidth, height);
+        pageRect = QRect(accountsWidth + tabWidth - 6, 0, mw + 2, mh);
+        break;
+    }
+    case kTop: {
+        const int accountsHeight = std::max(accountsMinHeight, height - mh);
+        accountsRect = QRect(tabWidth - 6, 0, width - tabWidth + 6, accountsHeight);
+        stripRect = QRect(0, 0, tabWidth, height);
+        pageRect = QRect(tabWidth - 6, accountsHeight, mw + 2, mh);
+        break;
+    }
+    case kBottom:
+        accountsRect = QRect(tabWidth - 6, mh, width - tabWidth + 6, height - mh);
+        stripRect = QRect(0, 0, tabWidth, height);
+        pageRect = QRect(tabWidth - 6, 0, mw + 2, mh);
+        break;
+    default:
+        break;
+    }
+
+    if (QWidget* page = currentPlacedPage())
+        page->setGeometry(pageRect);
+    m_tabBar->setGeometry(0, 0, tabWidth, height);
+    m_accountsWidget->setGeometry(accountsRect);
+    m_tabStrip->setGeometry(stripRect);
+    m_tabStrip->raise();
+}
+
+void COperationFutureOptionWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), ZR::CUiResource::instance()->getColor(QStringLiteral("clr_order_operation_background")));
+}
+
+void COperationFutureOptionWidget::resizeEvent(QResizeEvent* event)
+{
+    ZR::CBaseWidget::resizeEvent(event);
+    layoutChildren(event->size());
+}
+
+void COperationFutureOptionWidget::scaleChanged()
+{
+    for (int pageLayout : {int(kUiStandard), int(kUiInstitutional)}) {
+        IBaseOpenCloseWidget* page = openClosePage(pageLayout);
+        if (page && page->m_singleCodeOrderWidget)
+            page->m_singleCodeOrderWidget->resizeLayout();
+    }
+    if (m_renewWidget)
+        m_renewWidget->handleScaleChanged();
+    if (m_hedgeWidget)
+        m_hedgeWidget->handleScaleChanged();
+    layoutChildren(size());
+}
+
+bool COperationFutureOptionWidget::isCurrentReceiver(int operationTab, int layout) const
+{
+    return operationTab == m_currentTab && (m_currentTab != kTabOpenClose || layout == m_tradeUi);
+}
+
+bool COperationFutureOptionWidget::handleEvent(int event, int p1, int p2, QString text, void* data)
+{
+    switch (event) {
+    case kEventButtonClicked:
+        // Only the user's own tab buttons switch tabs; other buttons' clicks climbing up pass on.
+        if (!hasTab(p1))
+            break;
+        handleTabClicked(p1);
+        return true;
+    case kEventAccountsPosition:
+        if (isValidAccountsPosition(p2)) {
+            m_accountsPosition = p2;
+            layoutChildren(size());
+        }
+        return true;
+    case kEventSplitVolumes:
+        if (data && m_accountsWidget && isCurrentReceiver(p1, p2)) {
+            m_accountsWidget->setAccountSplitVol(*static_cast<QMap<std::string, QPair<double, double>>*>(data), true,
+                                                 QString(), 0);
+        }
+        return true;
+    case kEventCanOrderNum:
+        if (data && m_accountsWidget && isCurrentReceiver(p1, p2))
+            m_accountsWidget->setCanOrderNum(text.toStdString(), *static_cast<CCanOrderNum*>(data));
+        return true;
+    case kEventAccountsSelection:
+        if (m_accountsWidget) {
+            changeSelectedAccounts(m_accountsWidget->getSelectedAccounts());
+            updateSplit();
+            calcCanOrderNum();
+            m_accountsWidget->updateStatData();
+        }
+        return true;
+    case kEventRefreshSplit:
+        updateSplit();
+        return true;
+    case kEventResetCommand:
+        showCurrentOperation();
+        return ZR::CBaseWidget::handleEvent(event, p1, p2, text, data);
+    default:
+        break;
+    }
+    return ZR::CBaseWidget::handleEvent(event, p1, p2, text, data);
+}
+
+QString COperationFutureOptionWidget::param() const
+{
+    QStringList fields;
+    fields << QString::number(m_currentTab);
+    fields << (m_openCloseWidget ? m_openCloseWidget->param() : QString());
+    fields << (m_exerciseWidget ? m_exerciseWidget->param() : m_pendingExerciseParam);
+    fields << QString::number(m_tradeUi);
+    fields << (m_openCloseInstWidget ? m_openCloseInstWidget->param() : m_pendingInstParam);
+    fields << QString::number(m_accountsPosition);
+    fields << (m_renewWidget ? m_renewWidget->param() : m_pendingRenewParam);
+    fields << (m_hedgeWidget ? m_hedgeWidget->param() : m_pendingHedgeParam);
+    if (m_accountsWidget) {
+        QStringList accounts;
+        for (int tab : kTabs)
+            accounts << (tab == m_currentTab ? m_accountsWidget->param() : m_accountsSettings.value(tab));
+        fields << accounts.join(QStringLiteral(";"));
+    }
+    return fields.join(QStringLiteral("/"));
+}
+
+void COperationFutureOptionWidget::setParam(const QString& text)
+{
+    const QStringList fields = text.split(QStringLiteral("/"), Qt::KeepEmptyParts, Qt::CaseSensitive);
+    const auto present = [&fields](int index) { return index < fields.size(); };
+
+    // The pages' own settings must be waiting before the saved tab is selected: selecting it creates its page.
+    m_pendingExerciseParam = field(fields, kFieldExercise);
+    if (!m_renewWidget && present(kFieldRenew))
+        m_pendingRenewParam = fields.at(kFieldRenew);
+    if (!m_hedgeWidget && present(kFieldHedge))
+        m_pendingHedgeParam = fields.at(kFieldHedge);
+
+    if (present(kFieldTab))
+        setCurrentOperationType(fields.at(kFieldTab).toInt());
+    if (m_openCloseWidget)
+        m_openCloseWidget->setParam(field(fields, kFieldStandard));
+    m_pendingExerciseParam = m_exerciseWidget ? QString() : field(fields, kFieldExercise);
+
+    if (present(kFieldLayout) && !fields.at(kFieldLayout).isEmpty()) {
+        const int layout = fields.at(kFieldLayout).toInt();
+        if (layout < kUiTraditional)
+            switchTradeUi(layout);
+    }
+    if (!m_openCloseInstWidget)
+        m_pendingInstParam = field(fields, kFieldInstitutional);
+    else if (m_tradeUi == kUiInstitutional)
+        m_openCloseInstWidget->setParam(field(fields, kFieldInstitutional));
+
+    if (present(kFieldPosition)) {
+        const QString position = fields.at(kFieldPosition);
+        const int value = position.isEmpty() ? int(kRight) : position.toInt();
+        if (isValidAccountsPosition(value)) {
+            m_accountsPosition = value;
+            layoutChildren(size());
+        }
+    }
+
+    if (m_renewWidget || !present(kFieldRenew))
+        m_pendingRenewParam.clear();
+    if (m_hedgeWidget || !present(kFieldHedge))
+        m_pendingHedgeParam.clear();
+
+    m_accountsSettings.clear();
+    if (present(kFieldAccounts)) {
+        const QStringList parts = fields.at(kFieldAccounts).split(QStringLiteral(";"), Qt::KeepEmptyParts);
+        for (int i = 0; i < parts.size() && i < int(std::size(kTabs)); ++i)
+            m_accountsSettings[kTabs[i]] = parts.at(i);
+        if (m_accountsWidget)
+            m_accountsWidget->setParam(m_accountsSettings.value(m_currentTab));
+    }
+}
+
+void COperationFutureOptionWidget::setSelectStock(const QString& code)
+{
+    if (m_tradeUi == kUiStandard && m_openCloseWidget)
+        m_openCloseWidget->setStockCode(code);
+    else if (m_tradeUi == kUiTraditional && m_traditionalWidget)
+        m_traditionalWidget->setStockCode(code);
+    else if (m_tradeUi == kUiInstitutional && m_openCloseInstWidget)
+        m_openCloseInstWidget->setStockCode(code);
+    if (m_currentTab == kTabExercise && m_exerciseWidget)
+        m_exerciseWidget->setStockCode(code);
+}
+
+void COperationFutureOptionWidget::closePosition(TC::CPositionParam position)
+{
+    if (position.m_stockCode.isEmpty())
+        return;
+    if (m_currentTab == kTabRenew || m_currentTab == kTabHedge)
+        setCurrentOperationType(kTabOpenClose);
+    setSelectStock(position.m_stockCode);
+    if (m_accountsWidget && position.m_account)
+        m_accountsWidget->setSelectedAccount(QString::fromStdString(position.m_account->getKey()), true);
+}
+
+void COperationFutureOptionWidget::changeSelectedAccounts(const QVector<QString>& accounts)
+{
+    if (IBaseOpenCloseWidget* page = openClosePage(m_tradeUi))
+        page->setSelectedAccounts(accounts);
+    if (m_exerciseWidget)
+        m_exerciseWidget->changeSelectedAccounts(accounts);
+    if (m_renewWidget)
+        m_renewWidget->changeSelectedAccounts(accounts);
+    if (m_hedgeWidget)
+        m_hedgeWidget->changeSelectedAccounts(accounts);
+}
+
+void COperationFutureOptionWidget::calcCanOrderNum()
+{
+    switch (m_currentTab) {
+    case kTabOpenClose:
+        if (IBaseOpenCloseWidget* page = openClosePage(m_tradeUi))
+            page->updateCanOrderNum();
+        break;
+    case kTabExercise:
+        if (m_exerciseWidget)
+            m_exerciseWidget->calcCanOrderNum();
+        break;
+    case kTabRenew:
+        if (m_renewWidget)
+            m_renewWidget->calcCanOrderNum();
+        break;
+    case kTabHedge:
+        if (m_hedgeWidget)
+            m_hedgeWidget->calcCanOrderNum();
+        break;
+    default:
+        break;
+    }
+}
+
+void COperationFutureOptionWidget::updateSplit()
+{
+    switch (m_currentTab) {
+    case kTabOpenClose:
+        if (IBaseOpenCloseWidget* page = openClosePage(m_tradeUi))
+            page->splitVolume();
+        break;
+    case kTabExercise:
+        if (m_exerciseWidget)
+            m_exerciseWidget->updateSplit();
+        break;
+    case kTabRenew:
+        if (m_renewWidget)
+            m_renewWidget->updateSplit();
+        break;
+    case kTabHedge:
+        if (m_hedgeWidget)
+            m_hedgeWidget->updateSplit();
+        break;
+    default:
+        break;
+    }
+}
+
+void COperationFutureOptionWidget::updateOpWidgetUi()
+{
+    if (m_exerciseWidget)
+        m_exerciseWidget->updateOpWidgetUi();
+    if (m_openCloseWidget)
+        m_openCloseWidget->updateTradingEnabled();
+    if (m_openCloseInstWidget)
+        m_openCloseInstWidget->updateTradingEnabled();
+    if (m_traditionalWidget)
+        m_traditionalWidget->updateOpWidgetUi();
+    if (m_renewWidget)
+        m_renewWidget->updateOpWidgetUi();
+    if (m_hedgeWidget)
+        m_hedgeWidget->updateOpWidgetUi();
+}
+
+void COperationFutureOptionWidget::setSingleCommand(std::string key)
+{
+    const boost::shared_ptr<qpservice::COrderCommand> command = workableCommand(key);
+    if (!command)
+        return;
+    const int tab = isExerciseCommand(*command) ? int(kTabExercise)
+        : command->m_kind == kCommandKindOrdinary ? int(kTabOpenClose)
+        : command->m_kind == kCommandKindRenew    ? int(kTabRenew)
+        : command->m_kind == kCommandKindHedge    ? int(kTabHedge)
+                                                  : 0;
+    // A command for a tab the user's rights did not create is not worked here.
+    if (!hasTab(tab))
+        return;
+    setCurrentOperationType(tab);
+    if (m_accountsWidget)
+        m_accountsWidget->resetByCommand(command);
+
+    switch (tab) {
+    case kTabExercise:
+        if (m_exerciseWidget)
+            m_exerciseWidget->setCommand(key);
+        break;
+    case kTabOpenClose:
+        if (m_tradeUi == kUiTraditional && m_traditionalWidget)
+            m_traditionalWidget->setCommand(command);
+        else if (IBaseOpenCloseWidget* page = openClosePage(m_tradeUi))
+            page->setCommand(key);
+        break;
+    case kTabRenew:
+        if (m_renewWidget)
+            m_renewWidget->setCommand(key);
+        break;
+    case kTabHedge:
+        if (m_hedgeWidget)
+            m_hedgeWidget->setCommand(key);
+        break;
+    default:
+        break;
+    }
+}
+
+void COperationFutureOptionWidget::setEnableCmdOrder(std::string key, bool enable)
+{
+    const boost::shared_ptr<qpservice::COrderCommand> command = workableCommand(key);
+    if (!command)
+        return;
+    if (isExerciseCommand(*command)) {
+        if (m_exerciseWidget)
+            m_exerciseWidget->setEnableCmdOrder(key, enable);
+        return;
+    }
+    switch (command->m_kind) {
+    case kCommandKindOrdinary:
+        if (m_tradeUi == kUiTraditional && m_traditionalWidget)
+            m_traditionalWidget->setOrderEnabled(enable);
+        else if (IBaseOpenCloseWidget* page = openClosePage(m_tradeUi))
+            page->setEnableCmdOrder(key, enable);
+        break;
+    case kCommandKindRenew:
+        if (m_renewWidget)
+            m_renewWidget->setEnableCmdOrder(key, enable);
+        break;
+    case kCommandKindHedge:
+        if (m_hedgeWidget)
+            m_hedgeWidget->setEnableCmdOrder(key, enable);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace TC

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "host/ordering/CSingleCodeInputController.h"
+#include "host/services/CPositionParam.h"
+#include "host/toolkit/CBaseWidget.h"
+
+#include <QMap>
+#include <QSize>
+#include <QString>
+#include <QVector>
+#include <string>
+
+namespace ZR {
+class CWidgetList;
+}
+
+namespace TC {
+
+class COpAccountsWidget;
+class COpExerciseWidget;
+class COpFutureHedgeWidget;
+class COpFutureOperatorTraditionalWidget;
+class COpFutureRenewWidget;
+class COpOPenCloseInstWidget;
+class COpOPenCloseWidget;
+class COperationPushButtonGroup;
+class IBaseOpenCloseWidget;
+
+// Operation tabs; the value is also the tab button's id and keys the accounts widget's settings.
+enum ETradeOperationType { kTabOpenClose = 4001, kTabExercise = 4002, kTabRenew = 4003, kTabHedge = 4004 };
+// Layouts of the open/close tab.
+enum ETradeUi { kUiStandard = 0, kUiInstitutional = 1, kUiTraditional = 2 };
+
+// The panel's content: a vertical strip of operation tabs, the page of the current operation and the shared
+// accounts widget. Pages other than the standard open/close page are created the first time they are shown.
+class COperationFutureOptionWidget : public ZR::CBaseWidget, public CSingleCodeInputController
+{
+public:
+    explicit COperationFutureOptionWidget(QWidget* parent);
+    ~COperationFutureOptionWidget() override;
+
+    void setCurrentOperationType(int operationTab);
+    void switchTradeUi(int layout);
+    void layoutChildren(const QSize& size);
+    void scaleChanged() override;
+
+    bool handleEvent(int event, int p1, int p2, QString text, void* data) override;
+
+    // Parameter string: nine fields joined by "/".
+    void setParam(const QString& text);
+    QString param() const;
+
+    // Routing of host calls to the page of the current operation.
+    void setSelectStock(const QString& code);
+    void closePosition(TC::CPositionParam position);
+    void changeSelectedAccounts(const QVector<QString>& accounts);
+    void calcCanOrderNum();
+    void updateSplit();
+    void updateOpWidgetUi();
+    void setSingleCommand(std::string key);
+    void setEnableCmdOrder(std::string key, bool enable);
+
+    int tradeUi() const { return m_tradeUi; }
+    int currentOperationType() const { return m_currentTab; }
+    int accountsPosition() const { return m_accountsPosition; }
+    COpAccountsWidget* accountsWidget() const { return m_accountsWidget; }
+    COperationPushButtonGroup* tabBar() const { return m_tabBar; }
+    ZR::CWidgetList* tabStrip() const { return m_tabStrip; }
+    COpOPenCloseWidget* standardPage() const { return m_openCloseWidget; }
+    COpOPenCloseInstWidget* institutionalPage() const { return m_openCloseInstWidget; }
+    COpFutureOperatorTraditionalWidget* traditionalPage() const { return m_traditionalWidget; }
+    COpExerciseWidget* exercisePage() const { return m_exerciseWidget; }
+    COpFutureRenewWidget* renewPage() const { return m_renewWidget; }
+    COpFutureHedgeWidget* hedgePage() const { return m_hedgeWidget; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void createTabButtons(bool rightA, bool rightB);
+    bool hasTab(int operationTab) const;
+    void ensureSubWidgets();
+    void showCurrentOperation();
+    void setOpenCloseChromeVisible(bool visible);
+    void saveAccountsSettings();
+    void loadAccountsSettings();
+    void handleTabClicked(int operationTab);
+    bool isCurrentReceiver(int operationTab, int layout) const;
+    // The open/close page of a layout (standard or institutional), null when it does not exist.
+    IBaseOpenCloseWidget* openClosePage(int layout) const;
+    QSize currentPageMinimumSize() const;
+    QWidget* currentPlacedPage() const;
+
+    bool m_suppressSave = false;
+    int m_accountsPosition = 2;
+    int m_tradeUi = kUiStandard;
+    int m_currentTab = kTabOpenClose;
+    COpExerciseWidget* m_exerciseWidget = nullptr;
+    COpOPenCloseWidget* m_openCloseWidget = nullptr;
+    COpOPenCloseInstWidget* m_openCloseInstWidget = nullptr;
+    COperationPushButtonGroup* m_tabBar = nullptr;
+    COpFutureOperatorTraditionalWidget* m_traditionalWidget = nullptr;
+    COpFutureRenewWidget* m_renewWidget = nullptr;
+    COpFutureHedgeWidget* m_hedgeWidget = nullptr;
+    COpAccountsWidget* m_accountsWidget = nullptr;
+    ZR::CWidgetList* m_tabStrip = nullptr;
+    QString m_pendingRenewParam;
+    QString m_pendingHedgeParam;
+    QString m_pendingExerciseParam;
+    // The institutional page's settings read before that page exists; handed over when it is created.
+    QString m_pendingInstParam;
+    QMap<int, QString> m_accountsSettings;
+};
+
+} // namespace TC

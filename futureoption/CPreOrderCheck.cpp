@@ -1,0 +1,112 @@
+#include "futureoption/CPreOrderCheck.h"
+
+#include "futureoption/IBaseOpenCloseWidget.h"
+#include "host/ordering/CCodeOrderParamTable.h"
+#include "host/ordering/CQuotesPricesList.h"
+#include "host/services/CQuoteClient.h"
+#include "host/services/CTradeClient.h"
+#include "host/services/CUserConfig.h"
+#include "host/services/DataHelper.h"
+#include "host/services/TradeFunctions.h"
+#include "host/toolkit/CParameterCell.h"
+#include "host/toolkit/StringConversion.h"
+#include "host/utils/NumericClamp.h"
+
+namespace TC {
+
+namespace {
+
+constexpr int kLoggedIn = 0;
+constexpr int kMarketClosed = 6;
+
+} // namespace
+
+CPreOrderCheck::CPreOrderCheck(const IBaseOpenCloseWidget& page)
+    : m_page(page)
+{
+}
+
+QString CPreOrderCheck::zeroTotalMessage()
+{
+    return QString::fromUtf8("交易总量为0, 无法下单!");
+}
+
+bool CPreOrderCheck::run(QString& message, qpservice::EOperationType operation) const
+{
+    if (m_page.m_selectedAccounts.isEmpty()) {
+        message = QString::fromUtf8("没有选择账号, 无法下单!");
+        return false;
+    }
+    if (m_page.m_quotesPricesList && m_page.m_quotesPricesList->getStockCode().isEmpty()) {
+        message = QString::fromUtf8("没有选择合约, 无法下单!");
+        return false;
+    }
+    return checkAccounts(message) && checkQuote(message, operation) && checkEnteredPrice(message)
+        && checkTotal(message);
+}
+
+bool CPreOrderCheck::checkAccounts(QString& message) const
+{
+    const CUserConfig* config = getUserConfig();
+    for (const QString& key : m_page.m_selectedAccounts) {
+        const boost::shared_ptr<CAccount> account = config ? config->getAccountData(key) : nullptr;
+        if (!account) {
+            message = QString::fromUtf8("账号 [%1] 不存在, 无法下单!").arg(key);
+            return false;
+        }
+        const int status = CTradeClient::instance()->getLoginStatus(account->getKey());
+        if (status == kLoggedIn)
+            continue;
+        message = (status == kMarketClosed ? QString::fromUtf8("账号 [%1] 休市中, 无法下单!")
+                                           : QString::fromUtf8("账号 [%1] 尚未登录, 无法下单!"))
+                      .arg(account->displayText());
+        return false;
+    }
+    return true;
+}
+
+bool CPreOrderCheck::checkQuote(QString& message, qpservice::EOperationType operation) const
+{
+    if (!m_page.m_quotesPricesList || !m_page.m_paramTable)
+        return true;
+    const int priceType = m_page.m_paramTable->priceType();
+    if (priceType == qpservice::kPriceSpecified || qpservice::isMarketPrice(priceType))
+        return true;
+    const QString code = m_page.m_quotesPricesList->getStockCode();
+    const auto quote = CQuoteClient::instance()->getStockPrice(code, false);
+    if (quote && !utils::isNoValue(quote->getOriginPrice(priceType, operation)))
+        return true;
+    message = QString::fromUtf8("合约 [%1] %2无效, 无法下单!").arg(code, qpPriceTypeToString(priceType, QString(), true));
+    return false;
+}
+
+bool CPreOrderCheck::checkEnteredPrice(QString& message) const
+{
+    if (!m_page.m_quotesPricesList || !m_page.m_paramTable || !m_page.m_priceCell)
+        return true;
+    if (m_page.m_paramTable->priceType() != qpservice::kPriceSpecified)
+        return true;
+    const double price = m_page.m_priceCell->toDouble();
+    const bool nothingEntered = utils::isNoValue(price);
+    // Combination instruments trade at zero and negative prices.
+    const bool notPositive = price <= utils::kEpsilon
+        && !qpservice::DataHelper::isArbitrage(ZR::qsToS(m_page.m_quotesPricesList->getStockCode()));
+    if (!nothingEntered && !notPositive)
+        return true;
+    message = QString::fromUtf8("委托价 ") + m_page.m_priceCell->text() + QString::fromUtf8(" 错误, 无法下单");
+    return false;
+}
+
+bool CPreOrderCheck::checkTotal(QString& message) const
+{
+    if (!m_page.m_totalCell)
+        return true;
+    // An empty cell holds no volume at all: it counts as zero.
+    const double total = m_page.m_totalCell->toDouble();
+    if ((!utils::isNoValue(total) && total > utils::kEpsilon) || m_page.isZeroTotalExempt())
+        return true;
+    message = zeroTotalMessage();
+    return false;
+}
+
+} // namespace TC

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "host/services/TradeTypes.h"
+
+#include <QString>
+
+namespace TC {
+
+class IBaseOpenCloseWidget;
+
+// The checks an open/close page runs over the entry before anything is placed: accounts, instrument, the
+// quote of the price type, the entered price and the total. The first failing check gives the user's message.
+class CPreOrderCheck
+{
+public:
+    explicit CPreOrderCheck(const IBaseOpenCloseWidget& page);
+
+    // True when the order may go out; otherwise false with `message` set. Changes nothing.
+    bool run(QString& message, qpservice::EOperationType operation) const;
+
+    // The refusal of an order without volume.
+    static QString zeroTotalMessage();
+
+private:
+    bool checkAccounts(QString& message) const;
+    bool checkQuote(QString& message, qpservice::EOperationType operation) const;
+    bool checkEnteredPrice(QString& message) const;
+    bool checkTotal(QString& message) const;
+
+    const IBaseOpenCloseWidget& m_page;
+};
+
+} // namespace TC

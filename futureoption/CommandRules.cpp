@@ -1,0 +1,18 @@
+#include "futureoption/CommandRules.h"
+
+#include "host/services/COrderCommand.h"
+#include "host/services/CUserConfig.h"
+
+namespace TC {
+
+bool isCommandWorkable(const boost::shared_ptr<qpservice::COrderCommand>& command)
+{
+    if (!command || (command->m_status != 0 && command->m_status != 2))
+        return false;
+    if (command->m_handlers.empty() || command->m_lines.empty())
+        return false;
+    const CUserConfig* config = getUserConfig();
+    return config && command->m_handlers.back() == config->userId();
+}
+
+} // namespace TC

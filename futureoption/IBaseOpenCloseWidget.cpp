@@ -1,0 +1,568 @@
+#include "futureoption/IBaseOpenCloseWidget.h"
+
+#include "futureoption/CAccountVolumeSplit.h"
+#include "futureoption/COrderPlacement.h"
+#include "futureoption/CPreOrderCheck.h"
+#include "futureoption/CommandRules.h"
+#include "host/ordering/CCodeOrderParamTable.h"
+#include "host/ordering/COpAccountsWidget.h"
+#include "host/ordering/COpFOSpeculationButtonsBar.h"
+#include "host/ordering/COpSingleCodeOrderWidgetNew.h"
+#include "host/ordering/CQuotesPricesList.h"
+#include "host/services/CCanOrderNum.h"
+#include "host/services/CExchangeClient.h"
+#include "host/services/CMsgService.h"
+#include "host/services/COrderCommand.h"
+#include "host/services/CPlaceCommandParameter.h"
+#include "host/services/CPrepreInstrumentReq.h"
+#include "host/services/CQuoteClient.h"
+#include "host/services/CTradeClient.h"
+#include "host/services/CUserConfig.h"
+#include "host/services/DataHelper.h"
+#include "host/services/TradeFunctions.h"
+#include "host/services/TraderCenter.h"
+#include "host/toolkit/CComboBox.h"
+#include "host/toolkit/CDoubleValidator.h"
+#include "host/toolkit/CParameterCell.h"
+#include "host/toolkit/CUiResource.h"
+#include "host/toolkit/NumberFormat.h"
+#include "host/toolkit/StringConversion.h"
+#include "host/utils/InfoLog.h"
+#include "host/utils/NumericClamp.h"
+#include "host/utils/QPLoggers.h"
+#include "host/utils/StockKey.h"
+
+#include <boost/bind/bind.hpp>
+#include <boost/make_shared.hpp>
+#include <QPaintEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace TC {
+
+namespace {
+
+constexpr int kDefaultHedgeFlag = 49;                 // '1', speculation
+constexpr qint64 kUnpricedOpenVolume = 1000000;       // shown for opening while no price is known
+const char* const kObjectName = "vmoq_lorun_ftoperationspeculationwidget";
+const char* const kPercentUnit = "%";
+const char* const kMoneyUnit = "元";
+
+bool readDispatchMode()
+{
+    const CUserConfig* config = CUserManager::instance()->getUserConfig();
+    return config && config->userType() == 200;
+}
+
+boost::shared_ptr<qpservice::CAccountData> accountDataOf(const std::string& accountKey)
+{
+    qpservice::CDataCenter* dataCenter = qpservice::TraderCenter::instance()->getDataCenter();
+    return dataCenter ? dataCenter->getAccountData(accountKey) : nullptr;
+}
+
+boost::shared_ptr<qpservice::CInstrumentDetail> instrumentOf(const QString& code)
+{
+    return CExchangeClient::instance()->getInstrument(code);
+}
+
+bool isUsableMarginRate(double rate)
+{
+    return std::isfinite(rate) && !utils::isNoValue(rate) && std::fabs(rate) > utils::kEpsilon;
+}
+
+} // namespace
+
+IBaseOpenCloseWidget::IBaseOpenCloseWidget(int widgetType, QWidget* parent)
+    : ZR::CBaseWidget(QString::fromLatin1(kObjectName), false, parent)
+    , m_widgetType(widgetType)
+    , m_dispatchMode(readDispatchMode())
+{
+}
+
+IBaseOpenCloseWidget::~IBaseOpenCloseWidget()
+{
+    // The subscription calls back into this object: end it before anything else goes.
+    m_quoteRequest.reset();
+}
+
+void IBaseOpenCloseWidget::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), ZR::CUiResource::instance()->getColor(QStringLiteral("clr_order_operation_background")));
+    ZR::CBaseWidget::paintEvent(event);
+}
+
+void IBaseOpenCloseWidget::onPriceData(const boost::shared_ptr<TC::CPriceData>& data)
+{
+    if (!data)
+        return;
+    const QString key = ZR::sToQs(utils::ybStockKey(data->m_market, data->m_code));
+    if (key != m_stockCode) {
+        // The code may have been entered in another accepted form (the bare instrument id): compare the
+        // catalogue's stock code then. Quotes of any other instrument are a late answer and dropped.
+        const auto instrument = instrumentOf(m_stockCode);
+        if (!instrument || ZR::sToQs(instrument->m_stockCode) != key)
+            return;
+    }
+    if (m_quotesPricesList)
+        m_quotesPricesList->onPriceData(data);
+    if (m_paramTable)
+        m_paramTable->onPriceData(data);
+}
+
+void IBaseOpenCloseWidget::subscribeQuotes()
+{
+    onPriceData(CQuoteClient::instance()->getStockPrice(m_stockCode, false));
+    m_quoteRequest = CQuoteRequest::makeRequest(
+        m_stockCode, boost::bind(&IBaseOpenCloseWidget::onPriceData, this, boost::placeholders::_1), false, 0);
+}
+
+void IBaseOpenCloseWidget::updateCanOrderNum()
+{
+    const int hedge = hedgeFlag();
+    if (!m_accountsWidget || !m_quotesPricesList || !m_priceCell || !m_paramTable)
+        return;
+    // Instrument and price are the same for every account: read them once.
+    const auto instrument = instrumentOf(m_quotesPricesList->getStockCode());
+    const int operation = m_operationType == -1 ? 0 : m_operationType;
+    const double price = validatedPrice(m_paramTable->getModifiedPriceByOptTypeForCalc(operation, true, true));
+    const bool unpriced = price == DBL_MAX || std::fabs(price) <= utils::kEpsilon;
+    const bool openingComputed =
+        instrument && (!unpriced || qpservice::DataHelper::isArbitrage(instrument->m_marketId, instrument->m_instrumentId));
+    qpservice::CCalculator* calculator = qpservice::TraderCenter::instance()->getCalculator();
+
+    const QVector<QString> accounts = m_accountsWidget->getDisplayedAccounts();
+    for (const QString& account : accounts) {
+        const std::string accountKey = ZR::qsToS(account);
+        CCanOrderNum record;
+        if (instrument && calculator) {
+            qpservice::CalcParameter param;
+            param.m_accountData = accountDataOf(accountKey);
+            param.m_market = instrument->m_marketId;
+            param.m_code = instrument->m_instrumentId;
+            param.m_hedgeFlag = hedge;
+            param.m_price = price;
+            param.m_flag = false;
+            param.m_priceType = m_paramTable->priceType();
+            const auto compute = [&](int operationType) {
+                param.m_operationType = operationType;
+                record.setByOperation(operationType, calculator->getCanOrderVolume(param));
+            };
+            if (openingComputed) {
+                compute(0);
+                compute(3);
+            } else {
+                record.m_buyOpen = kUnpricedOpenVolume;
+                record.m_sellOpen = kUnpricedOpenVolume;
+            }
+            for (int operationType : {1, 4, 2, 5})
+                compute(operationType);
+        }
+        m_accountsWidget->setCanOrderNum(accountKey, record);
+        deliverEvent(1178, 4001, m_widgetType, account, &record);
+    }
+}
+
+void IBaseOpenCloseWidget::prepareInstrument()
+{
+    const auto instrument = instrumentOf(m_stockCode);
+    const CUserConfig* config = getUserConfig();
+    if (!instrument || !config)
+        return;
+    for (const QString& key : m_selectedAccounts) {
+        const boost::shared_ptr<CAccount> account = config->getAccountData(key);
+        if (!account)
+            continue; // nothing to prepare for an account the user does not have
+        auto request = boost::make_shared<qpservice::CPrepreInstrumentReq>();
+        request->m_account = account;
+        request->m_market = instrument->m_marketId;
+        request->m_code = instrument->m_instrumentId;
+        CTradeClient::instance()->request(request, boost::function<void()>(), 0, 0);
+    }
+}
+
+void IBaseOpenCloseWidget::setEnableCmdOrder(std::string commandKey, bool enable)
+{
+    if (!commandKey.empty() && commandKey == m_commandKey && m_speculationButtonsBar)
+        m_speculationButtonsBar->setEnabled(enable);
+}
+
+QSize IBaseOpenCloseWidget::getMinimumSize() const
+{
+    if (!m_quotesPricesList || !m_priceCell || !m_totalCell || !m_paramTable || !m_speculationButtonsBar)
+        return QSize(0, 0);
+    const int width = m_quotesPricesList->getMiniSize().width() + m_paramTable->width();
+    int height = m_quotesPricesList->height() + std::max(m_speculationButtonsBar->height() - 15, 125);
+    if (m_singleCodeOrderWidget)
+        height = std::max(height, m_singleCodeOrderWidget->getRealHeight());
+    return QSize(width, height);
+}
+
+int IBaseOpenCloseWidget::getRealHeight() const
+{
+    return m_singleCodeOrderWidget ? m_singleCodeOrderWidget->getRealHeight() : 0;
+}
+
+void IBaseOpenCloseWidget::syncTotalUnit(QString)
+{
+}
+
+bool IBaseOpenCloseWidget::isPercentUnit() const
+{
+    return m_totalCell && m_totalCell->unit() == QLatin1String(kPercentUnit);
+}
+
+void IBaseOpenCloseWidget::updateSplitVisible()
+{
+    if (m_accountsWidget)
+        m_accountsWidget->setSplitVisible(isSplitVisible());
+}
+
+void IBaseOpenCloseWidget::setTotalCellVolume(int volume, qpservice::EOperationType operation)
+{
+    if (!m_totalCell)
+        return;
+    if (m_totalCell->unit() != QString::fromUtf8(kMoneyUnit) || m_selectedAccounts.isEmpty()) {
+        m_totalCell->setInt(volume);
+        return;
+    }
+    double amount = 0.0;
+    const auto instrument = instrumentOf(m_stockCode);
+    const auto accountData = accountDataOf(ZR::qsToS(m_selectedAccounts.front()));
+    const auto fee = instrument && accountData ? feeFor(*accountData, *instrument) : nullptr;
+    const double price =
+        m_paramTable ? m_paramTable->getModifiedPriceByOptTypeForCalc(operation, true, true) : utils::kNoValue;
+    if (instrument && accountData && fee && !utils::isNoValue(price)) {
+        if (sizingOrderType() == 0) {
+            double margin = 0.0;
+            if (qpservice::CInstrumentFeeHelper::calcMargin(fee, qpservice::getDirectionByOperation(operation),
+                                                            hedgeFlag(), price, 1, margin)
+                && margin > 0.0 && std::isfinite(margin))
+                amount = volume * margin;
+        } else {
+            const double multiple = instrument->m_volumeMultiple;
+            if (std::fabs(multiple) > utils::kEpsilon && std::fabs(price) > utils::kEpsilon)
+                amount = volume * price * multiple;
+        }
+    }
+    m_totalCell->setDouble(amount);
+}
+
+bool IBaseOpenCloseWidget::checkBeforeOrder(QString& message, qpservice::EOperationType operation) const
+{
+    return CPreOrderCheck(*this).run(message, operation);
+}
+
+void IBaseOpenCloseWidget::doOperation(qpservice::EOperationType operation)
+{
+    COrderPlacement(*this).place(operation);
+}
+
+void IBaseOpenCloseWidget::handleOrderButton(qpservice::EOperationType operation)
+{
+    if (utils::CLogCenter::fileLogEnabled(51)) {
+        const log4cxx::LoggerPtr logger = qpDbgFileLogger();
+        if (logger && logger->isDebugEnabled()) {
+            const std::string method = std::string(logClassName()) + "::handleEvent";
+            qpDbgLogNew(logger, 51, "%s, do_speculation_op", method.c_str());
+        }
+    }
+    const CUserConfig* config = getUserConfig();
+    const std::string userName = config ? ZR::qsToS(config->userName()) : std::string();
+    FO_PAGE_LOG_INFO(*this, "handleEvent",
+                     boost::format("User %1% do future speculation operation %2%") % userName % operation);
+    QString message;
+    if (checkBeforeOrder(message, operation))
+        doOperation(operation);
+    else
+        showOrderMessage(message);
+}
+
+void IBaseOpenCloseWidget::showOrderMessage(const QString& text)
+{
+    const CUserConfig* config = getUserConfig();
+    const std::pair<bool, bool> flags = config ? config->getMsgSetting(4) : std::make_pair(false, false);
+    if (CMsgService* service = getMsgService())
+        service->showMsg(text, 4, 1, flags.first, flags.second, QString(), true);
+}
+
+void IBaseOpenCloseWidget::splitVolume()
+{
+    if (!m_accountsWidget || !m_totalCell || !m_paramTable || !m_priceCell)
+        return;
+    QMap<std::string, QPair<double, double>> shares;
+    const CAccountVolumeSplit split(*this);
+    const auto instrument = split.accounts().empty() ? nullptr : instrumentOf(m_stockCode);
+    if (instrument) {
+        const int operation = m_operationType == -1 ? 0 : m_operationType;
+        std::vector<qint64> volumes;
+        QString error;
+        const double price = split.price(EVolumeUse::Preview, operation);
+        if (split.computeVolumes(EVolumeUse::Preview, operation, m_paramTable->getOperationType(), price,
+                                 instrument->m_marketId, instrument->m_instrumentId, volumes, error)) {
+            for (size_t i = 0; i < volumes.size(); ++i) {
+                if (const auto& account = split.accounts()[i])
+                    shares.insert(account->getKey(), qMakePair(static_cast<double>(volumes[i]), 0.0));
+            }
+        }
+    }
+    m_accountsWidget->setAccountSplitVol(shares, true, QString(), 0);
+    deliverEvent(1177, 4001, m_widgetType, QString(), &shares);
+}
+
+void IBaseOpenCloseWidget::setCommand(std::string commandKey)
+{
+    lockEntryForCommand();
+    m_commandKey = commandKey;
+    const auto command = CTradeClient::instance()->getCommandByKey(m_commandKey);
+    if (isCommandWorkable(command))
+        loadCommand(command);
+}
+
+void IBaseOpenCloseWidget::lockEntryForCommand()
+{
+    if (m_quotesPricesList)
+        m_quotesPricesList->setUiEnabled(false, false);
+    if (m_speculationButtonsBar)
+        m_speculationButtonsBar->setEnabled(false);
+    if (m_paramTable)
+        m_paramTable->setEnabled(false);
+    if (m_orderTypeCombo)
+        m_orderTypeCombo->setEnabled(false);
+}
+
+void IBaseOpenCloseWidget::loadCommand(const boost::shared_ptr<qpservice::COrderCommand>& command)
+{
+    const qpservice::CCodeOrderParam& line = command->m_lines.front();
+    setStockCode(ZR::sToQs(line.m_stockInfo.m_code));
+    if (m_speculationButtonsBar) {
+        if (command->m_specBarType != 0)
+            m_speculationButtonsBar->setBarType(command->m_specBarType);
+        m_speculationButtonsBar->setEnabled(true);
+        m_speculationButtonsBar->setOperationType(line.m_operationType);
+        m_speculationButtonsBar->setHedgeFlag(line.m_hedgeFlag);
+    }
+    if (m_priceCell)
+        m_priceCell->setDouble(line.m_price);
+    qint64 orderable = 0;
+    for (const qpservice::CCodeOrderParam& each : command->m_lines)
+        orderable = utils::saturatingAdd(orderable, calcCanOrderByCodeParam(each, 0.0));
+    applyCommandVolume(*command, orderable);
+    if (m_paramTable)
+        m_paramTable->loadFromOrderParam(line, true, command);
+    if (m_priceCell)
+        m_priceCell->setEnabled(line.m_priceType == qpservice::kPriceSpecified);
+    if (m_accountsWidget)
+        m_accountsWidget->resetDispatchUserUi(false);
+    splitVolume();
+}
+
+void IBaseOpenCloseWidget::resetForDispatch()
+{
+    if (!m_dispatchMode)
+        return;
+    m_commandKey.clear();
+    updateTradingEnabled();
+    setStockCode(QString());
+    if (m_speculationButtonsBar)
+        m_speculationButtonsBar->clearCommand();
+    if (m_accountsWidget)
+        m_accountsWidget->resetDispatchUserUi(true);
+    if (m_paramTable)
+        m_paramTable->setDropListEnable(true);
+}
+
+bool IBaseOpenCloseWidget::isZeroTotalExempt() const
+{
+    return false;
+}
+
+bool IBaseOpenCloseWidget::usesPerAccountVolumes(EVolumeUse use) const
+{
+    // The assembly follows the unit; the preview follows what the accounts widget shows.
+    return use == EVolumeUse::Assembly ? isPercentUnit() : !isSplitVisible();
+}
+
+void IBaseOpenCloseWidget::fillCommandBatchExtras(CPlaceCommandParameter& batch) const
+{
+    if (m_singleCodeOrderWidget)
+        batch.m_limitedPriceType = m_singleCodeOrderWidget->getLimitedPriceType();
+}
+
+void IBaseOpenCloseWidget::applyCommandVolume(const qpservice::COrderCommand&, qint64 orderableLots)
+{
+    if (m_totalCell)
+        m_totalCell->setInt(utils::clampInt64ToInt32(orderableLots));
+}
+
+bool IBaseOpenCloseWidget::loadPercentBasis(const std::string& accountKey, qpservice::EOperationType operation,
+                                            SPercentBasis& basis) const
+{
+    if (!qpservice::isLoginStatusReady(CTradeClient::instance()->getLoginStatus(accountKey)))
+        return false;
+    basis.accountData = accountDataOf(accountKey);
+    if (!basis.accountData || !m_quotesPricesList)
+        return false;
+    basis.detail = basis.accountData->getAccountDetail();
+    basis.instrument = instrumentOf(m_quotesPricesList->getStockCode());
+    if (!basis.instrument || !m_priceCell || !m_paramTable)
+        return false;
+    basis.multiple = basis.instrument->m_volumeMultiple;
+    basis.price = m_paramTable->getModifiedPriceByOptTypeForCalc(operation, true, true);
+
+    basis.marginRate = 1.0;
+    if (const auto fee = feeFor(*basis.accountData, *basis.instrument)) {
+        double rate = 0.0;
+        if (qpservice::CInstrumentFeeHelper::getMarginRateByMoney(fee, qpservice::getDirectionByOperation(operation),
+                                                                  hedgeFlag(), rate)
+            && isUsableMarginRate(rate))
+            basis.marginRate = rate;
+    }
+
+    qpservice::CalcParameter param;
+    param.m_accountData = basis.accountData;
+    param.m_market = basis.instrument->m_marketId;
+    param.m_code = basis.instrument->m_instrumentId;
+    param.m_hedgeFlag = kDefaultHedgeFlag;
+    param.m_operationType = operation;
+    param.m_price = basis.price;
+    basis.canOrder = basis.accountData->getCanOrderVolumeNew(param);
+    return true;
+}
+
+double IBaseOpenCloseWidget::moneyShareToLots(double rate, double amount, const SPercentBasis& basis) const
+{
+    const double contractValue = basis.multiple * basis.price;
+    if (utils::isNoValue(amount) || utils::isNoValue(basis.price) || std::fabs(basis.price) <= utils::kEpsilon
+        || std::fabs(contractValue) <= utils::kEpsilon)
+        return 0.0;
+    double lots = rate * amount / contractValue;
+    if (sizingOrderType() != 1)
+        lots /= basis.marginRate;
+    return lots;
+}
+
+int IBaseOpenCloseWidget::capToCanOrder(double volume, double canOrder)
+{
+    return utils::clampToInt32(std::min(volume, canOrder));
+}
+
+double IBaseOpenCloseWidget::discountRatioOf(const std::string& accountKey) const
+{
+    if (!m_accountsWidget)
+        return 1.0;
+    if (m_discountCacheDepth == 0) {
+        const auto ratios = m_accountsWidget->getAccountsDiscountRatio();
+        return ratios.value(accountKey, 1.0);
+    }
+    if (!m_discountRatios)
+        m_discountRatios = m_accountsWidget->getAccountsDiscountRatio();
+    return m_discountRatios->value(accountKey, 1.0);
+}
+
+IBaseOpenCloseWidget::CDiscountRatioCache::CDiscountRatioCache(const IBaseOpenCloseWidget& page)
+    : m_page(page)
+{
+    ++m_page.m_discountCacheDepth;
+}
+
+IBaseOpenCloseWidget::CDiscountRatioCache::~CDiscountRatioCache()
+{
+    if (--m_page.m_discountCacheDepth == 0)
+        m_page.m_discountRatios.reset();
+}
+
+int IBaseOpenCloseWidget::sumPercentVolumes(qpservice::EOperationType operation) const
+{
+    const CDiscountRatioCache discountRatios(*this);
+    qint64 sum = 0;
+    for (const QString& key : m_selectedAccounts)
+        sum = utils::saturatingAdd(sum, getPercentVolume(ZR::qsToS(key), operation));
+    return utils::clampInt64ToInt32(sum);
+}
+
+int IBaseOpenCloseWidget::moneyToLots(qpservice::EOperationType operation) const
+{
+    // The amount as the user entered it (up to 1e12), not bounded by the int range before dividing.
+    const double amount = m_totalCell ? m_totalCell->toDouble() : utils::kNoValue;
+    if (utils::isNoValue(amount))
+        return 0;
+    const int raw = utils::clampToInt32(amount);
+    if (m_selectedAccounts.isEmpty())
+        return raw;
+    const auto instrument = instrumentOf(m_stockCode);
+    const auto accountData = accountDataOf(ZR::qsToS(m_selectedAccounts.front()));
+    if (!instrument || !accountData || !m_paramTable)
+        return raw;
+    const double price = m_paramTable->priceType() == qpservice::kPriceSpecified
+        ? (m_priceCell ? m_priceCell->toDouble() : utils::kNoValue)
+        : m_paramTable->getModifiedPriceByOptTypeForCalc(operation, true, true);
+    if (utils::isNoValue(price))
+        return raw;
+    const double whole = std::trunc(amount);
+    if (sizingOrderType() == 0 && qpservice::getDirectionByOperation(operation) == qpservice::kDirectionOpen) {
+        double margin = 0.0;
+        const auto fee = feeFor(*accountData, *instrument);
+        // A margin of zero or less cannot size an order: keep the raw amount as a failed lookup does.
+        if (fee
+            && qpservice::CInstrumentFeeHelper::calcMargin(fee, qpservice::kDirectionOpen, hedgeFlag(), price, 1, margin)
+            && margin > 0.0)
+            return utils::clampToInt32(whole / margin);
+        return raw;
+    }
+    const double multiple = instrument->m_volumeMultiple;
+    if (std::fabs(multiple) > utils::kEpsilon && std::fabs(price) > utils::kEpsilon)
+        return utils::clampToInt32(whole / price / multiple);
+    return raw;
+}
+
+int IBaseOpenCloseWidget::hedgeFlag() const
+{
+    return m_speculationButtonsBar ? m_speculationButtonsBar->getHedgeFlag() : kDefaultHedgeFlag;
+}
+
+int IBaseOpenCloseWidget::sizingOrderType() const
+{
+    return m_singleCodeOrderWidget ? m_singleCodeOrderWidget->getOrderType() : 0;
+}
+
+double IBaseOpenCloseWidget::validatedPrice(double price) const
+{
+    // A price that holds no value stays so; it is not an entry to correct.
+    const auto* validator = m_priceCell ? qobject_cast<const ZR::CDoubleValidator*>(m_priceCell->getValidator()) : nullptr;
+    if (!validator || utils::isNoValue(price))
+        return price;
+    QString text = ZR::formatDoubleNumber(price, 3, ZR::NumberFormatNoFlags, false, QString::fromUtf8("非法值"));
+    int position = -1;
+    if (validator->validate(text, position) == QValidator::Acceptable)
+        return price;
+    validator->fixup(text);
+    return text.toDouble();
+}
+
+std::function<COpAccountsWidget*()> IBaseOpenCloseWidget::accountsWidgetGetter()
+{
+    return [this]() { return m_accountsWidget; };
+}
+
+void IBaseOpenCloseWidget::writeInfoLine(const char* method, const std::string& message, const char* function,
+                                         int line) const
+{
+    const std::string qualified = std::string(logClassName()) + "::" + method;
+    const char* source = logSourceName();
+    utils::writeInfoLine(this, qualified.c_str(), message,
+                         log4cxx::spi::LocationInfo(source, log4cxx::spi::LocationInfo::calcShortFileName(source),
+                                                    function, line));
+}
+
+boost::shared_ptr<qpservice::CInstrumentFee> IBaseOpenCloseWidget::feeFor(const qpservice::CAccountData& account,
+                                                                          const qpservice::CInstrumentDetail& instrument)
+{
+    const auto info = account.getAccountInfo();
+    qpservice::CFeeCenter* fees = qpservice::TraderCenter::instance()->getFeeCenter();
+    return info && fees ? fees->getInstrumentFee(*info, instrument.m_marketId, instrument.m_instrumentId) : nullptr;
+}
+
+} // namespace TC

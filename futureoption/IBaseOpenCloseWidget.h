@@ -1,0 +1,255 @@
+#pragma once
+
+#include "host/services/CPriceData.h"
+#include "host/services/CQuoteRequest.h"
+#include "host/services/TradeTypes.h"
+#include "host/toolkit/CBaseWidget.h"
+#include "host/utils/InfoLog.h"
+
+#include <boost/shared_ptr.hpp>
+#include <QSize>
+#include <QString>
+#include <QVector>
+#include <QtGlobal>
+#include <QMap>
+#include <functional>
+#include <optional>
+#include <string>
+
+class QPaintEvent;
+
+namespace ZR {
+class CComboBox;
+class CParameterCell;
+class CPushButton;
+class CSimpleTextWidget;
+} // namespace ZR
+
+namespace qpservice {
+class CAccountData;
+class CAccountDetail;
+class CInstrumentDetail;
+class CInstrumentFee;
+class COrderCommand;
+} // namespace qpservice
+
+namespace TC {
+
+class CCodeOrderParamTable;
+class COpAccountsWidget;
+class COpFOSpeculationButtonsBar;
+class COpSingleCodeOrderWidgetNew;
+class CPlaceCommandParameter;
+class CQuotesPricesList;
+class CRateSelectWidget;
+
+// Shared base of the open/close order pages (standard and institutional layouts).
+//
+// It holds what both pages share: the children the page creates, the selected accounts, the current
+// instrument and its quote subscription, the bound command and the current operation. It fans quotes out to
+// the price list and the parameter table, computes the can-order numbers of the listed accounts, prepares the
+// instrument on the selected accounts and reports the page's size to the tabbed widget.
+//
+// It also runs the whole order path for both pages: the pre-order checks (CPreOrderCheck), the split preview
+// and the split of an order over the accounts (CAccountVolumeSplit), the assembly of the per-account records
+// within a bound command's limits (COrderAssembly, CCommandLimit), the placement as commands or tasks
+// (COrderPlacement) and the binding of a command (setCommand / resetForDispatch).
+//
+// A page derives from this class, creates its children in its constructor, fills the quantity operations and
+// handles its events; for the order path it only overrides the hooks below where it differs from the standard
+// page:
+//
+//   logClassName(), logSourceName()   (pure) the page's name in log lines ("TC::COpOPenCloseWidget") and the
+//                                     source its lines are located in ("futureoption\\COpOPenCloseWidget").
+//   isZeroTotalExempt()               true lets a zero (or empty) total pass the checks; the standard page never
+//                                     exempts, the institutional one for its target policies.
+//   usesPerAccountVolumes(use)        per-account mode (each account's lots from getPercentVolume) instead of
+//                                     split mode (getTotalVolume split by the trade client), for the assembly
+//                                     and for the preview; the standard page decides each differently.
+//   fillCommandBatchExtras(batch)     last touches on a command batch before it is placed: the standard page
+//                                     sets the order form's limited price type; the institutional page appends
+//                                     the 2001/2002 options and sets limited price type 0.
+//   applyCommandVolume(cmd, lots)     shows a bound command's volume in the total cell; `lots` is what its
+//                                     lines still allow. The institutional page restores its volume policy and
+//                                     entered value from the command's other parameters instead.
+//
+// Every operation tolerates missing children and missing host records; nothing throws.
+class IBaseOpenCloseWidget : public ZR::CBaseWidget
+{
+    Q_OBJECT
+    friend class CAccountVolumeSplit;
+    friend class COrderAssembly;
+    friend class COrderPlacement;
+    friend class CPreOrderCheck;
+
+public:
+    // The purpose a volume computation serves.
+    enum class EVolumeUse { Assembly, Preview };
+
+    // widgetType: 0 standard page, 1 institutional page. Creates no children.
+    IBaseOpenCloseWidget(int widgetType, QWidget* parent);
+    ~IBaseOpenCloseWidget() override;
+
+    // --- operations of every open/close page -------------------------------------------------------------
+    virtual void setStockCode(const QString& code) = 0;
+    // Binds the command: locks the entry, stores the key and, when the command is workable by the logged-in
+    // user, loads its instrument, operation, hedge flag, price, volume and order parameters.
+    virtual void setCommand(std::string commandKey);
+    virtual void setSelectedAccounts(QVector<QString> accounts) = 0;
+    // Split preview: each selected account's share in the accounts widget, and event 1177 to the parents.
+    virtual void splitVolume();
+    virtual int getRealHeight() const;
+    // Lots the total cell stands for; 2147483647 without total cell.
+    virtual int getTotalVolume(qpservice::EOperationType operation) const = 0;
+    // Lots of one account from the percentage in force.
+    virtual int getPercentVolume(std::string accountKey, qpservice::EOperationType operation) const = 0;
+    virtual double getPercentRate() const = 0;
+    virtual bool isSplitVisible() const = 0;
+    virtual bool isNetValuePercent() const = 0;
+    virtual void syncTotalUnit(QString code);
+    // Dispatching users (type 200): enables the entry by the trading right.
+    virtual void updateTradingEnabled() = 0;
+    // Dispatching users: ends the binding of a command and clears the entry.
+    virtual void resetForDispatch();
+
+    // --- shared behaviour --------------------------------------------------------------------------------
+    // Quote callback: only quotes of the current instrument reach the price list and the parameter table.
+    void onPriceData(const boost::shared_ptr<TC::CPriceData>& data);
+    // Can-order numbers of every account the accounts widget lists (event 1178 per account).
+    void updateCanOrderNum();
+    // Asks the trade client to prepare the current instrument on every selected account.
+    void prepareInstrument();
+    // Enables or disables the buttons bar while `commandKey` is the bound command.
+    void setEnableCmdOrder(std::string commandKey, bool enable);
+    QSize getMinimumSize() const;
+    bool isPercentUnit() const;
+    void updateSplitVisible();
+    // Writes lots into the total cell, as a money amount when its unit is "元".
+    void setTotalCellVolume(int volume, qpservice::EOperationType operation);
+
+    // --- order path --------------------------------------------------------------------------------------
+    // Pre-order checks; false with the user's message when the order may not go out.
+    bool checkBeforeOrder(QString& message, qpservice::EOperationType operation) const;
+    // Assembles and places the order of the pressed button (after a successful check).
+    void doOperation(qpservice::EOperationType operation);
+
+    // Children the tabbed widget reaches directly; all may be null.
+    TC::COpSingleCodeOrderWidgetNew* m_singleCodeOrderWidget = nullptr;
+    TC::CQuotesPricesList* m_quotesPricesList = nullptr;
+    // The tabbed widget's accounts widget, assigned right after construction; may be null.
+    TC::COpAccountsWidget* m_accountsWidget = nullptr;
+
+protected:
+    // --- hooks of the order path (defaults: the standard page) -------------------------------------------
+    virtual const char* logClassName() const = 0;
+    virtual const char* logSourceName() const = 0;
+    virtual bool isZeroTotalExempt() const;
+    virtual bool usesPerAccountVolumes(EVolumeUse use) const;
+    virtual void fillCommandBatchExtras(TC::CPlaceCommandParameter& batch) const;
+    virtual void applyCommandVolume(const qpservice::COrderCommand& command, qint64 orderableLots);
+
+    // Event 1052 of the buttons bar: debug and info lines, checks, then placement or the checks' message.
+    void handleOrderButton(qpservice::EOperationType operation);
+    // Shows a refusal as the open/close pages do (message type 4, level 1, the user's flags of setting 4).
+    static void showOrderMessage(const QString& text);
+
+    void paintEvent(QPaintEvent* event) override;
+
+    // --- helpers for the quantity operations -------------------------------------------------------------
+    // What a percentage or amount of one account is measured against (getPercentVolume of both pages).
+    struct SPercentBasis
+    {
+        boost::shared_ptr<qpservice::CAccountData> accountData;
+        boost::shared_ptr<qpservice::CAccountDetail> detail;          // may be null
+        boost::shared_ptr<qpservice::CInstrumentDetail> instrument;
+        int multiple = 1;
+        double price = 0.0;        // DBL_MAX when the table has none
+        double marginRate = 1.0;   // 1.0 when unknown or zero
+        double canOrder = 0.0;     // the account data's can-order volume
+    };
+    // False (the account contributes 0 lots) when the account is not logged in or lacks data, or the price
+    // list, the instrument, the price cell or the parameter table is missing.
+    bool loadPercentBasis(const std::string& accountKey, qpservice::EOperationType operation,
+                          SPercentBasis& basis) const;
+    // Lots of the share `rate` of a money `amount` for one account: rate × amount / (multiple × price), divided
+    // by the margin rate unless the order form sizes by full value. 0 when amount or price hold no value or
+    // multiple × price is zero.
+    double moneyShareToLots(double rate, double amount, const SPercentBasis& basis) const;
+    // v capped at the can-order volume c, truncated and clamped to int.
+    static int capToCanOrder(double v, double canOrder);
+    // Sum of getPercentVolume over the selected accounts, in 64 bits and clamped to int.
+    int sumPercentVolumes(qpservice::EOperationType operation) const;
+    // The total cell's money amount in lots, priced for the first selected account; the raw amount when
+    // it cannot be computed.
+    int moneyToLots(qpservice::EOperationType operation) const;
+
+    // The accounts widget's discount ratio of an account, 1.0 when it has none or there is no accounts widget.
+    double discountRatioOf(const std::string& accountKey) const;
+    // While one lives, discountRatioOf reads the accounts widget's ratios once, so that a loop over the
+    // accounts stays linear in their number.
+    class CDiscountRatioCache
+    {
+    public:
+        explicit CDiscountRatioCache(const IBaseOpenCloseWidget& page);
+        ~CDiscountRatioCache();
+        CDiscountRatioCache(const CDiscountRatioCache&) = delete;
+        CDiscountRatioCache& operator=(const CDiscountRatioCache&) = delete;
+
+    private:
+        const IBaseOpenCloseWidget& m_page;
+    };
+
+    // Shows the last known quote of m_stockCode and subscribes to its quotes (replacing the subscription).
+    void subscribeQuotes();
+    int hedgeFlag() const;
+    // The order form's sizing (0 by margin, 1 by full value); 0 without order form.
+    int sizingOrderType() const;
+    // `price` as the price cell accepts it: off-tick or out-of-range prices corrected by its decimal validator.
+    double validatedPrice(double price) const;
+    std::function<TC::COpAccountsWidget*()> accountsWidgetGetter();
+    // An INFO line on behalf of the page (address, page class and method, located in the page's source).
+    void writeInfoLine(const char* method, const std::string& message, const char* function, int line) const;
+
+    ZR::CParameterCell* m_priceCell = nullptr;
+    ZR::CParameterCell* m_totalCell = nullptr;
+    ZR::CSimpleTextWidget* m_marginText = nullptr;
+    TC::CRateSelectWidget* m_rateSelectWidget = nullptr;
+    TC::CCodeOrderParamTable* m_paramTable = nullptr;
+    TC::COpFOSpeculationButtonsBar* m_speculationButtonsBar = nullptr;
+    ZR::CPushButton* m_showHideButton = nullptr;
+    ZR::CSimpleTextWidget* m_orderTypeText = nullptr;
+    ZR::CComboBox* m_orderTypeCombo = nullptr;
+    QVector<QString> m_selectedAccounts;
+    QString m_stockCode;
+    boost::shared_ptr<TC::CQuoteRequest> m_quoteRequest;
+    std::string m_commandKey;
+    qpservice::EOperationType m_operationType = 2;
+    bool m_totalEditFinished = false;
+    const int m_widgetType;
+    // The user is a dispatching user (type 200), read once at construction.
+    const bool m_dispatchMode;
+
+private:
+    // Instrument fee of the account for the instrument; null when unknown.
+    static boost::shared_ptr<qpservice::CInstrumentFee> feeFor(const qpservice::CAccountData& account,
+                                                               const qpservice::CInstrumentDetail& instrument);
+    void lockEntryForCommand();
+    void loadCommand(const boost::shared_ptr<qpservice::COrderCommand>& command);
+
+    mutable int m_discountCacheDepth = 0;
+    mutable std::optional<QMap<std::string, double>> m_discountRatios;
+};
+
+} // namespace TC
+
+// An INFO line written by shared order-path code on behalf of `page` (an IBaseOpenCloseWidget): the line
+// carries the page's address and class, e.g. "[0x...] [TC::COpOPenCloseWidget::doOperation] command is null.".
+// The message is only formatted when the line is written.
+#define FO_PAGE_LOG_INFO(page, method, ...)                                                                   \
+    do {                                                                                                      \
+        if (::utils::infoLogActive()) {                                                                       \
+            (page).writeInfoLine((method),                                                                    \
+                                 ::utils::formatLogMessage([&]() { return (__VA_ARGS__); }, #__VA_ARGS__),    \
+                                 __PRETTY_FUNCTION__, __LINE__);                                              \
+        }                                                                                                     \
+    } while (false)

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "host/services/COrderCommand.h"
+#include "host/services/CPlaceCommandParameter.h"
+#include "host/services/CPlaceTasksParameter.h"
+#include "host/services/CPrepreInstrumentReq.h"
+#include "host/services/CSplitEntrustParameter.h"
+
+#include <boost/function.hpp>
+#include <boost/shared_ptr.hpp>
+#include <QtGlobal>
+#include <string>
+#include <vector>
+
+namespace TC {
+
+// The terminal's trade client. Answers from the simulated terminal and journals every batch and request.
+class CTradeClient
+{
+public:
+    static CTradeClient* instance();
+
+    // Null when no command has the key.
+    boost::shared_ptr<qpservice::COrderCommand> getCommandByKey(const std::string& key) const;
+    // 0 logged in, 6 market closed, other values: not logged in.
+    int getLoginStatus(const std::string& accountKey) const;
+    // One volume per account of the request, in its order; a shorter list (with the request's error filled)
+    // when the split cannot be made. Null accounts keep their place and get 0.
+    std::vector<qint64> splitEntrusts(CSplitEntrustParameter& request);
+    // Accepts the batch (journal "placeCommands"); a batch against a command raises the ordered volume of the
+    // matching command lines. Returns false when the terminal refuses the batch.
+    bool placeCommands(boost::shared_ptr<CPlaceCommandParameter>& batch);
+    bool placeTasks(boost::shared_ptr<CPlaceTasksParameter> batch, bool manual);
+    // Service request: prepare an instrument on an account (journal "prepareInstrument"). No answer awaited.
+    void request(const boost::shared_ptr<qpservice::CPrepreInstrumentReq>& req,
+                 const boost::function<void()>& onDone, int p1, int p2);
+};
+
+} // namespace TC

@@ -1,0 +1,141 @@
+#include "host/services/CUserConfig.h"
+
+#include "host/bson/BSONObjBuilder.h"
+#include "host/sim/CSimState.h"
+#include "host/sim/CSimTerminal.h"
+
+namespace TC {
+
+int CUserConfig::userType() const
+{
+    return m_userType;
+}
+
+std::string CUserConfig::userId() const
+{
+    return m_userId;
+}
+
+QString CUserConfig::userName() const
+{
+    return m_userName;
+}
+
+bool CUserConfig::hasUserAuth(int auth) const
+{
+    return m_rights.m_userAuths.count(auth) != 0;
+}
+
+bool CUserConfig::hasTraderTradingAuth() const
+{
+    return m_rights.m_traderTrading;
+}
+
+bool CUserConfig::checkTraderTradingAuthEnable() const
+{
+    return m_rights.m_checkTraderTradingEnable;
+}
+
+bool CUserConfig::isAllowAdjustSingleVolume(int orderType) const
+{
+    return m_rights.m_allowAdjustAllOrderTypes || m_rights.m_allowAdjustOrderTypes.count(orderType) != 0;
+}
+
+bool CUserConfig::isTraderPlaceOrder(const boost::shared_ptr<qpservice::COrderCommand>& /*command*/) const
+{
+    return m_rights.m_traderPlaceOrder;
+}
+
+bool CUserConfig::testGlobalOrderHint(int flag) const
+{
+    return (m_globalOrderHintFlags & flag) != 0;
+}
+
+std::pair<bool, bool> CUserConfig::getMsgSetting(int type) const
+{
+    const auto found = m_msgSettings.find(type);
+    return found == m_msgSettings.end() ? std::make_pair(false, false) : found->second;
+}
+
+const CTradeSetting& CUserConfig::getTradeSetting() const
+{
+    return m_tradeSetting;
+}
+
+boost::shared_ptr<CAccount> CUserConfig::getAccountData(const QString& key) const
+{
+    if (!m_accountKeys.contains(key))
+        return nullptr;
+    return sim::CSimTerminal::current()->state().account(key.toStdString());
+}
+
+QVector<boost::shared_ptr<CAccount>> CUserConfig::getAccountDatas() const
+{
+    QVector<boost::shared_ptr<CAccount>> accounts;
+    for (const QString& key : m_accountKeys) {
+        if (auto account = getAccountData(key))
+            accounts.append(account);
+    }
+    return accounts;
+}
+
+void CUserConfig::appendAdjustVolumeByAvailBson(int operationType, bson::BSONObj& options,
+                                                const std::string& accountDisplay, const std::string& code,
+                                                bool allowAdjust) const
+{
+    bson::BSONObjBuilder builder;
+    builder.appendElements(options);
+    builder.append("adjustByAvail", allowAdjust);
+    builder.append("op", operationType);
+    builder.append("account", accountDisplay);
+    builder.append("code", code);
+    options = builder.obj();
+}
+
+CUserConfig* getUserConfig()
+{
+    return sim::CSimTerminal::current()->state().currentUser();
+}
+
+CUserManager* CUserManager::instance()
+{
+    static CUserManager manager;
+    return &manager;
+}
+
+CUserConfig* CUserManager::getUserConfig() const
+{
+    return TC::getUserConfig();
+}
+
+namespace {
+
+bool currentUserHas(bool CUserRights::*right)
+{
+    const CUserConfig* user = getUserConfig();
+    return user && user->m_rights.*right;
+}
+
+} // namespace
+
+bool hasPlaceCommandAuth()
+{
+    return currentUserHas(&CUserRights::m_placeCommand);
+}
+
+bool hasPlaceTaskAuth()
+{
+    return currentUserHas(&CUserRights::m_placeTask);
+}
+
+bool hasAccpeterExcuteCmdAuth()
+{
+    return currentUserHas(&CUserRights::m_accepterExecuteCmd);
+}
+
+bool hasAccpeterCreateCmdAuth()
+{
+    return currentUserHas(&CUserRights::m_accepterCreateCmd);
+}
+
+} // namespace TC

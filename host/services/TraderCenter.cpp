@@ -1,0 +1,113 @@
+#include "host/services/TraderCenter.h"
+
+#include "host/sim/CAccountDataFeed.h"
+#include "host/sim/CSimState.h"
+#include "host/sim/CSimTerminal.h"
+#include "host/sim/CanOrderCalculation.h"
+#include "host/utils/NumericClamp.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qpservice {
+
+namespace {
+
+sim::CSimState& state()
+{
+    return sim::CSimTerminal::current()->state();
+}
+
+// The larger of the two side rates: margin is asked by direction (open/close), which does not tell the side.
+double marginRateOf(const CInstrumentFee& fee)
+{
+    return std::max(fee.m_longMarginRate, fee.m_shortMarginRate);
+}
+
+} // namespace
+
+boost::shared_ptr<CAccountData> CDataCenter::getAccountData(const std::string& accountKey) const
+{
+    return state().accountData(accountKey);
+}
+
+boost::shared_ptr<CAccountInfo> CDataCenter::getAccountInfo(const std::string& accountKey) const
+{
+    const auto data = getAccountData(accountKey);
+    return data ? data->getAccountInfo() : nullptr;
+}
+
+boost::shared_ptr<CAccountDetail> CDataCenter::getAccountDetail(const std::string& accountKey) const
+{
+    const auto data = getAccountData(accountKey);
+    return data ? data->getAccountDetail() : nullptr;
+}
+
+double CDataCenter::getCanOrderVolumeNew(const CalcParameter& param) const
+{
+    return param.m_accountData ? param.m_accountData->getCanOrderVolumeNew(param) : 0.0;
+}
+
+boost::shared_ptr<CDataSubscription> CDataCenter::subscribe(const std::string& accountKey, int dataType,
+                                                            const std::string& /*tag*/, const DataCallback& callback)
+{
+    return state().accountDataFeed().subscribe(accountKey, dataType, callback);
+}
+
+qint64 CCalculator::getCanOrderVolume(const CalcParameter& param) const
+{
+    return param.m_accountData ? sim::canOrderVolume(state(), *param.m_accountData, param) : 0;
+}
+
+boost::shared_ptr<CInstrumentFee> CFeeCenter::getInstrumentFee(const CAccountInfo& account, const std::string& market,
+                                                               const std::string& code) const
+{
+    return state().fee(account.getKey(), market, code);
+}
+
+TraderCenter* TraderCenter::instance()
+{
+    static TraderCenter center;
+    return &center;
+}
+
+CDataCenter* TraderCenter::getDataCenter()
+{
+    static CDataCenter dataCenter;
+    return &dataCenter;
+}
+
+CCalculator* TraderCenter::getCalculator()
+{
+    static CCalculator calculator;
+    return &calculator;
+}
+
+CFeeCenter* TraderCenter::getFeeCenter()
+{
+    static CFeeCenter feeCenter;
+    return &feeCenter;
+}
+
+bool CInstrumentFeeHelper::calcMargin(const boost::shared_ptr<CInstrumentFee>& fee, int /*direction*/,
+                                      int /*hedgeFlag*/, double price, qint64 volume, double& margin)
+{
+    if (!fee || !std::isfinite(price) || utils::isNoValue(price))
+        return false;
+    const double value = price * fee->m_volumeMultiple * marginRateOf(*fee) * static_cast<double>(volume);
+    if (!std::isfinite(value))
+        return false;
+    margin = value;
+    return true;
+}
+
+bool CInstrumentFeeHelper::getMarginRateByMoney(const boost::shared_ptr<CInstrumentFee>& fee, int /*direction*/,
+                                                int /*hedgeFlag*/, double& rate)
+{
+    if (!fee)
+        return false;
+    rate = marginRateOf(*fee);
+    return true;
+}
+
+} // namespace qpservice

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QString>
+
+namespace sim {
+
+class CSimState;
+
+// Loads a JSON fixture (schema: docs/fixture.md) into a simulated state, adding to what it already holds.
+// All or nothing: on any error the state is left untouched and `error` names the path of the first wrong value,
+// e.g. "accounts[2].key: expected string" or "positions[0].account: unknown account \"x\"". Never throws.
+class CFixtureLoader
+{
+public:
+    static bool loadJson(const QByteArray& json, CSimState& state, QString& error);
+    static bool loadDocument(const QJsonDocument& document, CSimState& state, QString& error);
+    static bool loadFile(const QString& path, CSimState& state, QString& error);
+};
+
+} // namespace sim

@@ -1,0 +1,10 @@
+#include "host/toolkit/CEventDeliverer.h"
+
+namespace ZR {
+
+bool CEventDeliverer::handleEvent(int, int, int, QString, void*)
+{
+    return false;
+}
+
+} // namespace ZR

@@ -1,0 +1,22 @@
+#include "host/toolkit/CUiResourceChangeHandler.h"
+
+#include "host/toolkit/CUiResource.h"
+
+namespace ZR {
+
+CUiResourceChangeHandler::CUiResourceChangeHandler()
+{
+    CUiResource::instance()->addChangeHandler(this);
+}
+
+CUiResourceChangeHandler::CUiResourceChangeHandler(const CUiResourceChangeHandler&)
+{
+    CUiResource::instance()->addChangeHandler(this);
+}
+
+CUiResourceChangeHandler::~CUiResourceChangeHandler()
+{
+    CUiResource::instance()->removeChangeHandler(this);
+}
+
+} // namespace ZR

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+namespace utils {
+
+// The instrument key the terminal's widgets take as a stock code: "CODE.MARKET",
+// e.g. ybStockKey("CFFEX", "IF2412") == "IF2412.CFFEX". With an empty market the key
+// is the code alone.
+std::string ybStockKey(const std::string& market, const std::string& code);
+
+} // namespace utils

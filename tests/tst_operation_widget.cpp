@@ -1,0 +1,489 @@
+// The tabbed operation widget: tabs by rights, pages created on demand, the accounts widget's placement, the
+// "/"-separated parameter string and the routing of host calls, events and commands to the current page.
+
+#include "futureoption/COpFutureOptionTraditionalWidget.h"
+#include "futureoption/COpOPenCloseWidget.h"
+#include "futureoption/COperationFutureOptionWidget.h"
+#include "host/ordering/COpAccountsWidget.h"
+#include "host/ordering/COpExerciseWidget.h"
+#include "host/ordering/COpFutureHedgeWidget.h"
+#include "host/ordering/COpFutureRenewWidget.h"
+#include "host/ordering/COperationPushButtonGroup.h"
+#include "host/ordering/CQuotesPricesList.h"
+#include "host/services/CCanOrderNum.h"
+#include "host/toolkit/CPushButton.h"
+#include "host/toolkit/CUiResource.h"
+#include "host/toolkit/CWidgetList.h"
+#include "support/SimFixture.h"
+
+#include <QtTest>
+#include <memory>
+
+using TC::COperationFutureOptionWidget;
+
+namespace {
+
+// A parent that records the toolkit events reaching it.
+class EventRecorder : public ZR::CBaseWidget
+{
+public:
+    EventRecorder() : ZR::CBaseWidget(QStringLiteral("recorder"), false, nullptr) {}
+    bool handleEvent(int event, int p1, int p2, QString, void*) override
+    {
+        events.append({event, p1, p2});
+        return false;
+    }
+    QList<QVector<int>> events;
+};
+
+QStringList tabTexts(const COperationFutureOptionWidget& widget)
+{
+    QStringList texts;
+    for (ZR::CPushButton* button : widget.tabBar()->buttons())
+        texts << button->text();
+    return texts;
+}
+
+QStringList pageCalls(SimFixture& sim, const QString& page, const QString& method)
+{
+    QStringList args;
+    for (const sim::JournalEntry& entry : sim.entries(QStringLiteral("pageCall"))) {
+        if (entry.fields.value(QStringLiteral("page")) == page && entry.fields.value(QStringLiteral("method")) == method)
+            args << entry.fields.value(QStringLiteral("args")).toList().value(0).toString();
+    }
+    return args;
+}
+
+QString paramField(const COperationFutureOptionWidget& widget, int index)
+{
+    return widget.param().split(QLatin1Char('/')).value(index);
+}
+
+void clickTab(COperationFutureOptionWidget& widget, int tab)
+{
+    ZR::CPushButton* button = widget.tabBar()->buttonByID(tab);
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+TC::CUserRights rightsOf(bool accepterExecute, bool renewAuths)
+{
+    TC::CUserRights rights = TC::CUserRights::all();
+    rights.m_accepterExecuteCmd = accepterExecute;
+    if (!renewAuths)
+        rights.m_userAuths.clear();
+    return rights;
+}
+
+} // namespace
+
+class TestOperationWidget : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void tabsByRights_data();
+    void tabsByRights();
+    void pagesAreCreatedOnceWithTheirPendingSettings();
+    void savedStringOnAnotherTabKeepsThatTabsSettings();
+    void institutionalSettingsWaitForTheirPage();
+    void childRectangles_data();
+    void childRectangles();
+    void resultsForAnotherLayoutAreDropped();
+    void writtenString();
+    void readingFallbacks_data();
+    void readingFallbacks();
+    void paramIsAFixedPoint_data();
+    void paramIsAFixedPoint();
+    void tabClicksOnlyFromOwnTabButtons();
+    void traditionalLayoutHidesTheAccountsAndTabs();
+    void everyShowAnnouncesTheTab();
+    void closePositionLeavesRenewAndHedgeTabs();
+    void commandRouting_data();
+    void commandRouting();
+};
+
+void TestOperationWidget::init()
+{
+    ZR::CUiResource::instance()->setSize(QStringLiteral("tc_siz_operation_tab_width"), 80);
+    ZR::CUiResource::instance()->setSize(QStringLiteral("tc_siz_operation_panel_accounts_min_width"), 200);
+    ZR::CUiResource::instance()->setSize(QStringLiteral("tc_siz_operation_panel_accounts_min_height"), 120);
+}
+
+void TestOperationWidget::tabsByRights_data()
+{
+    QTest::addColumn<int>("userType");
+    QTest::addColumn<bool>("accepterExecute");
+    QTest::addColumn<bool>("renewAuths");
+    QTest::addColumn<QStringList>("tabs");
+    const QStringList all{QStringLiteral("开平"), QStringLiteral("行权"), QStringLiteral("展期"), QStringLiteral("对冲")};
+    QTest::newRow("trader 90") << 90 << false << true << all;
+    QTest::newRow("dispatcher 200 without renew rights") << 200 << false << false
+                                                         << QStringList{QStringLiteral("开平"), QStringLiteral("行权")};
+    QTest::newRow("400 without renew rights") << 400 << false << false << QStringList{QStringLiteral("开平")};
+    QTest::newRow("300 accepting commands") << 300 << true << true << all;
+    QTest::newRow("300 without rights") << 300 << false << true << QStringList();
+}
+
+void TestOperationWidget::tabsByRights()
+{
+    QFETCH(int, userType);
+    QFETCH(bool, accepterExecute);
+    QFETCH(bool, renewAuths);
+    QFETCH(QStringList, tabs);
+    SimFixture sim;
+    sim.setCurrentUser(userType, rightsOf(accepterExecute, renewAuths));
+    COperationFutureOptionWidget widget(nullptr);
+
+    QCOMPARE(tabTexts(widget), tabs);
+    QCOMPARE(widget.standardPage() != nullptr, !tabs.isEmpty());
+    if (!tabs.isEmpty())
+        QCOMPARE(widget.tabBar()->buttons().last()->imageKey(), QStringLiteral("tc_img_btn_left_tab_mode"));
+    QCOMPARE(widget.tabBar()->width(), 80);
+
+    // Without any tab nothing can be shown, and nothing fails.
+    widget.setCurrentOperationType(4001);
+    widget.switchTradeUi(0);
+    QCOMPARE(widget.currentOperationType(), 4001);
+}
+
+void TestOperationWidget::pagesAreCreatedOnceWithTheirPendingSettings()
+{
+    SimFixture sim;
+    COperationFutureOptionWidget widget(nullptr);
+    widget.setParam(QStringLiteral("4001///0//2/rb2501.SHFE,7/IF2412.CFFEX,2"));
+    QVERIFY(!widget.renewPage());
+    QCOMPARE(paramField(widget, 6), QStringLiteral("rb2501.SHFE,7"));
+
+    clickTab(widget, 4003);
+    QVERIFY(widget.renewPage());
+    QCOMPARE(widget.currentOperationType(), 4003);
+    QCOMPARE(pageCalls(sim, QStringLiteral("renew"), QStringLiteral("setParam")), QStringList{"rb2501.SHFE,7"});
+    QVERIFY(paramField(widget, 6).startsWith(QStringLiteral("rb2501.SHFE,7")));
+
+    TC::COpFutureRenewWidget* page = widget.renewPage();
+    clickTab(widget, 4001);
+    clickTab(widget, 4003);
+    QCOMPARE(widget.renewPage(), page);
+    // A page that exists keeps its own settings when a string is read again.
+    widget.setParam(QStringLiteral("4001///0//2/x,1/"));
+    QCOMPARE(pageCalls(sim, QStringLiteral("renew"), QStringLiteral("setParam")).size(), 1);
+    QVERIFY(paramField(widget, 6).startsWith(QStringLiteral("rb2501.SHFE,7")));
+    // The hedge page was never shown: its pending part was emptied by the empty field 7.
+    QCOMPARE(paramField(widget, 7), QString());
+}
+
+void TestOperationWidget::savedStringOnAnotherTabKeepsThatTabsSettings()
+{
+    SimFixture sim;
+    COperationFutureOptionWidget widget(nullptr);
+    widget.setParam(QStringLiteral("4003//IO2412-C-3900.CFFEX,1/0//2/rb2501.SHFE,7/IF2412.CFFEX,2"));
+    QCOMPARE(widget.currentOperationType(), 4003);
+    QCOMPARE(pageCalls(sim, QStringLiteral("renew"), QStringLiteral("setParam")), QStringList{"rb2501.SHFE,7"});
+    QCOMPARE(paramField(widget, 2), QStringLiteral("IO2412-C-3900.CFFEX,1"));
+    QCOMPARE(paramField(widget, 7), QStringLiteral("IF2412.CFFEX,2"));
+
+    widget.setParam(QStringLiteral("4002//IO2412-C-3900.CFFEX,1/0//2//"));
+    QCOMPARE(pageCalls(sim, QStringLiteral("exercise"), QStringLiteral("setParam")),
+             QStringList{"IO2412-C-3900.CFFEX,1"});
+}
+
+void TestOperationWidget::institutionalSettingsWaitForTheirPage()
+{
+    SimFixture sim;
+    COperationFutureOptionWidget widget(nullptr);
+    const QString standard = widget.standardPage()->param();
+    widget.setParam(QStringLiteral("4001/%1//0/rb2501.SHFE;;;0;;手;0;0/2").arg(standard));
+    QVERIFY(!widget.institutionalPage());
+    QCOMPARE(paramField(widget, 4), QStringLiteral("rb2501.SHFE;;;0;;手;0;0"));
+    widget.switchTradeUi(1);
+    QVERIFY(widget.institutionalPage());
+    QVERIFY(paramField(widget, 4).startsWith(QStringLiteral("rb2501.SHFE;")));
+}
+
+void TestOperationWidget::childRectangles_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::newRow("right") << 2;
+    QTest::newRow("left") << 1;
+    QTest::newRow("top") << 32;
+    QTest::newRow("bottom") << 64;
+}
+
+void TestOperationWidget::childRectangles()
+{
+    QFETCH(int, position);
+    SimFixture sim;
+    COperationFutureOptionWidget widget(nullptr);
+    widget.resize(1000, 600);
+    widget.accountsWidget()->deliverEvent(1176, 0, position);
+    QCOMPARE(widget.accountsPosition(), position);
+
+    const QSize page = widget.standardPage()->getMinimumSize();
+    const int mw = page.width();
+    const int mh = page.height();
+    const int used = mw + 2 + 80;
+    QRect accounts, strip(0, 0, 80, 600), pageRect(74, 0, mw + 2, mh);
+    switch (position) {
+    case 2:
+        accounts = QRect(used + 2, 0, std::max(200, 1000 - used), 600);
+        break;
+    case 1: {
+        const int a = std::max(200, 1000 - used);
+        accounts = QRect(0, 0, a, 600);
+        strip = QRect(a + 2, 0, 80, 600);
+        pageRect = QRect(a + 74, 0, mw + 2, mh);
+        break;
+    }
+    case 32: {
+        const int b = std::max(120, 600 - mh);
+        accounts = QRect(74, 0, 926, b);
+        pageRect = QRect(74, b, mw + 2, mh);
+        break;
+    }
+    default:
+        accounts = QRect(74, mh, 926, 600 - mh);
+        break;
+    }
+    QCOMPARE(widget.accountsWidget()->geometry(), accounts);
+    QCOMPARE(widget.tabStrip()->geometry(), strip);
+    QCOMPARE(widget.standardPage()->geometry(), pageRect);
+
+    // Positions other than 1, 2, 32 and 64 are ignored, as the parameter reader ignores them.
+    widget.accountsWidget()->deliverEvent(1176, 0, 7);
+    QCOMPARE(widget.accountsPosition(), position);
+    QCOMPARE(widget.accountsWidget()->geometry(), accounts);
+}
+
+void TestOperationWidget::resultsForAnotherLayoutAreDropped()
+{
+    SimFixture sim;
+    COperationFutureOptionWidget widget(nullptr);
+    TC::CCanOrderNum record;
+    record.m_buyOpen = 42;
+    QMap<std::string, QPair<double, double>> split{{"A1", {3.0, 0.0}}};
+    auto* page = widget.standardPage();
+
+    QVERIFY(page->deliverEvent(1178, 4001, 1, QStringLiteral("A1"), &record));
+    QVERIFY(page->deliverEvent(1177, 4001, 1, QString(), &split));
+    QVERIFY(page->deliverEvent(1178, 4002, 0, QStringLiteral("A1"), &record));
+    QVERIFY(page->deliverEvent(1178, 4001, 0, QStringLiteral("A1"), nullptr));
+    QVERIFY(!widget.accountsWidget()->canOrderNum("A1"));
+    QCOMPARE(widget.accountsWidget()->splitVolumeOf("A1"), 0.0);
+
+    QVERIFY(page->deliverEvent(1178, 4001, 0, QStringLiteral("A1"), &record));
+    QVERIFY(page->deliverEvent(1177, 4001, 0, QString(), &split));
+    QCOMPARE(widget.accountsWidget()->canOrderNum("A1")->m_buyOpen, 42);
+    QCOMPARE(widget.accountsWidget()->splitVolumeOf("A1"), 3.0);
+}
+
+void TestOperationWidget::writtenString()
+{
+    SimFixture sim;
+    COperationFutureOptionWidget widget(nullptr);
+    const QStringList fields = widget.param().split(QLatin1Char('/'));
+    QCOMPARE(fields.size(), 9);
+    QCOMPARE(fields.at(0), QStringLiteral("4001"));
+    QCOMPARE(fields.at(1), widget.standardPage()->param());
+    QCOMPARE(fields.at(3), QStringLiteral("0"));
+    QCOMPARE(fields.at(5), QStringLiteral("2"));
+    QCOMPARE(fields.at(8), widget.accountsWidget()->param() + QStringLiteral(";;;"));
+}
+
+void TestOperationWidget::readingFallbacks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("accountsField");
+    QTest::newRow("fields 0 to 4 only: position kept, settings emptied") << "4001/x/y/1/z" << 4001 << 1 << 32 << ";;;";
+    QTest::newRow("position 16 ignored") << "4001///0//16" << 4001 << 0 << 32 << QString();
+    QTest::newRow("empty position is the right") << "4001///0//" << 4001 << 0 << 2 << QString();
+    QTest::newRow("layout 2 is not restored") << "4001///2//64" << 4001 << 0 << 64 << QString();
+    QTest::newRow("non-numeric tab and layout") << "abc///x//1" << 4001 << 0 << 1 << QString();
+    QTest::newRow("unknown tab") << "4099" << 4001 << 0 << 32 << QString();
+    QTest::newRow("two accounts parts") << "4001///0//2///a;b" << 4001 << 0 << 2 << ";b;;";
+    QTest::newRow("empty string") << "" << 4001 << 0 << 32 << QString();
+    QTest::newRow("extra fields") << "4002///0//1///;;;/x/y" << 4002 << 0 << 1 << QString();
+}
+
+void TestOperationWidget::readingFallbacks()
+{
+    QFETCH(QString, text);
+    QFETCH(int, tab);
+    QFETCH(int, layout);
+    QFETCH(int, position);
+    QFETCH(QString, accountsField);
+    SimFixture sim;
+    COperationFutureOptionWidget widget(nullptr);
+    widget.accountsWidget()->deliverEvent(1176, 0, 32);
+
+    widget.setParam(text);
+    QCOMPARE(widget.currentOperationType(), tab);
+    QCOMPARE(widget.tradeUi(), layout);
+    QCOMPARE(widget.accountsPosition(), position);
+    if (!accountsField.isNull()) {
+        // The current tab's part is the accounts widget's live string; the others are the stored settings.
+        QStringList parts = paramField(widget, 8).split(QLatin1Char(';'));
+        parts[0].clear();
+        QCOMPARE(parts.join(QLatin1Char(';')), accountsField);
+    }
+}
+
+void TestOperationWidget::paramIsAFixedPoint_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("fresh") << QString();
+    QTest::newRow("renew tab") << "4003///0//64/rb2501.SHFE,7//;;;";
+    QTest::newRow("institutional") << "4001///1/;;;0;;手;0;0/1";
+    QTest::newRow("garbage") << "x/;;;/y/z/;/9999/;;/,,,/;;;;;;;;";
+    QTest::newRow("separators only") << "////////////";
+}
+
+void TestOperationWidget::paramIsAFixedPoint()
+{
+    QFETCH(QString, text);
+    SimFixture sim;
+    COperationFutureOptionWidget widget(nullptr);
+    widget.setParam(text);
+    const QString written = widget.param();
+    widget.setParam(written);
+    QCOMPARE(widget.param(), written);
+}
+
+void TestOperationWidget::tabClicksOnlyFromOwnTabButtons()
+{
+    SimFixture sim;
+    sim.setCurrentUser(200, rightsOf(false, false)); // tabs 开平 and 行权 only
+    EventRecorder parent;
+    auto* widget = new COperationFutureOptionWidget(&parent);
+    auto* page = widget->standardPage();
+
+    QVERIFY(!page->deliverEvent(5, 4003, 0)); // a tab this user does not have
+    QVERIFY(!page->deliverEvent(5, 17, 0));   // any other button climbing up
+    QCOMPARE(widget->currentOperationType(), 4001);
+    QVERIFY(!widget->renewPage());
+
+    widget->setCurrentOperationType(4004); // nor does a host call open it
+    QCOMPARE(widget->currentOperationType(), 4001);
+    QVERIFY(!widget->hedgePage());
+
+    clickTab(*widget, 4002);
+    QCOMPARE(widget->currentOperationType(), 4002);
+    QVERIFY(widget->exercisePage());
+    QCOMPARE(widget->tabBar()->checkedID(), 4002);
+}
+
+void TestOperationWidget::traditionalLayoutHidesTheAccountsAndTabs()
+{
+    SimFixture sim;
+    COperationFutureOptionWidget widget(nullptr);
+    widget.resize(1000, 600);
+    widget.show();
+    QVERIFY(widget.accountsWidget()->isVisible());
+
+    widget.switchTradeUi(2);
+    QVERIFY(widget.traditionalPage() && widget.traditionalPage()->isVisible());
+    QVERIFY(!widget.accountsWidget()->isVisible());
+    QVERIFY(!widget.tabStrip()->isVisible());
+    QVERIFY(!widget.standardPage()->isVisible());
+
+    // Another tab brings the accounts back; the open/close tab in this layout hides them again.
+    widget.setCurrentOperationType(4002);
+    QVERIFY(widget.accountsWidget()->isVisible());
+    QVERIFY(!widget.traditionalPage()->isVisible());
+    widget.setCurrentOperationType(4001);
+    QVERIFY(!widget.accountsWidget()->isVisible());
+    QVERIFY(widget.traditionalPage()->isVisible());
+
+    widget.switchTradeUi(0);
+    QVERIFY(widget.accountsWidget()->isVisible());
+    QVERIFY(widget.tabStrip()->isVisible());
+    QVERIFY(widget.standardPage()->isVisible());
+    QVERIFY(!widget.traditionalPage()->isVisible());
+}
+
+void TestOperationWidget::everyShowAnnouncesTheTab()
+{
+    SimFixture sim;
+    EventRecorder parent;
+    auto* widget = new COperationFutureOptionWidget(&parent);
+    widget->setCurrentOperationType(4001);
+    widget->setCurrentOperationType(4001);
+    clickTab(*widget, 4004);
+    QList<QVector<int>> announced;
+    for (const QVector<int>& event : parent.events) {
+        if (event.at(0) == 1311)
+            announced.append(event);
+    }
+    QCOMPARE(announced, (QList<QVector<int>>{{1311, 4001, 0}, {1311, 4001, 0}, {1311, 4004, 0}}));
+}
+
+void TestOperationWidget::closePositionLeavesRenewAndHedgeTabs()
+{
+    SimFixture sim;
+    COperationFutureOptionWidget widget(nullptr);
+    clickTab(widget, 4003);
+    TC::CPositionParam position;
+    position.m_stockCode = QStringLiteral("IF2412.CFFEX");
+    position.m_account = sim.state().account("A3");
+    widget.closePosition(position);
+    QCOMPARE(widget.currentOperationType(), 4001);
+    QCOMPARE(widget.standardPage()->findChild<TC::CQuotesPricesList*>()->getStockCode(), position.m_stockCode);
+    QCOMPARE(widget.accountsWidget()->getSelectedAccounts(), QVector<QString>{QStringLiteral("A3")});
+
+    position.m_stockCode.clear();
+    clickTab(widget, 4004);
+    widget.closePosition(position);
+    QCOMPARE(widget.currentOperationType(), 4004);
+}
+
+void TestOperationWidget::commandRouting_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("exercise 1039 of kind 3") << 3 << 1039 << 4002 << "exercise";
+    QTest::newRow("exercise 50") << 0 << 50 << 4002 << "exercise";
+    QTest::newRow("roll") << 3 << 0 << 4003 << "renew";
+    QTest::newRow("hedge") << 2 << 3 << 4004 << "hedge";
+    QTest::newRow("ordinary") << 0 << 0 << 4001 << QString();
+    QTest::newRow("unknown kind") << 5 << 0 << 4001 << QString();
+}
+
+void TestOperationWidget::commandRouting()
+{
+    QFETCH(int, kind);
+    QFETCH(int, operation);
+    QFETCH(int, tab);
+    QFETCH(QString, page);
+    SimFixture sim;
+    sim.setCurrentUser(200);
+    sim.addCommand(QStringLiteral("cmd"), {sim.commandLine(QStringLiteral("A2"), QStringLiteral("rb2501"), operation, 4)},
+                   9, 0, kind);
+    COperationFutureOptionWidget widget(nullptr);
+    // The pages of the command's tab must exist to be bound; show each once.
+    for (int each : {4002, 4003, 4004, 4001})
+        clickTab(widget, each);
+    sim.clearJournal();
+
+    widget.setSingleCommand("cmd");
+    QCOMPARE(widget.currentOperationType(), tab);
+    if (!page.isEmpty()) {
+        QCOMPARE(pageCalls(sim, page, QStringLiteral("setCommand")), QStringList{"cmd"});
+        QCOMPARE(widget.accountsWidget()->getSelectedAccounts(), QVector<QString>{QStringLiteral("A2")});
+    } else if (kind == 0) {
+        QCOMPARE(widget.standardPage()->findChild<TC::CQuotesPricesList*>()->getStockCode(),
+                 QStringLiteral("rb2501.SHFE"));
+    } else {
+        QCOMPARE(sim.count(QStringLiteral("pageCall")), 0);
+    }
+
+    widget.setSingleCommand("no such command");
+    QCOMPARE(widget.currentOperationType(), tab);
+}
+
+QTEST_MAIN(TestOperationWidget)
+#include "tst_operation_widget.moc"

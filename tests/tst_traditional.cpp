@@ -1,0 +1,862 @@
+#include "futureoption/COpFutureOptionTraditionalWidget.h"
+#include "host/ordering/CAccountsComboBox.h"
+#include "host/ordering/CQuotesPricesList.h"
+#include "host/ordering/CSelectCodeWidget.h"
+#include "host/services/CUserRights.h"
+#include "host/sim/CAccountDataFeed.h"
+#include "host/toolkit/CDoubleValidator.h"
+#include "host/toolkit/CParameterCell.h"
+#include "host/toolkit/CPushButton.h"
+#include "host/toolkit/CSimpleTextWidget.h"
+#include "host/toolkit/CUiResource.h"
+#include "host/utils/CLogCapture.h"
+#include "host/utils/CLogCenter.h"
+#include "host/utils/QPLoggers.h"
+#include "tests/support/SimFixture.h"
+
+#include <QLineEdit>
+#include <QMetaMethod>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+const QString kIF = QStringLiteral("IF2412.CFFEX");
+const QString kRb = QStringLiteral("rb2501.SHFE");
+const QString kSpread = QStringLiteral("SP IF2412&IF2501.CFFEX");
+const QString kOrderTitle = QStringLiteral("下单");
+const QString kNotEnough = QStringLiteral("可下单量不足!");
+const QString kChooseAccount = QStringLiteral("请您选择下单账号!");
+const QString kBadLots = QStringLiteral("下单手数错误!");
+const QString kPlaceLine = QStringLiteral("placeCommands: [manual] qelpa future.");
+const QString kNoCommandLine = QStringLiteral("command is null.");
+
+enum ChildId { kAutoButton = 4, kPriceModeButton = 5, kOrderButton = 6, kResetButton = 16, kLotsCell = -1, kPriceCell = 15 };
+
+QString addressText(const void* object)
+{
+    std::ostringstream text;
+    text << object;
+    return QString::fromStdString(text.str());
+}
+
+TC::CUserRights rightsWith(bool traderTrading, bool traderPlaceOrder = false, bool resetEnabled = false)
+{
+    TC::CUserRights rights;
+    rights.m_traderTrading = traderTrading;
+    rights.m_traderPlaceOrder = traderPlaceOrder;
+    rights.m_checkTraderTradingEnable = resetEnabled;
+    return rights;
+}
+
+// The traditional form in a window of its own, worked the way a user works it.
+class Form
+{
+public:
+    Form() : m_widget(std::make_unique<TC::COpFutureOperatorTraditionalWidget>(nullptr)) { m_widget->show(); }
+
+    TC::COpFutureOperatorTraditionalWidget& widget() const { return *m_widget; }
+    void destroy() { m_widget.reset(); }
+
+    QRadioButton* radio(const QString& text) const
+    {
+        for (QRadioButton* button : m_widget->findChildren<QRadioButton*>()) {
+            if (button->text() == text)
+                return button;
+        }
+        return nullptr;
+    }
+    ZR::CPushButton* button(int id) const
+    {
+        for (ZR::CPushButton* button : m_widget->findChildren<ZR::CPushButton*>()) {
+            if (button->id() == id)
+                return button;
+        }
+        return nullptr;
+    }
+    ZR::CParameterCell* cell(int id) const
+    {
+        for (ZR::CParameterCell* cell : m_widget->findChildren<ZR::CParameterCell*>()) {
+            if (cell->id() == id)
+                return cell;
+        }
+        return nullptr;
+    }
+    ZR::CSimpleTextWidget* caption(const QString& text) const
+    {
+        for (ZR::CSimpleTextWidget* caption : m_widget->findChildren<ZR::CSimpleTextWidget*>()) {
+            if (caption->text() == text)
+                return caption;
+        }
+        return nullptr;
+    }
+    QString hint() const
+    {
+        for (ZR::CSimpleTextWidget* caption : m_widget->findChildren<ZR::CSimpleTextWidget*>()) {
+            if (caption->text().startsWith(QStringLiteral("≤")))
+                return caption->text();
+        }
+        return QString();
+    }
+    TC::CAccountsComboBox* accounts() const { return m_widget->findChild<TC::CAccountsComboBox*>(); }
+    TC::CQuotesPricesList* priceList() const { return m_widget->findChild<TC::CQuotesPricesList*>(); }
+    double price() const { return cell(kPriceCell)->toDouble(); }
+    QString checkedOf(const QStringList& texts) const
+    {
+        for (const QString& text : texts) {
+            if (radio(text)->isChecked())
+                return text;
+        }
+        return QString();
+    }
+    QString openClose() const { return checkedOf({"开仓", "平今", "平仓"}); }
+
+    void click(QAbstractButton* button) const { QTest::mouseClick(button, Qt::LeftButton); }
+    void clickRadio(const QString& text) const { click(radio(text)); }
+    void clickButton(int id) const { click(button(id)); }
+    void clickChild(const QString& objectName) const
+    {
+        click(m_widget->findChild<QPushButton*>(objectName));
+    }
+    void order() const { clickButton(kOrderButton); }
+
+    static void typeInto(QLineEdit* editor, const QString& text)
+    {
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+    }
+    void typeLots(const QString& text) const { typeInto(cell(kLotsCell)->editor(), text); }
+    void typePrice(const QString& text) const { typeInto(cell(kPriceCell)->editor(), text); }
+    void typeCode(const QString& code) const
+    {
+        QLineEdit* editor = priceList()->selectCodeWidget()->lineEdit();
+        typeInto(editor, code);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    // Steps through the account box with the arrow keys, as a user choosing from the keyboard.
+    void chooseAccount(const QString& key) const
+    {
+        TC::CAccountsComboBox* box = accounts();
+        const int target = box->findData(key);
+        QVERIFY(target >= 0);
+        while (box->currentIndex() != target)
+            QTest::keyClick(box, box->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+    }
+
+private:
+    std::unique_ptr<TC::COpFutureOperatorTraditionalWidget> m_widget;
+};
+
+QVariantMap onlyRecord(const SimFixture& sim, const QString& kind)
+{
+    const QVariantList records = sim.lastRecords(kind);
+    return records.size() == 1 ? records.first().toMap() : QVariantMap();
+}
+
+QStringList warningTexts(const SimFixture& sim)
+{
+    QStringList texts;
+    for (const sim::JournalEntry& entry : sim.entries("warning")) {
+        if (entry.fields.value("title").toString() == kOrderTitle)
+            texts.append(entry.fields.value("text").toString());
+    }
+    return texts;
+}
+
+QStringList tipTexts(const SimFixture& sim)
+{
+    QStringList texts;
+    for (const sim::JournalEntry& entry : sim.entries("tip"))
+        texts.append(entry.fields.value("text").toString());
+    return texts;
+}
+
+} // namespace
+
+class TstTraditional : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void freshForm();
+    void tradingRightOfDispatchUser_data();
+    void tradingRightOfDispatchUser();
+    void scaleChangeWidensTheForm();
+    void automaticModeTransitions();
+    void automaticChoice_data();
+    void automaticChoice();
+
+    void priceValidatorBounds_data();
+    void priceValidatorBounds();
+    void priceLevels_data();
+    void priceLevels();
+    void quotesFollowOnlyTheCurrentInstrument();
+
+    void refusals_data();
+    void refusals();
+    void priceTypeOfTheRecord_data();
+    void priceTypeOfTheRecord();
+    void commandBatchAndLogLine();
+    void routesByUserType_data();
+    void routesByUserType();
+
+    void bindingCommand_data();
+    void bindingCommand();
+    void refusedCommandIsNotKept_data();
+    void refusedCommandIsNotKept();
+    void commandLimit_data();
+    void commandLimit();
+    void resetCommand_data();
+    void resetCommand();
+
+    void accountDataFromAnotherThread();
+};
+
+void TstTraditional::init()
+{
+    utils::CLogCenter::restoreDefaults();
+    g_QPStdLogger->setLevel(log4cxx::Level::getInfo());
+    ZR::CUiResource::instance()->resetToDefaults();
+}
+
+void TstTraditional::cleanup()
+{
+    ZR::CUiResource::instance()->resetToDefaults();
+}
+
+void TstTraditional::freshForm()
+{
+    SimFixture sim;
+    Form form;
+    TC::COpFutureOperatorTraditionalWidget& widget = form.widget();
+
+    QCOMPARE(widget.objectName(), QStringLiteral("qelpa_future"));
+    QVERIFY(widget.findChild<QWidget*>(QStringLiteral("qelpa_widget")));
+    QVERIFY(widget.findChild<QWidget*>(QStringLiteral("qelpa_space_widget")));
+    for (const QString& text : QStringList{"买入", "开仓"})
+        QVERIFY2(form.radio(text)->isChecked(), qPrintable(text));
+    for (const QString& text : QStringList{"卖出", "平今", "平仓"})
+        QVERIFY2(!form.radio(text)->isChecked(), qPrintable(text));
+    QCOMPARE(form.radio("买入")->styleSheet(),
+             QStringLiteral("QRadioButton:checked { background-color: rgb(255,83,0);}"
+                            "QRadioButton {height: 18px; font-size: 13px; spacing: 1px }"));
+    QCOMPARE(form.radio("平仓")->size(), QSize(40, 18));
+    QCOMPARE(form.button(kAutoButton)->text(), QStringLiteral("开  平"));
+    QCOMPARE(form.button(kPriceModeButton)->text(), QStringLiteral("指定价"));
+    QCOMPARE(form.button(kOrderButton)->text(), QStringLiteral("下  单"));
+    QCOMPARE(form.button(kResetButton)->text(), QStringLiteral("重置"));
+    QCOMPARE(form.price(), 1.0);
+    QVERIFY(form.cell(kPriceCell)->isEnabled());
+    QCOMPARE(form.cell(kLotsCell)->toString(), QString());
+    QCOMPARE(form.hint(), QStringLiteral("≤ 0"));
+    QVERIFY(!form.caption(QStringLiteral("投机"))->isEnabled());
+    QCOMPARE(form.accounts()->itemText(0), QStringLiteral("请选择账号"));
+    QCOMPARE(form.accounts()->count(), 4);
+    QCOMPARE(form.accounts()->width(), form.cell(kPriceCell)->width() - 10);
+    QCOMPARE(form.priceList()->tradeType(), 1024);
+
+    const QMetaObject* meta = widget.metaObject();
+    QCOMPARE(QByteArray(meta->className()), QByteArray("TC::COpFutureOperatorTraditionalWidget"));
+    QCOMPARE(meta->methodCount() - meta->methodOffset(), 2);
+    const QMetaMethod signal = meta->method(meta->methodOffset());
+    const QMetaMethod slot = meta->method(meta->methodOffset() + 1);
+    QCOMPARE(signal.methodSignature(), QByteArray("sigUpdateAccount()"));
+    QCOMPARE(signal.methodType(), QMetaMethod::Signal);
+    QCOMPARE(slot.methodSignature(), QByteArray("slotUpdateAccount()"));
+    QCOMPARE(slot.access(), QMetaMethod::Protected);
+    QCOMPARE(meta->propertyCount() - meta->propertyOffset(), 0);
+}
+
+void TstTraditional::tradingRightOfDispatchUser_data()
+{
+    QTest::addColumn<bool>("trading");
+    QTest::newRow("with the trading right") << true;
+    QTest::newRow("without the trading right") << false;
+}
+
+void TstTraditional::tradingRightOfDispatchUser()
+{
+    QFETCH(bool, trading);
+    SimFixture sim;
+    sim.setCurrentUser(200, rightsWith(trading));
+    Form form;
+    form.widget().updateOpWidgetUi();
+
+    QVERIFY(!form.button(kResetButton));
+    for (QWidget* control : std::initializer_list<QWidget*>{form.button(kAutoButton), form.accounts(),
+                                                            form.cell(kLotsCell), form.button(kOrderButton),
+                                                            form.radio("卖出"), form.radio("平今")})
+        QCOMPARE(control->isEnabled(), trading);
+    QVERIFY(form.button(kPriceModeButton)->isEnabled());
+    QVERIFY(form.cell(kPriceCell)->isEnabled());
+}
+
+void TstTraditional::scaleChangeWidensTheForm()
+{
+    SimFixture sim;
+    Form form;
+    const QWidget* content = form.widget().findChild<QWidget*>(QStringLiteral("qelpa_widget"));
+    const auto widestCaption = [&form] {
+        int widest = 0;
+        for (const QString& text : QStringList{"账  号", "买  卖", "手  数"})
+            widest = std::max(widest, form.caption(text)->sizeHint().width());
+        return widest;
+    };
+    QCOMPARE(content->size(), QSize(widestCaption() > 45 ? 570 : 500, 330));
+
+    ZR::CUiResource::instance()->setScale(3.0);
+    QVERIFY(widestCaption() > 45);
+    QCOMPARE(content->size(), QSize(570, 330));
+    QCOMPARE(form.caption(QStringLiteral("账  号"))->width(), widestCaption());
+    QCOMPARE(form.button(kAutoButton)->width(), widestCaption());
+}
+
+void TstTraditional::automaticModeTransitions()
+{
+    SimFixture sim;
+    Form form;
+
+    form.clickButton(kAutoButton);
+    QCOMPARE(form.button(kAutoButton)->text(), QStringLiteral("自  动"));
+    form.clickRadio("平今");
+    QCOMPARE(form.button(kAutoButton)->text(), QStringLiteral("开  平"));
+    QCOMPARE(form.openClose(), QStringLiteral("平今"));
+
+    form.clickRadio("平仓");
+    form.clickRadio("卖出");
+    QCOMPARE(form.openClose(), QStringLiteral("开仓"));
+    QCOMPARE(form.button(kAutoButton)->text(), QStringLiteral("开  平"));
+}
+
+void TstTraditional::automaticChoice_data()
+{
+    QTest::addColumn<QString>("direction");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<qint64>("volume");
+    QTest::addColumn<qint64>("today");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("sell, earlier long") << "卖出" << int(SimFixture::Long) << qint64(6) << qint64(2) << "平仓";
+    QTest::newRow("sell, today's long only") << "卖出" << int(SimFixture::Long) << qint64(3) << qint64(3) << "平今";
+    QTest::newRow("sell, short only") << "卖出" << int(SimFixture::Short) << qint64(5) << qint64(0) << "开仓";
+    QTest::newRow("buy, earlier short") << "买入" << int(SimFixture::Short) << qint64(5) << qint64(1) << "平仓";
+    QTest::newRow("buy, today's short only") << "买入" << int(SimFixture::Short) << qint64(2) << qint64(2) << "平今";
+}
+
+void TstTraditional::automaticChoice()
+{
+    QFETCH(QString, direction);
+    QFETCH(int, side);
+    QFETCH(qint64, volume);
+    QFETCH(qint64, today);
+    QFETCH(QString, expected);
+    SimFixture sim;
+    sim.addPosition("A3", kIF, SimFixture::Side(side), volume, today);
+    Form form;
+    form.widget().setStockCode(kIF);
+    form.chooseAccount("A3");
+
+    if (!form.radio(direction)->isChecked())
+        form.clickRadio(direction);
+    form.clickButton(kAutoButton);
+    QCOMPARE(form.openClose(), expected);
+    QCOMPARE(form.button(kAutoButton)->text(), QStringLiteral("自  动"));
+}
+
+void TstTraditional::priceValidatorBounds_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<double>("bottom");
+    QTest::addColumn<double>("tick");
+
+    QTest::newRow("combination typed") << kSpread << true << -1000000.0 << 0.2;
+    QTest::newRow("combination set") << kSpread << false << 0.0 << 0.2;
+    QTest::newRow("outright typed") << kRb << true << 0.0 << 1.0;
+}
+
+void TstTraditional::priceValidatorBounds()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, typed);
+    QFETCH(double, bottom);
+    QFETCH(double, tick);
+    SimFixture sim;
+    Form form;
+
+    if (typed)
+        form.typeCode(code);
+    else
+        form.widget().setStockCode(code);
+
+    const auto* validator = qobject_cast<const ZR::CDoubleValidator*>(form.cell(kPriceCell)->getValidator());
+    QVERIFY(validator);
+    QCOMPARE(validator->bottom(), bottom);
+    QCOMPARE(validator->top(), 1000000.0);
+    QCOMPARE(validator->tick(), tick);
+    QCOMPARE(form.priceList()->getStockCode(), code);
+}
+
+void TstTraditional::priceLevels_data()
+{
+    QTest::addColumn<QString>("child");
+    QTest::addColumn<QString>("direction");
+    QTest::addColumn<bool>("follow");
+    QTest::addColumn<double>("price");
+
+    QTest::newRow("follow link") << "price_link_5" << "买入" << true << 3900.0;
+    QTest::newRow("opponent price, buy") << "price_link_1" << "买入" << false << 3900.2;
+    QTest::newRow("opponent price, sell") << "price_link_1" << "卖出" << false << 3899.8;
+    QTest::newRow("first bid of the ladder") << "price_row_6" << "买入" << false << 3899.8;
+}
+
+void TstTraditional::priceLevels()
+{
+    QFETCH(QString, child);
+    QFETCH(QString, direction);
+    QFETCH(bool, follow);
+    QFETCH(double, price);
+    SimFixture sim;
+    Form form;
+    form.widget().setStockCode(kIF);
+    if (!form.radio(direction)->isChecked())
+        form.clickRadio(direction);
+    // Start in the other mode, so that the choice visibly switches it.
+    if (!follow)
+        form.clickButton(kPriceModeButton);
+
+    form.clickChild(child);
+    QCOMPARE(form.button(kPriceModeButton)->text(), follow ? QStringLiteral("跟盘价") : QStringLiteral("指定价"));
+    QCOMPARE(form.cell(kPriceCell)->isEnabled(), !follow);
+    QCOMPARE(form.price(), price);
+}
+
+void TstTraditional::quotesFollowOnlyTheCurrentInstrument()
+{
+    SimFixture sim;
+    Form form;
+    form.widget().setStockCode(kIF);
+    form.clickButton(kPriceModeButton);
+    QCOMPARE(form.price(), 3900.0);
+
+    sim.publishQuote(kIF, 3910.0);
+    QCOMPARE(form.price(), 3910.0);
+    form.clickButton(kPriceModeButton);
+    sim.publishQuote(kIF, 3920.0);
+    QCOMPARE(form.price(), 3910.0);
+    form.clickButton(kPriceModeButton);
+    QCOMPARE(form.price(), 3920.0);
+
+    // A quote of the previous instrument arriving after the change is dropped.
+    const boost::shared_ptr<TC::CPriceData> late = sim.state().quote(kIF);
+    form.widget().setStockCode(kRb);
+    QCOMPARE(form.price(), 3500.0);
+    late->m_lastPrice = 3930.0;
+    form.widget().onPriceData(late);
+    QCOMPARE(form.price(), 3500.0);
+    QCOMPARE(form.priceList()->priceData()->m_code, std::string("rb2501"));
+}
+
+void TstTraditional::refusals_data()
+{
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<bool>("userDropsAccount");
+    QTest::addColumn<QString>("lots");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<qint64>("canOrder");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("no account, 5 lots") << "" << false << "5" << "" << qint64(10) << "warning" << kNotEnough;
+    QTest::newRow("no account, 0 lots") << "" << false << "0" << "" << qint64(10) << "tip" << kChooseAccount;
+    QTest::newRow("account unknown to the user") << "A2" << true << "0" << "" << qint64(10) << "tip" << kChooseAccount;
+    QTest::newRow("0 lots") << "A1" << false << "0" << "" << qint64(10) << "tip" << kBadLots;
+    QTest::newRow("one lot above the available") << "A1" << false << "11" << "" << qint64(10) << "warning" << kNotEnough;
+    QTest::newRow("price 0") << "A1" << false << "1" << "0" << qint64(10) << "warning" << kNotEnough;
+    QTest::newRow("negative can-order volume") << "A1" << false << "1" << "" << qint64(-5) << "warning" << kNotEnough;
+    QTest::newRow("lots equal to the available") << "A1" << false << "10" << "" << qint64(10) << "placeCommands"
+                                                 << "";
+}
+
+void TstTraditional::refusals()
+{
+    QFETCH(QString, account);
+    QFETCH(bool, userDropsAccount);
+    QFETCH(QString, lots);
+    QFETCH(QString, price);
+    QFETCH(qint64, canOrder);
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    SimFixture sim;
+    for (const QString& key : QStringList{"A1", "A2"})
+        sim.pinCanOrder(key, 0, canOrder);
+    Form form;
+    form.widget().setStockCode(kIF);
+    if (!account.isEmpty())
+        form.chooseAccount(account);
+    if (userDropsAccount)
+        sim.setCurrentUser(90, TC::CUserRights::all(), {"A1"});
+    if (!price.isEmpty())
+        form.typePrice(price);
+    form.typeLots(lots);
+    sim.clearJournal();
+
+    form.order();
+    QCOMPARE(warningTexts(sim), kind == "warning" ? QStringList{text} : QStringList());
+    QCOMPARE(tipTexts(sim), kind == "tip" ? QStringList{text} : QStringList());
+    QCOMPARE(sim.count("placeCommands"), kind == "placeCommands" ? 1 : 0);
+    if (kind == "tip") {
+        const QVariantMap tip = sim.lastFields("tip");
+        QCOMPARE(tip.value("align").toInt(), 64);
+        QCOMPARE(tip.value("p3").toInt(), 3);
+        QCOMPARE(tip.value("level").toInt(), 2);
+        QCOMPARE(tip.value("duration").toInt(), 300);
+    }
+    if (canOrder < 0 || price == "0")
+        QCOMPARE(form.hint(), QStringLiteral("≤ 0"));
+}
+
+void TstTraditional::priceTypeOfTheRecord_data()
+{
+    QTest::addColumn<bool>("follow");
+    QTest::addColumn<int>("priceType");
+    QTest::addColumn<double>("price");
+
+    QTest::newRow("fixed price") << false << 11 << 3890.4;
+    QTest::newRow("follow the market") << true << 5 << 3900.0;
+}
+
+void TstTraditional::priceTypeOfTheRecord()
+{
+    QFETCH(bool, follow);
+    QFETCH(int, priceType);
+    QFETCH(double, price);
+    SimFixture sim;
+    sim.pinCanOrder("A1", 0, 10);
+    Form form;
+    form.widget().setStockCode(kIF);
+    form.chooseAccount("A1");
+    form.typePrice("3890.4");
+    if (follow)
+        form.clickButton(kPriceModeButton);
+    form.typeLots("1");
+
+    form.order();
+    const QVariantMap record = onlyRecord(sim, "placeCommands");
+    QCOMPARE(record.value("priceType").toInt(), priceType);
+    QCOMPARE(record.value("price").toDouble(), price);
+}
+
+void TstTraditional::commandBatchAndLogLine()
+{
+    SimFixture sim;
+    sim.pinCanOrder("A1", 2, 3);
+    utils::CLogCapture capture(g_QPStdLogger);
+    Form form;
+    form.widget().setStockCode(kIF);
+    form.chooseAccount("A1");
+    form.clickRadio("卖出");
+    form.clickRadio("平今");
+    form.typeLots("2");
+    QCOMPARE(form.hint(), QStringLiteral("≤ 3"));
+
+    form.order();
+    QCOMPARE(sim.count("placeCommands"), 1);
+    const QVariantMap batch = sim.lastFields("placeCommands");
+    QCOMPARE(batch.value("traderType").toInt(), 1024);
+    QCOMPARE(batch.value("reserved").toInt(), 0);
+    QCOMPARE(batch.value("barType").toInt(), 2);
+    QCOMPARE(batch.value("weights").toMap(), (QVariantMap{{"A1", 1.0}}));
+    QCOMPARE(batch.value("manual").toBool(), true);
+    QCOMPARE(batch.value("word").toInt(), 0);
+    QCOMPARE(batch.value("flag").toBool(), false);
+    QCOMPARE(batch.value("hint").toBool(), false);
+    const QVariantMap record = onlyRecord(sim, "placeCommands");
+    QCOMPARE(record.value("account").toString(), QStringLiteral("A1"));
+    QCOMPARE(record.value("operationType").toInt(), 2);
+    QCOMPARE(record.value("orderType").toInt(), 0);
+    QCOMPARE(record.value("priceType").toInt(), 11);
+    QCOMPARE(record.value("price").toDouble(), 1.0);
+    QCOMPARE(record.value("volume").toLongLong(), 2LL);
+    QCOMPARE(record.value("hedgeFlag").toInt(), 49);
+    QCOMPARE(record.value("splitType").toInt(), 0);
+    QCOMPARE(record.value("market").toString(), QStringLiteral("CFFEX"));
+    QCOMPARE(record.value("code").toString(), kIF);
+    QCOMPARE(record.value("name").toString(), QStringLiteral("沪深300指数2412"));
+    QCOMPARE(record.value("productId").toString(), QStringLiteral("IF"));
+    QCOMPARE(record.value("user").toString(), QStringLiteral("trader"));
+
+    const std::vector<utils::CLogLine> lines = capture.lines();
+    QCOMPARE(lines.size(), size_t(1));
+    const utils::CLogLine& line = lines.front();
+    QCOMPARE(QString::fromStdString(line.message),
+             "[" + addressText(&form.widget()) + "] [TC::COpFutureOperatorTraditionalWidget::doOperation] " + kPlaceLine);
+    QCOMPARE(line.level, 20000);
+    QCOMPARE(line.fileName, std::string("futureoption/COpFutureOptionTraditionalWidget"));
+    QCOMPARE(line.className, std::string("TC::COpFutureOperatorTraditionalWidget"));
+    QCOMPARE(line.methodName, std::string("doOperation"));
+    QVERIFY(line.lineNumber > 0);
+
+    // Nothing is reset after an order; with logging off the next order goes out without a line.
+    QCOMPARE(form.cell(kLotsCell)->toInt(), 2);
+    QCOMPARE(form.openClose(), QStringLiteral("平今"));
+    QCOMPARE(form.accounts()->getSelection().second, QStringLiteral("A1"));
+    utils::CLogCenter::setLogEnabled(false);
+    form.order();
+    QCOMPARE(sim.count("placeCommands"), 2);
+    QCOMPARE(capture.lines().size(), size_t(1));
+}
+
+void TstTraditional::routesByUserType_data()
+{
+    QTest::addColumn<int>("userType");
+    QTest::addColumn<bool>("trading");
+    QTest::addColumn<bool>("traderPlaceOrder");
+    QTest::addColumn<bool>("bound");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("log");
+
+    QTest::newRow("80 without rights") << 80 << false << false << false << "placeCommands" << QStringList{kPlaceLine};
+    QTest::newRow("200 with a command") << 200 << true << false << true << "placeTasks" << QStringList();
+    QTest::newRow("200 placing as trader") << 200 << true << true << true << "placeCommands" << QStringList{kPlaceLine};
+    QTest::newRow("200 without a command") << 200 << true << false << false << "" << QStringList{kNoCommandLine};
+    QTest::newRow("300 placing as trader") << 300 << true << true << false << "placeCommands" << QStringList{kPlaceLine};
+    QTest::newRow("300 without rights") << 300 << false << false << false << "" << QStringList();
+}
+
+void TstTraditional::routesByUserType()
+{
+    QFETCH(int, userType);
+    QFETCH(bool, trading);
+    QFETCH(bool, traderPlaceOrder);
+    QFETCH(bool, bound);
+    QFETCH(QString, kind);
+    QFETCH(QStringList, log);
+    SimFixture sim;
+    sim.setCurrentUser(userType, rightsWith(trading, traderPlaceOrder));
+    sim.pinCanOrder("A1", 0, 10);
+    utils::CLogCapture capture(g_QPStdLogger);
+    Form form;
+    form.widget().setStockCode(kIF);
+    if (bound) {
+        form.widget().setCommand(sim.addCommand("cmd", {sim.commandLine("A1", kIF, 0, 5, DBL_MAX, 3900.0)}));
+    } else {
+        form.chooseAccount("A1");
+        form.typeLots("5");
+    }
+
+    form.order();
+    QCOMPARE(sim.count("placeCommands"), kind == "placeCommands" ? 1 : 0);
+    QCOMPARE(sim.count("placeTasks"), kind == "placeTasks" ? 1 : 0);
+    QStringList messages;
+    const QString prefix = "[" + addressText(&form.widget()) + "] [TC::COpFutureOperatorTraditionalWidget::doOperation] ";
+    for (const QString& message : capture.messages())
+        messages.append(message.startsWith(prefix) ? message.mid(prefix.size()) : message);
+    QCOMPARE(messages, log);
+    if (kind == "placeTasks") {
+        const QVariantMap batch = sim.lastFields("placeTasks");
+        QCOMPARE(batch.value("traderType").toLongLong(), 1024LL);
+        QCOMPARE(batch.value("commandKey").toString(), QStringLiteral("cmd"));
+        QCOMPARE(batch.value("reserved").toInt(), 0);
+        QCOMPARE(batch.value("allowAdjustSingleVolume").toBool(), false);
+        QCOMPARE(onlyRecord(sim, "placeTasks").value("volume").toLongLong(), 5LL);
+    }
+}
+
+void TstTraditional::bindingCommand_data()
+{
+    QTest::addColumn<int>("priceType");
+    QTest::addColumn<bool>("followBefore");
+    QTest::addColumn<bool>("followAfter");
+    QTest::addColumn<double>("price");
+
+    QTest::newRow("specified price, fixed mode") << 11 << false << false << 3890.0;
+    QTest::newRow("specified price, follow mode") << 11 << true << true << 3890.0;
+    QTest::newRow("opponent price") << 1 << false << true << 3900.0;
+}
+
+void TstTraditional::bindingCommand()
+{
+    QFETCH(int, priceType);
+    QFETCH(bool, followBefore);
+    QFETCH(bool, followAfter);
+    QFETCH(double, price);
+    SimFixture sim;
+    sim.pinCanOrder("A1", 2, 10);
+    Form form;
+    if (followBefore)
+        form.clickButton(kPriceModeButton);
+
+    form.widget().setCommand(sim.addCommand("cmd", {sim.commandLine("A1", kIF, 2, 3, DBL_MAX, 3890.0, priceType)}));
+    QCOMPARE(form.priceList()->getStockCode(), kIF);
+    QCOMPARE(form.accounts()->getSelection().second, QStringLiteral("A1"));
+    QCOMPARE(form.checkedOf({"买入", "卖出"}), QStringLiteral("卖出"));
+    QCOMPARE(form.openClose(), QStringLiteral("平今"));
+    QCOMPARE(form.cell(kLotsCell)->toInt(), 3);
+    QCOMPARE(form.price(), price);
+    QCOMPARE(form.button(kPriceModeButton)->text(), followAfter ? QStringLiteral("跟盘价") : QStringLiteral("指定价"));
+    for (QWidget* control : std::initializer_list<QWidget*>{form.button(kAutoButton), form.accounts(),
+                                                            form.cell(kLotsCell), form.radio("买入"), form.radio("平仓")})
+        QVERIFY(!control->isEnabled());
+    QVERIFY(form.button(kOrderButton)->isEnabled());
+    QCOMPARE(form.hint(), QStringLiteral("≤ 10"));
+
+    // In follow mode the next quote replaces the command's price.
+    sim.publishQuote(kIF, 3910.0);
+    QCOMPARE(form.price(), followAfter ? 3910.0 : price);
+
+    form.order();
+    const QVariantMap record = onlyRecord(sim, "placeCommands");
+    QCOMPARE(record.value("operationType").toInt(), 2);
+    QCOMPARE(record.value("volume").toLongLong(), 3LL);
+    QCOMPARE(record.value("priceType").toInt(), followAfter ? priceType : 11);
+}
+
+void TstTraditional::refusedCommandIsNotKept_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("operationType");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("several records") << 2 << 0 << QStringLiteral("多账号请切换Vennor模式下单!");
+    QTest::newRow("two-key bar") << 1 << 4 << QStringLiteral("两键模式请切换Vennor模式下单!");
+}
+
+void TstTraditional::refusedCommandIsNotKept()
+{
+    QFETCH(int, lines);
+    QFETCH(int, operationType);
+    QFETCH(QString, text);
+    SimFixture sim;
+    sim.pinCanOrder("A1", 3, 10);
+    Form form;
+    form.widget().setStockCode(kIF);
+    form.clickButton(kPriceModeButton);
+
+    std::vector<qpservice::CCodeOrderParam> commandLines;
+    for (const QString& account : QStringList{"A1", "A2"}.mid(0, lines))
+        commandLines.push_back(sim.commandLine(account, kIF, operationType, 4, DBL_MAX, 3890.0));
+    form.widget().setCommand(sim.addCommand("cmd", commandLines));
+    QCOMPARE(warningTexts(sim), QStringList{text});
+    QVERIFY(form.accounts()->isEnabled());
+    QVERIFY(form.cell(kLotsCell)->isEnabled());
+
+    // Later orders take the form's operation and price type, not the refused command's.
+    form.chooseAccount("A1");
+    form.clickRadio("卖出");
+    form.typeLots("1");
+    form.order();
+    const QVariantMap record = onlyRecord(sim, "placeCommands");
+    QCOMPARE(record.value("operationType").toInt(), 3);
+    QCOMPARE(record.value("priceType").toInt(), 5);
+}
+
+void TstTraditional::commandLimit_data()
+{
+    QTest::addColumn<double>("ordered");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<int>("placed");
+    QTest::addColumn<QString>("text");
+
+    const QString message = QStringLiteral("账号 账户一 下单量超出指令 7 允许的剩余最大下单量 %1 , 下单无法完成");
+    QTest::newRow("second order of the whole line") << DBL_MAX << 2 << 1 << message.arg(0);
+    QTest::newRow("partly ordered line") << 3.6 << 1 << 0 << message.arg(6);
+}
+
+void TstTraditional::commandLimit()
+{
+    QFETCH(double, ordered);
+    QFETCH(int, clicks);
+    QFETCH(int, placed);
+    QFETCH(QString, text);
+    SimFixture sim;
+    sim.setCurrentUser(200, rightsWith(true));
+    sim.pinCanOrder("A1", 0, 100);
+    Form form;
+    form.widget().setCommand(
+        sim.addCommand("cmd", {sim.commandLine("A1", kIF, 0, 10, ordered, 3900.0)}, 7));
+
+    for (int click = 0; click < clicks; ++click)
+        form.order();
+    QCOMPARE(sim.count("placeTasks"), placed);
+    QCOMPARE(warningTexts(sim), QStringList{text});
+}
+
+void TstTraditional::resetCommand_data()
+{
+    QTest::addColumn<int>("userType");
+    QTest::addColumn<bool>("resets");
+
+    QTest::newRow("dispatching user") << 200 << true;
+    QTest::newRow("other user") << 90 << false;
+}
+
+void TstTraditional::resetCommand()
+{
+    QFETCH(int, userType);
+    QFETCH(bool, resets);
+    SimFixture sim;
+    sim.setCurrentUser(userType, rightsWith(true, false, true));
+    Form form;
+    form.widget().setCommand(sim.addCommand("cmd", {sim.commandLine("A1", kIF, 0, 4, DBL_MAX, 3890.0)}));
+
+    form.clickButton(kResetButton);
+    QCOMPARE(form.priceList()->getStockCode(), resets ? QString() : kIF);
+    QCOMPARE(form.accounts()->isEnabled(), resets);
+    QCOMPARE(form.cell(kLotsCell)->isEnabled(), resets);
+    QCOMPARE(form.radio("卖出")->isEnabled(), resets);
+    // What was entered stays.
+    QCOMPARE(form.cell(kLotsCell)->toInt(), 4);
+    QCOMPARE(form.accounts()->getSelection().second, QStringLiteral("A1"));
+}
+
+void TstTraditional::accountDataFromAnotherThread()
+{
+    SimFixture sim;
+    Form form;
+    form.widget().setStockCode(kIF);
+    form.chooseAccount("A1");
+    QCOMPARE(form.hint(), QStringLiteral("≤ 33333"));
+
+    // Callbacks and a stray direct call from another thread never touch a widget there: the hint changes
+    // only once the GUI thread runs its queued calls.
+    sim.setFunds("A1", 351000.0);
+    std::thread notifier([&sim, widget = &form.widget()] {
+        for (int i = 0; i < 2000; ++i)
+            sim.state().notifyAccountData("A1");
+        QMetaObject::invokeMethod(widget, "slotUpdateAccount", Qt::DirectConnection);
+    });
+    notifier.join();
+    QCOMPARE(form.hint(), QStringLiteral("≤ 33333"));
+    QCoreApplication::processEvents();
+    QCOMPARE(form.hint(), QStringLiteral("≤ 11700"));
+
+    // The form goes away while callbacks keep coming and quotes arrive.
+    std::atomic<bool> stop{false};
+    std::thread firing([&sim, &stop] {
+        while (!stop.load())
+            sim.state().notifyAccountData("A1");
+    });
+    for (int i = 0; i < 200; ++i) {
+        sim.publishQuote(kIF, 3900.0 + 0.2 * (i % 10));
+        QCoreApplication::processEvents();
+    }
+    form.destroy();
+    for (int i = 0; i < 50; ++i)
+        QCoreApplication::processEvents();
+    stop = true;
+    firing.join();
+    QCOMPARE(sim.state().accountDataFeed().subscriberCount("A1"), 0);
+}
+
+QTEST_MAIN(TstTraditional)
+#include "tst_traditional.moc"
