@@ -291,13 +291,16 @@ void COpOPenCloseInstWidget::setParam(const QString& text)
     if (m_paramTable && has(kFieldParamTable))
         m_paramTable->setParam(fields.at(kFieldParamTable));
     const std::optional<double> total = numberField(fields, kFieldTotal);
-    const QString unitOfTotal = m_totalCell ? m_totalCell->unit() : QString();
     if (m_totalCell && total)
         m_totalCell->setInt(utils::clampToInt32(*total));
     if (m_priceCell && has(kFieldPrice))
         m_priceCell->setString(fields.at(kFieldPrice));
     if (m_totalCell && has(kFieldUnit)) {
+        const QString unitBefore = m_totalCell->unit();
         m_totalCell->setUnit(fields.at(kFieldUnit));
+        // The total was bounded by the previous unit's range: give it again in the restored unit.
+        if (total && m_totalCell->unit() != unitBefore)
+            m_totalCell->setInt(utils::clampToInt32(*total));
         FO_PAGE_LOG_INFO(*this, "setParam",
                          boost::format("set future option totalnum : %1% %2%") % m_totalCell->toDouble()
                              % ZR::qsToS(m_totalCell->unit()));
@@ -314,9 +317,6 @@ void COpOPenCloseInstWidget::setParam(const QString& text)
     if (m_accountsWidget && m_totalCell)
         m_accountsWidget->setSplitVisible(isSplitVisible());
     syncTotalUnit(m_stockCode);
-    // The total was bounded by the unit it was restored in: give it again in the unit of the restored policy.
-    if (m_totalCell && total && m_totalCell->unit() != unitOfTotal)
-        m_totalCell->setInt(utils::clampToInt32(*total));
     if (m_speculationButtonsBar && m_paramTable)
         m_speculationButtonsBar->setOrderType(m_paramTable->orderType());
     if (m_paramTable && m_priceCell && m_paramTable->priceType() == qpservice::kPriceSpecified)

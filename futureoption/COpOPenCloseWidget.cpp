@@ -244,7 +244,10 @@ void COpOPenCloseWidget::setParam(const QString& param)
     const std::optional<double> total = numberField(fields, kFieldTotal);
     if (m_totalCell && total)
         m_totalCell->setInt(utils::clampToInt32(*total));
-    if (m_priceCell && has(kFieldPrice))
+    // An empty price is a price nobody entered; any other text must be a number.
+    const bool priceReadable =
+        has(kFieldPrice) && (fields.at(kFieldPrice).trimmed().isEmpty() || numberField(fields, kFieldPrice));
+    if (m_priceCell && priceReadable)
         m_priceCell->setString(fields.at(kFieldPrice));
     if (m_rateSelectWidget) {
         if (const auto reference = numberField(fields, kFieldRateReference))

@@ -86,7 +86,7 @@ void COrderPlacement::place(qpservice::EOperationType operation)
         m_page.m_paramTable->resetOrderParamSetting();
 }
 
-bool COrderPlacement::placeCommands(std::vector<qpservice::CCodeOrderParam>& records, const QString& hint,
+bool COrderPlacement::placeCommands(const std::vector<qpservice::CCodeOrderParam>& records, const QString& hint,
                                     bool hintFlag)
 {
     CAlgorithmHelpDialog::tryHelp(records);
@@ -128,7 +128,7 @@ bool COrderPlacement::placeCommands(std::vector<qpservice::CCodeOrderParam>& rec
     return true;
 }
 
-void COrderPlacement::placeTasks(std::vector<qpservice::CCodeOrderParam>& records,
+void COrderPlacement::placeTasks(const std::vector<qpservice::CCodeOrderParam>& records,
                                  const boost::shared_ptr<qpservice::COrderCommand>& command)
 {
     auto batch = boost::make_shared<CPlaceTasksParameter>();

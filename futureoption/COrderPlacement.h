@@ -27,8 +27,8 @@ public:
 
 private:
     // False when the algorithm authority refused the batch (nothing placed, the entry is kept).
-    bool placeCommands(std::vector<qpservice::CCodeOrderParam>& records, const QString& hint, bool hintFlag);
-    void placeTasks(std::vector<qpservice::CCodeOrderParam>& records,
+    bool placeCommands(const std::vector<qpservice::CCodeOrderParam>& records, const QString& hint, bool hintFlag);
+    void placeTasks(const std::vector<qpservice::CCodeOrderParam>& records,
                     const boost::shared_ptr<qpservice::COrderCommand>& command);
 
     IBaseOpenCloseWidget& m_page;

@@ -17,6 +17,7 @@
 #include "support/SimFixture.h"
 
 #include <QtTest>
+#include <cfloat>
 #include <memory>
 
 using TC::COperationFutureOptionWidget;
@@ -269,7 +270,7 @@ void TestOperationWidget::resultsForAnotherLayoutAreDropped()
     QVERIFY(page->deliverEvent(1178, 4002, 0, QStringLiteral("A1"), &record));
     QVERIFY(page->deliverEvent(1178, 4001, 0, QStringLiteral("A1"), nullptr));
     QVERIFY(!widget.accountsWidget()->canOrderNum("A1"));
-    QCOMPARE(widget.accountsWidget()->splitVolumeOf("A1"), 0.0);
+    QCOMPARE(widget.accountsWidget()->splitVolumeOf("A1"), DBL_MAX); // none shown
 
     QVERIFY(page->deliverEvent(1178, 4001, 0, QStringLiteral("A1"), &record));
     QVERIFY(page->deliverEvent(1177, 4001, 0, QString(), &split));

@@ -6,6 +6,7 @@
 #include "host/ordering/COpFutureRenewWidget.h"
 #include "host/ordering/COperationPanel.h"
 #include "host/ordering/COperationPushButtonGroup.h"
+#include "host/toolkit/CMenu.h"
 #include "host/toolkit/CPushButton.h"
 #include "host/utils/NumericClamp.h"
 #include "tests/support/SimFixture.h"
@@ -13,6 +14,7 @@
 #include <boost/make_shared.hpp>
 #include <QAction>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QtTest>
 
@@ -80,10 +82,10 @@ QStringList toList(const QVector<QString>& keys)
     return QStringList(keys.cbegin(), keys.cend());
 }
 
-QStringList pageCallMethods(const QString& page)
+QStringList pageCallMethods(const SimFixture& sim, const QString& page)
 {
     QStringList methods;
-    for (const sim::JournalEntry& entry : sim::CSimTerminal::current()->journal().entriesOfKind("pageCall")) {
+    for (const sim::JournalEntry& entry : sim.entries("pageCall")) {
         if (entry.fields.value("page").toString() == page)
             methods.append(entry.fields.value("method").toString());
     }
@@ -117,6 +119,7 @@ private slots:
     void paramRoundTrip();
     void emptyParamKeepsSettings();
     void splitAndCanOrderColumns();
+    void refreshKeepsRowsInStep();
     void weightEdits_data();
     void weightEdits();
     void positionMenu_data();
@@ -336,6 +339,34 @@ void TstOrderingAccounts::splitAndCanOrderColumns()
     QVERIFY(!widget.canOrderNum(kA2.toStdString()));
 }
 
+void TstOrderingAccounts::refreshKeepsRowsInStep()
+{
+    QStringList keys;
+    for (int i = 0; i < 2000; ++i) {
+        keys.append(QStringLiteral("M%1").arg(i));
+        m_sim->addAccount(keys.last());
+    }
+    m_sim->setCurrentUser(90, TC::CUserRights::all(), keys);
+    TC::COpAccountsWidget widget(0, 3, 1024, nullptr);
+    for (int i = 0; i < keys.size(); i += 2)
+        widget.setSelectedAccount(keys.at(i), true);
+    QCOMPARE(widget.getSelectedAccounts().size(), 1000);
+
+    // The account of row 10 leaves the user: the rows after it move up and stay addressable by key.
+    const QString gone = keys.takeAt(10);
+    m_sim->setCurrentUser(90, TC::CUserRights::all(), keys);
+    widget.refreshAccounts(gone.toStdString(), false);
+    QCOMPARE(toList(widget.getDisplayedAccounts()), keys);
+    TC::CCanOrderNum record;
+    record.m_buyOpen = 77;
+    widget.setCanOrderNum(keys.last().toStdString(), record);
+    const QModelIndex lastRow = widget.tableView()->model()->index(keys.size() - 1, 0);
+    QCOMPARE(lastRow.data().toString(), keys.last());
+    QCOMPARE(lastRow.siblingAtColumn(TC::COpAccountsTableModel::kColumnBuyOpen).data().toString(), QString("77"));
+    QCOMPARE(widget.getSelectedAccounts().size(), 999);
+    QCOMPARE(widget.getSelectedAccounts().at(5), keys.at(11));
+}
+
 void TstOrderingAccounts::weightEdits_data()
 {
     QTest::addColumn<int>("column");
@@ -388,19 +419,22 @@ void TstOrderingAccounts::positionMenu()
 
     EventSink sink;
     auto* widget = new TC::COpAccountsWidget(0, 3, 1024, &sink);
-    QAction* chosen = nullptr;
-    for (QAction* action : widget->contextMenu()->actions()) {
-        if (action->text() != "账号列表位置" || !action->menu())
-            continue;
-        for (QAction* place : action->menu()->actions()) {
-            if (place->text() == entry)
-                chosen = place;
+    ZR::CMenu::setChooser([entry](ZR::CMenu* menu) -> QAction* {
+        for (QAction* action : menu->actions()) {
+            if (action->text() == entry)
+                return action;
         }
-    }
-    QVERIFY(chosen);
-    chosen->trigger();
+        return nullptr;
+    });
+    const auto clearChooser = qScopeGuard([]() { ZR::CMenu::clearChooser(); });
+    emit widget->tableView()->customContextMenuRequested(QPoint(4, 4));
+
     QCOMPARE(sink.codes(), QVector<int>({1176}));
     QCOMPARE(sink.events.at(0).p2, position);
+    const QVariantList shown = m_sim->lastFields("menu").value("actions").toList();
+    QCOMPARE(shown.value(0).toMap().value("text").toString(), QString("账号列表位置"));
+    // The menu lives only while it is shown.
+    QVERIFY(widget->findChildren<QMenu*>().isEmpty());
 }
 
 void TstOrderingAccounts::commandFixesSelection()
@@ -475,7 +509,7 @@ void TstOrderingAccounts::pagesJournalTheirCalls()
     QVERIFY(widget->getMinSize().width() > 0);
     widget->handleScaleChanged();
 
-    QCOMPARE(pageCallMethods(page),
+    QCOMPARE(pageCallMethods(*m_sim, page),
              QStringList({"setAccountsWidget", "setParam", "param", "calcCanOrderNum", "updateSplit",
                           "changeSelectedAccounts", "setStockCode", "setCommand", "setEnableCmdOrder",
                           "updateOpWidgetUi", "getMinSize", "handleScaleChanged"}));

@@ -342,8 +342,7 @@ void TstOrderingForm::tableUserChoicesDeliver()
     chooseNext(table->priceTypeChoice());   // 对手价 -> 排队价
     chooseNext(table->orderTypeChoice());   // 保证金 -> 全额
     chooseNext(table->orderTypeChoice());   // 全额 -> TWAP算法
-    QCOMPARE(m_sink->events, (QStringList{QStringLiteral("1048/7/2/"), QStringLiteral("1045/7/0/"),
-                                          QStringLiteral("1045/7/1/")}));
+    QCOMPARE(m_sink->events, QStringList{QStringLiteral("1048/7/2/")});
     QCOMPARE(table->priceType(), 2);
     QCOMPARE(table->orderType(), int(TC::kOrderTypeTwap));
     QVERIFY(table->isTrdParamTable());

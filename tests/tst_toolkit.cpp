@@ -572,9 +572,11 @@ void TstToolkit::uiResourceTablesAndScale()
     QCOMPARE(resource->getFont(QStringLiteral("fnt_default_normal")).pixelSize(), 12);
 
     CScaleWatcher watcher;
+    ZR::CParameterCell cell(0, QStringLiteral("总量"), QString(), nullptr);
     resource->setSize(QStringLiteral("tc_siz_operation_tab_width"), 90);
     resource->setScale(1.5);
     QCOMPARE(watcher.calls, 1);
+    QCOMPARE(cell.editor()->font().pixelSize(), 18); // toolkit widgets follow the scale
     QCOMPARE(resource->getSize(QStringLiteral("tc_siz_operation_tab_width")), 135);
     QCOMPARE(resource->getFont(QStringLiteral("fnt_default_normal")).pixelSize(), 18);
     resource->setScale(kNaN); // ignored

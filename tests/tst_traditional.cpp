@@ -139,11 +139,12 @@ public:
         typeInto(editor, code);
         QTest::keyClick(editor, Qt::Key_Return);
     }
-    // Steps through the account box with the arrow keys, as a user choosing from the keyboard.
+    // Steps through the account box with the arrow keys, as a user choosing from the keyboard; an empty key
+    // goes back to the placeholder.
     void chooseAccount(const QString& key) const
     {
         TC::CAccountsComboBox* box = accounts();
-        const int target = box->findData(key);
+        const int target = key.isEmpty() ? 0 : box->findData(key);
         QVERIFY(target >= 0);
         while (box->currentIndex() != target)
             QTest::keyClick(box, box->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
@@ -201,6 +202,8 @@ private slots:
     void priceLevels();
     void quotesFollowOnlyTheCurrentInstrument();
 
+    void canOrderHint_data();
+    void canOrderHint();
     void refusals_data();
     void refusals();
     void priceTypeOfTheRecord_data();
@@ -466,6 +469,38 @@ void TstTraditional::quotesFollowOnlyTheCurrentInstrument()
     QCOMPARE(form.priceList()->priceData()->m_code, std::string("rb2501"));
 }
 
+void TstTraditional::canOrderHint_data()
+{
+    QTest::addColumn<qint64>("canOrder");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("hint");
+
+    QTest::newRow("calculator's answer") << qint64(10) << "3900" << QStringLiteral("≤ 10");
+    QTest::newRow("price 0") << qint64(10) << "0" << QStringLiteral("≤ 0");
+    QTest::newRow("negative answer") << qint64(-5) << "3900" << QStringLiteral("≤ 0");
+    QTest::newRow("answer beyond 32 bits") << qint64(5000000000) << "3900" << QStringLiteral("≤ 2147483647");
+}
+
+void TstTraditional::canOrderHint()
+{
+    QFETCH(qint64, canOrder);
+    QFETCH(QString, price);
+    QFETCH(QString, hint);
+    SimFixture sim;
+    sim.pinCanOrder("A1", 0, canOrder);
+    Form form;
+    form.widget().setStockCode(kIF);
+    form.typePrice(price);
+    QCOMPARE(form.hint(), QStringLiteral("≤ 0"));
+
+    form.chooseAccount("A1");
+    QCOMPARE(form.hint(), hint);
+    // Without a single account the hint keeps its last text.
+    form.chooseAccount("");
+    QCOMPARE(form.widget().updateMaxLots(), 0);
+    QCOMPARE(form.hint(), hint);
+}
+
 void TstTraditional::refusals_data()
 {
     QTest::addColumn<QString>("account");
@@ -521,8 +556,6 @@ void TstTraditional::refusals()
         QCOMPARE(tip.value("level").toInt(), 2);
         QCOMPARE(tip.value("duration").toInt(), 300);
     }
-    if (canOrder < 0 || price == "0")
-        QCOMPARE(form.hint(), QStringLiteral("≤ 0"));
 }
 
 void TstTraditional::priceTypeOfTheRecord_data()
@@ -840,21 +873,38 @@ void TstTraditional::accountDataFromAnotherThread()
     QCoreApplication::processEvents();
     QCOMPARE(form.hint(), QStringLiteral("≤ 11700"));
 
-    // The form goes away while callbacks keep coming and quotes arrive.
-    std::atomic<bool> stop{false};
-    std::thread firing([&sim, &stop] {
-        while (!stop.load())
+    // Thousands of callbacks while quotes arrive.
+    std::atomic<int> fired{0};
+    std::thread burst([&sim, &fired] {
+        for (int i = 0; i < 5000; ++i, ++fired)
             sim.state().notifyAccountData("A1");
     });
-    for (int i = 0; i < 200; ++i) {
+    while (fired.load() < 1000)
+        std::this_thread::yield();
+    for (int i = 0; i < 100; ++i) {
         sim.publishQuote(kIF, 3900.0 + 0.2 * (i % 10));
         QCoreApplication::processEvents();
     }
+    burst.join();
+    QCoreApplication::processEvents();
+    QCOMPARE(form.price(), 1.0);
+    QCOMPARE(form.hint(), QStringLiteral("≤ 11700"));
+
+    // The form goes away while callbacks keep coming.
+    std::atomic<bool> stop{false};
+    std::thread firing([&sim, &stop, &fired] {
+        while (!stop.load()) {
+            sim.state().notifyAccountData("A1");
+            ++fired;
+        }
+    });
+    const int before = fired.load();
+    while (fired.load() < before + 1000)
+        std::this_thread::yield();
     form.destroy();
-    for (int i = 0; i < 50; ++i)
-        QCoreApplication::processEvents();
     stop = true;
     firing.join();
+    QCoreApplication::processEvents();
     QCOMPARE(sim.state().accountDataFeed().subscriberCount("A1"), 0);
 }
 

@@ -1,9 +1,7 @@
 #include "host/ordering/COpAccountsTableModel.h"
 
+#include "host/ordering/CParamFieldCodec.h"
 #include "host/utils/NumericClamp.h"
-
-#include <QBrush>
-#include <QColor>
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +11,8 @@ namespace TC {
 namespace {
 
 const char* const kColumnTitles[COpAccountsTableModel::kColumnCount] = {
-    "账号", "名称", "可买开", "可卖开", "可卖平", "可买平", "可卖平今", "可买平今", "拆分数量", "权重", "折算比例",
+    "账号", "名称", "可买开", "可卖开", "可卖平", "可买平", "可卖平今", "可买平今", "拆分数量", "权重",
+    "折算比例",
 };
 
 // The record's quantity a can-order column shows.
@@ -69,12 +68,8 @@ QVariant COpAccountsTableModel::data(const QModelIndex& index, int role) const
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
-        return displayValue(row, column);
     case Qt::EditRole:
-        if (column == kColumnWeight)
-            return formatNumber(weight(row.key));
-        if (column == kColumnDiscount)
-            return hasDiscountRatio(row.key) ? formatNumber(discountRatio(row.key)) : QString();
+        // Edited numbers are offered as text, so that the editor takes any precision.
         return displayValue(row, column);
     case Qt::CheckStateRole:
         if (column == kColumnAccount)
@@ -103,15 +98,10 @@ QVariant COpAccountsTableModel::displayValue(const AccountRow& row, int column) 
         return utils::isNoValue(row.splitVolume) ? QString()
                                                  : QString::number(row.splitVolume, 'f', m_splitDecimals);
     if (column == kColumnWeight)
-        return formatNumber(weight(row.key));
+        return CParamFieldCodec::formatNumber(weight(row.key));
     if (column == kColumnDiscount)
-        return hasDiscountRatio(row.key) ? formatNumber(discountRatio(row.key)) : QString();
+        return hasDiscountRatio(row.key) ? CParamFieldCodec::formatNumber(discountRatio(row.key)) : QString();
     return QVariant();
-}
-
-QString COpAccountsTableModel::formatNumber(double value) const
-{
-    return QString::number(value, 'g', 15);
 }
 
 QVariant COpAccountsTableModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -113,7 +113,6 @@ private:
     void emitRowChanged(int row, int firstColumn, int lastColumn);
     void emitColumnChanged(int firstColumn, int lastColumn);
     QVariant displayValue(const AccountRow& row, int column) const;
-    QString formatNumber(double value) const;
 
     QVector<AccountRow> m_rows;
     QHash<QString, int> m_rowOfKey;

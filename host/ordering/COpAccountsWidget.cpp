@@ -1,10 +1,10 @@
 #include "host/ordering/COpAccountsWidget.h"
 
 #include "host/ordering/COpAccountsTableModel.h"
+#include "host/ordering/CParamFieldCodec.h"
 #include "host/services/CUserConfig.h"
 #include "host/services/TradeTypes.h"
 #include "host/toolkit/CMenu.h"
-#include "host/toolkit/CUiResource.h"
 #include "host/utils/NumericClamp.h"
 
 #include <QAction>
@@ -14,7 +14,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -42,28 +41,15 @@ const QString kHiddenColumnsSection = QStringLiteral("hide");
 constexpr int kUserHideableColumns = ((1 << COpAccountsTableModel::kColumnCount) - 1)
                                      & ~(1 << COpAccountsTableModel::kColumnAccount);
 
-QString encodeKey(const QString& key)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(key));
-}
-
-QString decodeKey(const QString& text)
-{
-    return QUrl::fromPercentEncoding(text.toUtf8());
-}
-
-QString formatNumber(double value)
-{
-    return QString::number(value, 'g', 15);
-}
-
 QString encodeKeyValues(const QHash<QString, double>& values)
 {
     QStringList keys = values.keys();
     std::sort(keys.begin(), keys.end());
     QStringList items;
-    for (const QString& key : keys)
-        items.append(encodeKey(key) + QLatin1Char(':') + formatNumber(values.value(key)));
+    for (const QString& key : keys) {
+        items.append(CParamFieldCodec::encode(key) + QLatin1Char(':')
+                     + CParamFieldCodec::formatNumber(values.value(key)));
+    }
     return items.join(QLatin1Char(','));
 }
 
@@ -77,7 +63,7 @@ QHash<QString, double> decodeKeyValues(const QString& text)
             continue;
         bool ok = false;
         const double value = parts.at(1).toDouble(&ok);
-        const QString key = decodeKey(parts.at(0));
+        const QString key = CParamFieldCodec::decode(parts.at(0));
         if (ok && !key.isEmpty())
             result.insert(key, value);
     }
@@ -132,9 +118,8 @@ COpAccountsWidget::COpAccountsWidget(int rowStyle, int sections, int traderType,
         layout->addWidget(m_statLabel);
     }
 
-    buildContextMenu();
     connect(m_view, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { m_contextMenu->exec(m_view->viewport()->mapToGlobal(pos)); });
+            [this](const QPoint& pos) { showContextMenu(m_view->viewport()->mapToGlobal(pos)); });
     connect(m_model, &COpAccountsTableModel::userSelectionChanged, this, &COpAccountsWidget::onUserSelectionChanged);
     connect(m_model, &COpAccountsTableModel::userWeightsChanged, this,
             [this]() { deliverEvent(kRefreshSplitEvent, 0, 0); });
@@ -171,10 +156,12 @@ void COpAccountsWidget::buildToolBar(QWidget* toolBar)
     row->addStretch(1);
 }
 
-void COpAccountsWidget::buildContextMenu()
+void COpAccountsWidget::showContextMenu(const QPoint& globalPos)
 {
-    m_contextMenu = new ZR::CMenu(this);
-    QMenu* positionMenu = m_contextMenu->addMenu(QStringLiteral("账号列表位置"));
+    // Built for each showing and gone when it closes.
+    ZR::CMenu menu(this);
+    QAction* caption = menu.addAction(QStringLiteral("账号列表位置"));
+    caption->setEnabled(false);
     const QList<QPair<QString, int>> positions = {
         {QStringLiteral("左侧"), kPositionLeft},
         {QStringLiteral("右侧"), kPositionRight},
@@ -183,21 +170,20 @@ void COpAccountsWidget::buildContextMenu()
     };
     for (const auto& position : positions) {
         const int value = position.second;
-        QAction* action = positionMenu->addAction(position.first);
-        connect(action, &QAction::triggered, this, [this, value]() { deliverPosition(value); });
+        connect(menu.addAction(position.first), &QAction::triggered, this, [this, value]() { deliverPosition(value); });
     }
 
-    QMenu* columnMenu = m_contextMenu->addMenu(QStringLiteral("显示列"));
+    menu.addSeparator();
+    QMenu* columnMenu = menu.addMenu(QStringLiteral("显示列"));
     for (int column = 0; column < COpAccountsTableModel::kColumnCount; ++column) {
         if (!(kUserHideableColumns & (1 << column)))
             continue;
         QAction* action = columnMenu->addAction(m_model->headerData(column, Qt::Horizontal).toString());
         action->setCheckable(true);
-        action->setChecked(true);
-        connect(action, &QAction::triggered, this,
-                [this, column](bool shown) { onUserColumnToggled(column, shown); });
-        m_columnActions.insert(column, action);
+        action->setChecked(isColumnShownByUser(column));
+        connect(action, &QAction::triggered, this, [this, column](bool shown) { onUserColumnToggled(column, shown); });
     }
+    menu.exec(globalPos);
 }
 
 void COpAccountsWidget::deliverPosition(int position)
@@ -272,7 +258,7 @@ QString COpAccountsWidget::param() const
     QStringList selected = m_model->selection().values();
     std::sort(selected.begin(), selected.end());
     for (QString& key : selected)
-        key = encodeKey(key);
+        key = CParamFieldCodec::encode(key);
 
     QStringList sections{kParamVersion};
     const auto addSection = [&sections](const QString& name, const QString& value) {
@@ -301,7 +287,7 @@ void COpAccountsWidget::setParam(const QString& param)
 
     QSet<QString> selection;
     for (const QString& item : values.value(kSelectionSection).split(QLatin1Char(','), Qt::SkipEmptyParts))
-        selection.insert(decodeKey(item));
+        selection.insert(CParamFieldCodec::decode(item));
     m_model->setSelection(selection);
     m_model->setWeights(decodeKeyValues(values.value(kWeightSection)));
     m_model->setDiscountRatios(decodeKeyValues(values.value(kDiscountSection)));
@@ -312,8 +298,6 @@ void COpAccountsWidget::setParam(const QString& param)
                                                                                               : kSplitByWeight);
     setIndependOrder(values.value(kIndependSection) == QLatin1String("1"));
     m_hiddenColumns = values.value(kHiddenColumnsSection).toInt() & kUserHideableColumns;
-    for (auto it = m_columnActions.constBegin(); it != m_columnActions.constEnd(); ++it)
-        it.value()->setChecked(!(m_hiddenColumns & (1 << it.key())));
 
     applyColumnVisibility();
     syncSelectAllBox();
@@ -478,7 +462,7 @@ QString COpAccountsWidget::statText() const
     return QStringLiteral("已选 %1/%2 个账号  拆分合计 %3")
         .arg(selected.size())
         .arg(m_model->rowCount())
-        .arg(formatNumber(totalSplit));
+        .arg(CParamFieldCodec::formatNumber(totalSplit));
 }
 
 bool COpAccountsWidget::isColumnShownByUser(int column) const

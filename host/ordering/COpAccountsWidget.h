@@ -15,11 +15,10 @@
 #include <optional>
 #include <string>
 
-class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QMenu;
+class QPoint;
 class QTableView;
 
 namespace TC {
@@ -31,7 +30,7 @@ class COpAccountsTableModel;
 // ratio, above a summary line.
 //
 // Events delivered on user actions only (a value set from code delivers nothing):
-//   1176  the user chose a place for the list from the context menu "账号列表位置": p2 = 1, 2, 32 or 64
+//   1176  the user chose a place for the list in the context menu ("账号列表位置"): p2 = 1, 2, 32 or 64
 //   1179  the user ticked or unticked accounts (one at a time or with "全选"), p1 = p2 = 0
 //   1183  the user edited a weight or a discount ratio, or chose another split type
 class COpAccountsWidget : public ZR::CBaseWidget
@@ -128,12 +127,11 @@ public:
 
     QTableView* tableView() const { return m_view; }
     COpAccountsTableModel* tableModel() const { return m_model; }
-    // The context menu of the list: "账号列表位置" and "显示列".
-    QMenu* contextMenu() const { return m_contextMenu; }
 
 private:
     void buildToolBar(QWidget* parent);
-    void buildContextMenu();
+    // The list's context menu: the places "账号列表位置" (左侧, 右侧, 上方, 下方) and the submenu "显示列".
+    void showContextMenu(const QPoint& globalPos);
     void applyColumnVisibility();
     void reloadAllAccounts(bool keepFigures);
     void onUserSelectionChanged();
@@ -154,8 +152,6 @@ private:
     QComboBox* m_splitTypeBox = nullptr;
     QCheckBox* m_independBox = nullptr;
     QLabel* m_statLabel = nullptr;
-    QMenu* m_contextMenu = nullptr;
-    QHash<int, QAction*> m_columnActions;
     QHash<QString, std::string> m_nextUsers;
     int m_splitTypeValue = kSplitByWeight;
     bool m_independOrder = false;

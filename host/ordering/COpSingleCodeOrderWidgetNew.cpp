@@ -5,6 +5,7 @@
 #include "host/ordering/COrderParamBaseTable.h"
 #include "host/ordering/CQuotesPricesList.h"
 #include "host/ordering/CRateSelectWidget.h"
+#include "host/ordering/OrderingFunctions.h"
 #include "host/services/CExchangeClient.h"
 #include "host/services/CUserConfig.h"
 #include "host/services/TradeTypes.h"
@@ -91,8 +92,8 @@ void COpSingleCodeOrderWidgetNew::buildUi()
     paramColumn->setSpacing(4);
     m_orderTypeChoice = new QComboBox(m_paramArea);
     m_orderTypeChoice->setObjectName(QStringLiteral("order_sizing_choice"));
-    m_orderTypeChoice->addItem(QString::fromUtf8("按保证金"), SizeByMargin);
-    m_orderTypeChoice->addItem(QString::fromUtf8("按全额"), SizeByFullValue);
+    m_orderTypeChoice->addItem(QString::fromUtf8("按保证金"), kOrderTypeMargin);
+    m_orderTypeChoice->addItem(QString::fromUtf8("按全额"), kOrderTypeFullValue);
     connect(m_orderTypeChoice, QOverload<int>::of(&QComboBox::activated), this, [this] { scheduleMarginUpdate(); });
     paramColumn->addWidget(m_orderTypeChoice);
     addRow(paramColumn, m_paramTable);
@@ -274,7 +275,7 @@ void COpSingleCodeOrderWidgetNew::showMargin()
     m_marginEstimate = computeMargin();
     if (!m_marginText)
         return;
-    const bool byMargin = m_tradeType == kTradeTypeFutureOption && getOrderType() == SizeByMargin;
+    const bool byMargin = m_tradeType == kTradeTypeFutureOption && getOrderType() == kOrderTypeMargin;
     const QString caption = byMargin ? QString::fromUtf8("保证金") : QString::fromUtf8("全额");
     const QString figure = ZR::formatDoubleNumber(m_marginEstimate, 2, ZR::NumberFormatGroupThousands, false,
                                                   QStringLiteral("--"));
@@ -324,7 +325,7 @@ double COpSingleCodeOrderWidgetNew::computeMargin() const
     if (!instrument || !isUsablePrice(price))
         return DBL_MAX;
 
-    if (m_tradeType != kTradeTypeFutureOption || getOrderType() != SizeByMargin) {
+    if (m_tradeType != kTradeTypeFutureOption || getOrderType() != kOrderTypeMargin) {
         const double multiple = instrument->m_volumeMultiple > 0 ? instrument->m_volumeMultiple : 1;
         const double value = std::fabs(price) * multiple * lots;
         return std::isfinite(value) ? value : DBL_MAX;

@@ -45,12 +45,6 @@ public:
         ShowRateButtons = 32   // the percent buttons are offered under the total cell
     };
 
-    // Sizing of an order, as getOrderType() answers it (TC::OrderTypeDef): by margin or by full contract value.
-    enum EOrderTypeDef {
-        SizeByMargin = 0,      // "按保证金"
-        SizeByFullValue = 1    // "按全额"
-    };
-
     COpSingleCodeOrderWidgetNew(ZR::CParameterCell* priceCell, ZR::CParameterCell* totalCell,
                                 ZR::CSimpleTextWidget* marginText, TC::CRateSelectWidget* rateWidget,
                                 TC::COrderParamBaseTable* paramTable, TC::CQuotesPricesList* priceList,
@@ -75,8 +69,9 @@ public:
     // Refreshes the margin text: its caption follows the sizing ("保证金" or "全额"), its figure the entry.
     void showOrderType();
 
+    // How orders are sized (TC::OrderTypeDef): kOrderTypeMargin "按保证金" or kOrderTypeFullValue "按全额".
     int getOrderType() const;
-    // SizeByMargin or SizeByFullValue; other values are ignored.
+    // kOrderTypeMargin or kOrderTypeFullValue; other values are ignored.
     void setFutureOrderType(int orderType);
 
     int getLimitedPriceType() const { return m_limitedPriceType; }

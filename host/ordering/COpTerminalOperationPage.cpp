@@ -1,6 +1,7 @@
 #include "host/ordering/COpTerminalOperationPage.h"
 
 #include "host/ordering/COpAccountsWidget.h"
+#include "host/ordering/CParamFieldCodec.h"
 #include "host/services/CExchangeClient.h"
 #include "host/services/CSplitEntrustParameter.h"
 #include "host/services/CTradeClient.h"
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -40,16 +40,6 @@ qint64 freeLots(const qpservice::CPositionRecord& position)
             return frozen < 0 ? std::numeric_limits<qint64>::max() : 0;
     }
     return std::max<qint64>(0, free);
-}
-
-QString encodeField(const QString& text)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(text));
-}
-
-QString decodeField(const QString& text)
-{
-    return QUrl::fromPercentEncoding(text.toUtf8());
 }
 
 } // namespace
@@ -109,13 +99,13 @@ void COpTerminalOperationPage::setParam(const QString& param)
 {
     journalCall(QStringLiteral("setParam"), {param});
     const QStringList fields = param.split(QLatin1Char(','));
-    m_codeEdit->setText(decodeField(fields.value(0)));
+    m_codeEdit->setText(CParamFieldCodec::decode(fields.value(0)));
     bool ok = false;
     const qint64 volume = fields.value(1).toLongLong(&ok);
     setVolumeSilently(ok ? volume : 0);
     QStringList extra;
     for (const QString& field : fields.mid(2))
-        extra.append(decodeField(field));
+        extra.append(CParamFieldCodec::decode(field));
     applyExtraParamFields(extra);
     recalcAvailable();
 }
@@ -123,9 +113,9 @@ void COpTerminalOperationPage::setParam(const QString& param)
 QString COpTerminalOperationPage::param() const
 {
     journalCall(QStringLiteral("param"));
-    QStringList fields{encodeField(m_codeEdit->text()), QString::number(m_volumeBox->value())};
+    QStringList fields{CParamFieldCodec::encode(m_codeEdit->text()), QString::number(m_volumeBox->value())};
     for (const QString& field : extraParamFields())
-        fields.append(encodeField(field));
+        fields.append(CParamFieldCodec::encode(field));
     return fields.join(QLatin1Char(','));
 }
 

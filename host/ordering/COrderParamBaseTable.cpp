@@ -19,7 +19,6 @@ namespace TC {
 namespace {
 
 constexpr int kPriceTypeChangedEvent = 1048;
-constexpr int kOrderTypeChangedEvent = 1045;
 constexpr QChar kParamSeparator = QLatin1Char(',');
 
 bool hasValue(double price)
@@ -283,7 +282,6 @@ void COrderParamBaseTable::userChoseOrderType(int orderType)
     if (orderType == m_orderType || !isOfferedOrderType(orderType))
         return;
     m_orderType = orderType;
-    deliverEvent(kOrderTypeChangedEvent, m_widgetId, isAlgorithmOrderType(orderType) ? 1 : 0);
 }
 
 bool COrderParamBaseTable::isOfferedPriceType(int priceType) const

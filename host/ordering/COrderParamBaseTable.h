@@ -20,8 +20,8 @@ namespace TC {
 // the last quote of the instrument, from which it derives the order price of each operation. Subclasses show
 // the choices; user choices deliver (p1 = the widget id):
 //   1048  the price type changed; p2 = the price type
-//   1045  the order type changed; p2 = 1 when the new type is algorithmic, 0 otherwise
-// Values set from code deliver nothing.
+// The order type is read when an order is assembled; choosing it delivers nothing (event 1045, which the
+// pages answer by enabling or disabling the table, is the terminal's). Values set from code deliver nothing.
 //
 // param() is "priceType,orderType,fixedPrice" (the fixed price empty when none); it never holds "|", "/" or
 // ";". A table that is not persistable writes "" and ignores setParam().
@@ -37,7 +37,7 @@ public:
     void setFlag(quint32 flag);
     quint32 flag() const { return m_flag; }
 
-    // The operation the derived prices are for.
+    // The operation the table's owner is ordering for (the order side sets it while it assembles a batch).
     void setOperationType(int operationType) { m_operationType = operationType; }
     int getOperationType() const { return m_operationType; }
 
@@ -111,8 +111,6 @@ protected:
     // The current price type or order type changed: show it.
     virtual void showSelection() = 0;
     virtual void enableChoices(bool enable) = 0;
-
-    int widgetId() const { return m_widgetId; }
 
 private:
     bool isOfferedPriceType(int priceType) const;

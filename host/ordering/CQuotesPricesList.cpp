@@ -56,8 +56,6 @@ CQuotesPricesList::CQuotesPricesList(int widgetId, QWidget* parent, bool hideCod
     buildUi(hideCodeBox, hideLinks);
 }
 
-CQuotesPricesList::~CQuotesPricesList() = default;
-
 void CQuotesPricesList::buildUi(bool hideCodeBox, bool hideLinks)
 {
     auto* column = new QVBoxLayout(this);

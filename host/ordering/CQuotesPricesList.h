@@ -30,7 +30,6 @@ public:
     // `hideCodeBox`: the list shows no code box (the code then only comes from setStockCode);
     // `hideLinks`: no price-level links.
     CQuotesPricesList(int widgetId, QWidget* parent, bool hideCodeBox, bool hideLinks);
-    ~CQuotesPricesList() override;
 
     void setTradeType(int tradeType);
     int tradeType() const { return m_tradeType; }
@@ -53,9 +52,6 @@ public:
     QSize getMiniSize() const;
     CSelectCodeWidget* selectCodeWidget() const { return m_selectCode; }
 
-    // The text a ladder row shows for a price: "--" for no value.
-    QString priceText(double price) const;
-
 private:
     struct LadderRow
     {
@@ -74,6 +70,8 @@ private:
     void onPriceClicked(int row);
     void showRow(LadderRow& row, double price, qint64 volume, double reference);
     void updateDecimals();
+    // The text a ladder row shows for a price: "--" for no value.
+    QString priceText(double price) const;
 
     int m_widgetId;
     int m_tradeType = 0;

@@ -6,8 +6,9 @@
 
 namespace TC {
 
-// Order types of the order parameter table (qpservice::EOrderType as the ordering widgets offer it).
-enum EOrderTypeDef : int {
+// Order types (qpservice::EOrderType as the ordering widgets offer it): the parameter table offers all of
+// them, the order form's sizing choice the first two.
+enum OrderTypeDef : int {
     kOrderTypeMargin = 0,      // "保证金": sized by margin
     kOrderTypeFullValue = 1,   // "全额": sized by full contract value
     kOrderTypeTwap = 100,      // "TWAP算法": worked by the TWAP algorithm

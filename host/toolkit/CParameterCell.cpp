@@ -81,17 +81,13 @@ void CParameterCell::buildUi(const QString& label, const QStringList& units)
 {
     setObjectName(QStringLiteral("zr_parameter_cell"));
     setSpacing(2);
-    CUiResource* resource = CUiResource::instance();
 
     m_label = new QLabel(label, this);
     m_label->setObjectName(QStringLiteral("zr_cell_label"));
-    m_label->setFont(resource->getFont(QStringLiteral("fnt_default_normal")));
     m_label->setVisible(!label.isEmpty());
 
     m_editor = new CCellLineEdit(this);
     m_editor->setObjectName(QStringLiteral("zr_cell_editor"));
-    m_editor->setFont(resource->getFont(QStringLiteral("fnt_default_normal")));
-    m_editor->setMinimumHeight(resource->getSize(QStringLiteral("tc_siz_param_cell_height")));
     m_editor->installEventFilter(this);
 
     m_spinArrows = new QWidget(this);
@@ -102,13 +98,12 @@ void CParameterCell::buildUi(const QString& label, const QStringList& units)
     QToolButton* down = makeArrowButton(Qt::DownArrow, QStringLiteral("zr_cell_spin_down"), m_spinArrows);
     arrows->addWidget(up);
     arrows->addWidget(down);
-    m_spinArrows->setFixedWidth(resource->getSize(QStringLiteral("tc_siz_param_cell_spin_width")));
 
     m_unitButton = new QToolButton(this);
     m_unitButton->setObjectName(QStringLiteral("zr_cell_unit"));
     m_unitButton->setAutoRaise(true);
     m_unitButton->setFocusPolicy(Qt::NoFocus);
-    m_unitButton->setMinimumWidth(resource->getSize(QStringLiteral("tc_siz_param_cell_unit_width")));
+    applyResources();
 
     addWidget(m_label, 0, AnchorCenter);
     addWidget(m_editor, 1);
@@ -135,6 +130,24 @@ void CParameterCell::buildUi(const QString& label, const QStringList& units)
     connect(down, &QToolButton::clicked, this, [this] { spinBy(-1); });
     connect(m_unitButton, &QToolButton::clicked, this, &CParameterCell::chooseUnitFromMenu);
 
+    applyCurrentUnit();
+}
+
+void CParameterCell::applyResources()
+{
+    CUiResource* resource = CUiResource::instance();
+    const QFont font = resource->getFont(QStringLiteral("fnt_default_normal"));
+    m_label->setFont(font);
+    m_editor->setFont(font);
+    m_unitButton->setFont(font);
+    m_editor->setMinimumHeight(resource->getSize(QStringLiteral("tc_siz_param_cell_height")));
+    m_spinArrows->setFixedWidth(resource->getSize(QStringLiteral("tc_siz_param_cell_spin_width")));
+    m_unitButton->setMinimumWidth(resource->getSize(QStringLiteral("tc_siz_param_cell_unit_width")));
+}
+
+void CParameterCell::scaleChanged()
+{
+    applyResources();
     applyCurrentUnit();
 }
 

@@ -89,6 +89,9 @@ public:
     QLineEdit* editor() const;
     bool editorHasFocus() const;
 
+    // Re-reads fonts and sizes after a change of the UI scale.
+    void scaleChanged() override;
+
 private:
     struct UnitSetup
     {
@@ -100,6 +103,7 @@ private:
     };
 
     void buildUi(const QString& label, const QStringList& units);
+    void applyResources();
     UnitSetup& setupOf(const QString& unit);
     const UnitSetup* currentSetup() const;
     void replaceValidator(const QString& unit, QValidator* validator, bool autoFixup);

@@ -65,15 +65,15 @@ const QHash<QString, int>& builtInSizes()
     return sizes;
 }
 
-struct FontSpec
+struct FontEntry
 {
     int pixelSize;
     bool bold;
 };
 
-const QHash<QString, FontSpec>& builtInFonts()
+const QHash<QString, FontEntry>& builtInFonts()
 {
-    static const QHash<QString, FontSpec> fonts{
+    static const QHash<QString, FontEntry> fonts{
         {QStringLiteral("fnt_default_normal"), {12, false}},
         {QStringLiteral("fnt_default_small"), {11, false}},
         {QStringLiteral("fnt_default_bold"), {12, true}},
@@ -83,20 +83,20 @@ const QHash<QString, FontSpec>& builtInFonts()
     return fonts;
 }
 
-constexpr FontSpec kDefaultFont{12, false};
+constexpr FontEntry kDefaultFont{12, false};
 
 // Generated images: a rounded frame in a fill and border colour. Tab images are tall enough for their
 // nine-grid margins (3, 18, 3, 56).
-struct ImageSpec
+struct ImageEntry
 {
     QSize size;
     QColor fill;
     QColor border;
 };
 
-const QHash<QString, ImageSpec>& builtInImages()
+const QHash<QString, ImageEntry>& builtInImages()
 {
-    static const QHash<QString, ImageSpec> images{
+    static const QHash<QString, ImageEntry> images{
         {QStringLiteral("tc_img_btn_left_tab_top"), {QSize(16, 80), QColor(0xE9, 0xEC, 0xF2), QColor(0xC8, 0xCD, 0xD6)}},
         {QStringLiteral("tc_img_btn_left_tab_mode"), {QSize(16, 80), QColor(0xE1, 0xE6, 0xF0), QColor(0xB0, 0xB8, 0xC8)}},
         {QStringLiteral("tc_img_operation_showhide_btn"), {QSize(16, 48), QColor(0xE9, 0xEC, 0xF2), QColor(0xB0, 0xB8, 0xC8)}},
@@ -107,7 +107,7 @@ const QHash<QString, ImageSpec>& builtInImages()
     return images;
 }
 
-const ImageSpec kDefaultImage{QSize(16, 16), QColor(0xE9, 0xEC, 0xF2), QColor(0xB0, 0xB8, 0xC8)};
+const ImageEntry kDefaultImage{QSize(16, 16), QColor(0xE9, 0xEC, 0xF2), QColor(0xB0, 0xB8, 0xC8)};
 
 } // namespace
 
@@ -137,13 +137,13 @@ QPixmap CUiResource::getImage(const QString& key) const
 {
     if (key.isEmpty() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return QPixmap();
-    const ImageSpec spec = builtInImages().value(key, kDefaultImage);
-    QPixmap pixmap(spec.size);
+    const ImageEntry entry = builtInImages().value(key, kDefaultImage);
+    QPixmap pixmap(entry.size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(spec.border);
-    painter.setBrush(spec.fill);
+    painter.setPen(entry.border);
+    painter.setBrush(entry.fill);
     painter.drawRoundedRect(QRectF(pixmap.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
     return pixmap;
 }
@@ -154,9 +154,9 @@ QFont CUiResource::getFont(const QString& key) const
     if (m_fonts.contains(key)) {
         font = m_fonts.value(key);
     } else {
-        const FontSpec spec = builtInFonts().value(key, kDefaultFont);
-        font.setPixelSize(spec.pixelSize);
-        font.setBold(spec.bold);
+        const FontEntry entry = builtInFonts().value(key, kDefaultFont);
+        font.setPixelSize(entry.pixelSize);
+        font.setBold(entry.bold);
     }
     const int pixelSize = font.pixelSize() > 0 ? font.pixelSize() : kDefaultFont.pixelSize;
     font.setPixelSize(std::max(1, utils::clampToInt32(std::round(pixelSize * m_scale))));

@@ -1,4 +1,4 @@
-#include "support/OpenClosePageHost.h"
+#include "tests/support/OpenClosePageHost.h"
 
 #include "host/ordering/CCodeOrderParamTable.h"
 #include "host/ordering/COpAccountsTableModel.h"

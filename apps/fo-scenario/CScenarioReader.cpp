@@ -1,0 +1,231 @@
+#include "apps/fo-scenario/CScenarioReader.h"
+
+#include "apps/fo-scenario/CStepCatalogue.h"
+#include "host/sim/CFixtureLoader.h"
+#include "host/sim/CSimState.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+namespace fo {
+
+namespace {
+
+using EType = CStepCatalogue::EType;
+using Field = CStepCatalogue::Field;
+
+const QStringList& topLevelKeys()
+{
+    static const QStringList keys = {"fixture", "fixtureFile", "panel", "log", "steps"};
+    return keys;
+}
+
+// A section that must be an object when present; `present` tells whether it is.
+bool sectionObject(const QJsonObject& root, const QString& name, QJsonObject& section, bool& present,
+                   QString& error)
+{
+    present = root.contains(name);
+    if (!present)
+        return true;
+    if (!root.value(name).isObject()) {
+        error = name + QStringLiteral(": expected object");
+        return false;
+    }
+    section = root.value(name).toObject();
+    return true;
+}
+
+QJsonObject withoutComments(QJsonObject object)
+{
+    for (const QString& key : object.keys()) {
+        if (CStepCatalogue::isComment(key))
+            object.remove(key);
+    }
+    return object;
+}
+
+} // namespace
+
+bool CScenarioReader::readFile(const QString& path, CScenario& scenario, QString& error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("(file): cannot read \"%1\": %2").arg(path, file.errorString());
+        return false;
+    }
+    return readJson(file.readAll(), QFileInfo(path).absoluteDir(), scenario, error);
+}
+
+bool CScenarioReader::readJson(const QByteArray& json, const QDir& base, CScenario& scenario, QString& error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        error = QStringLiteral("(document): invalid JSON at offset %1: %2")
+                    .arg(parseError.offset)
+                    .arg(parseError.errorString());
+        return false;
+    }
+    if (!document.isObject()) {
+        error = QStringLiteral("(document): expected object");
+        return false;
+    }
+    const QJsonObject root = document.object();
+    for (const QString& key : root.keys()) {
+        if (!CStepCatalogue::isComment(key) && !topLevelKeys().contains(key)) {
+            error = key + QStringLiteral(": unknown field");
+            return false;
+        }
+    }
+    CScenario result;
+    sim::CSimState market;
+    if (!readPanel(root, result, error) || !readLog(root, result, error) ||
+        !readFixture(root, base, result, market, error) || !readSteps(root, market, result, error))
+        return false;
+    scenario = result;
+    return true;
+}
+
+bool CScenarioReader::readPanel(const QJsonObject& root, CScenario& scenario, QString& error)
+{
+    QJsonObject panel;
+    bool present = false;
+    if (!sectionObject(root, QStringLiteral("panel"), panel, present, error))
+        return false;
+    static const QVector<Field> fields = {
+        {"widgetId", EType::Integer, false, {}}, {"name", EType::String, false, {}},
+        {"group", EType::Integer, false, {}},    {"width", EType::Integer, false, {}},
+        {"height", EType::Integer, false, {}},
+    };
+    if (!CStepCatalogue::checkFields(fields, panel, QStringLiteral("panel"), error))
+        return false;
+    for (const QString& size : {QStringLiteral("width"), QStringLiteral("height")}) {
+        if (panel.contains(size) && panel.value(size).toInt() <= 0) {
+            error = QStringLiteral("panel.") + size + QStringLiteral(": expected a positive integer");
+            return false;
+        }
+    }
+    scenario.widgetId = panel.value(QStringLiteral("widgetId")).toInt(scenario.widgetId);
+    scenario.panelName = panel.value(QStringLiteral("name")).toString(scenario.panelName);
+    scenario.panelGroup = panel.value(QStringLiteral("group")).toInt(scenario.panelGroup);
+    scenario.width = panel.value(QStringLiteral("width")).toInt(scenario.width);
+    scenario.height = panel.value(QStringLiteral("height")).toInt(scenario.height);
+    return true;
+}
+
+bool CScenarioReader::readLog(const QJsonObject& root, CScenario& scenario, QString& error)
+{
+    QJsonObject log;
+    bool present = false;
+    if (!sectionObject(root, QStringLiteral("log"), log, present, error))
+        return false;
+    static const QVector<Field> fields = {
+        {"info", EType::Boolean, false, {}},
+        {"debugCategories", EType::IntegerArray, false, {}},
+    };
+    if (!CStepCatalogue::checkFields(fields, log, QStringLiteral("log"), error))
+        return false;
+    scenario.infoLog = log.value(QStringLiteral("info")).toBool(scenario.infoLog);
+    for (const QJsonValue& category : log.value(QStringLiteral("debugCategories")).toArray())
+        scenario.debugCategories << category.toInt();
+    return true;
+}
+
+bool CScenarioReader::readFixture(const QJsonObject& root, const QDir& base, CScenario& scenario,
+                                  sim::CSimState& market, QString& error)
+{
+    if (root.contains(QStringLiteral("fixtureFile"))) {
+        const QJsonValue file = root.value(QStringLiteral("fixtureFile"));
+        if (!file.isString()) {
+            error = QStringLiteral("fixtureFile: expected string");
+            return false;
+        }
+        scenario.fixturePath = QDir::cleanPath(base.absoluteFilePath(file.toString()));
+        QString loadError;
+        if (!sim::CFixtureLoader::loadFile(scenario.fixturePath, market, loadError)) {
+            error = QStringLiteral("fixtureFile (%1): %2").arg(scenario.fixturePath, loadError);
+            return false;
+        }
+    }
+    bool present = false;
+    if (!sectionObject(root, QStringLiteral("fixture"), scenario.fixture, present, error))
+        return false;
+    QString loadError;
+    if (present && !sim::CFixtureLoader::loadDocument(QJsonDocument(scenario.fixture), market, loadError)) {
+        error = QStringLiteral("fixture.") + loadError;
+        return false;
+    }
+    return true;
+}
+
+bool CScenarioReader::readSteps(const QJsonObject& root, sim::CSimState& market, CScenario& scenario,
+                                QString& error)
+{
+    if (!root.contains(QStringLiteral("steps"))) {
+        error = QStringLiteral("steps: missing");
+        return false;
+    }
+    if (!root.value(QStringLiteral("steps")).isArray()) {
+        error = QStringLiteral("steps: expected array");
+        return false;
+    }
+    const QJsonArray steps = root.value(QStringLiteral("steps")).toArray();
+    for (int index = 0; index < steps.size(); ++index) {
+        CScenarioStep step;
+        if (!readStep(steps.at(index), index, market, step, error))
+            return false;
+        scenario.steps << step;
+    }
+    return true;
+}
+
+bool CScenarioReader::readStep(const QJsonValue& value, int index, sim::CSimState& market, CScenarioStep& step,
+                               QString& error)
+{
+    const QString path = QStringLiteral("steps[%1]").arg(index);
+    if (!value.isObject()) {
+        error = path + QStringLiteral(": expected object");
+        return false;
+    }
+    QJsonObject fields = withoutComments(value.toObject());
+    const QJsonValue action = fields.take(QStringLiteral("do"));
+    if (action.isUndefined()) {
+        error = path + QStringLiteral(".do: missing");
+        return false;
+    }
+    if (!action.isString()) {
+        error = path + QStringLiteral(".do: expected string");
+        return false;
+    }
+    const CStepCatalogue::Step* entry = CStepCatalogue::find(action.toString());
+    if (!entry) {
+        error = path + QStringLiteral(".do: unknown step \"%1\"").arg(action.toString());
+        return false;
+    }
+    const bool valid = entry->quoteFields ? checkQuote(fields, path, market, error)
+                                          : CStepCatalogue::checkFields(entry->fields, fields, path, error);
+    if (!valid)
+        return false;
+    step.index = index;
+    step.action = entry->action;
+    step.fields = fields;
+    return true;
+}
+
+bool CScenarioReader::checkQuote(const QJsonObject& fields, const QString& path, sim::CSimState& market,
+                                 QString& error)
+{
+    const QJsonObject fixture{{QStringLiteral("quotes"), QJsonArray{fields}}};
+    QString loadError;
+    if (sim::CFixtureLoader::loadDocument(QJsonDocument(fixture), market, loadError))
+        return true;
+    // The loader names the quote "quotes[0]"; the scenario knows it as this step.
+    static const QString quotePath = QStringLiteral("quotes[0]");
+    error = path + (loadError.startsWith(quotePath) ? loadError.mid(quotePath.size()) : QStringLiteral(": ") + loadError);
+    return false;
+}
+
+} // namespace fo

@@ -1,0 +1,247 @@
+// Binding a command to the standard open/close page: what a workable command loads, what stays locked when it
+// is not workable, how its lines limit every order, and how a dispatching user ends the binding.
+
+#include "futureoption/COpOPenCloseWidget.h"
+#include "host/ordering/CCodeOrderParamTable.h"
+#include "host/ordering/COpAccountsWidget.h"
+#include "host/ordering/COpFOSpeculationButtonsBar.h"
+#include "host/ordering/CQuotesPricesList.h"
+#include "host/ordering/CSelectCodeWidget.h"
+#include "host/toolkit/CParameterCell.h"
+#include "tests/support/OpenClosePageHost.h"
+#include "tests/support/SimFixture.h"
+
+#include <QLineEdit>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString kIF = QStringLiteral("IF2412.CFFEX");
+const QString kRb = QStringLiteral("rb2501.SHFE");
+
+TC::CUserRights dispatcherRights(bool traderTrading)
+{
+    TC::CUserRights rights;
+    rights.m_placeTask = true;
+    rights.m_traderTrading = traderTrading;
+    return rights;
+}
+
+} // namespace
+
+class TstCommandBinding : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void workableCommandLoads_data();
+    void workableCommandLoads();
+    void unworkableCommandStaysLocked_data();
+    void unworkableCommandStaysLocked();
+    void linesLimitEveryTask();
+    void accountOutsideCommandRefused();
+    void resetForDispatch_data();
+    void resetForDispatch();
+
+private:
+    OpenClosePageHost& host();
+    QLineEdit* codeEditor() { return host().priceList()->selectCodeWidget()->lineEdit(); }
+
+    std::unique_ptr<SimFixture> m_sim;
+    std::unique_ptr<OpenClosePageHost> m_host;
+};
+
+void TstCommandBinding::init()
+{
+    m_sim = std::make_unique<SimFixture>();
+    QVERIFY2(m_sim->loaded(), qPrintable(m_sim->loadError()));
+}
+
+void TstCommandBinding::cleanup()
+{
+    m_host.reset();
+    m_sim.reset();
+}
+
+OpenClosePageHost& TstCommandBinding::host()
+{
+    if (!m_host)
+        m_host = std::make_unique<OpenClosePageHost>();
+    return *m_host;
+}
+
+void TstCommandBinding::workableCommandLoads_data()
+{
+    QTest::addColumn<int>("priceType");
+    QTest::addColumn<bool>("priceEditable");
+
+    QTest::newRow("entered price") << 11 << true;
+    QTest::newRow("opponent price") << 1 << false;
+}
+
+void TstCommandBinding::workableCommandLoads()
+{
+    QFETCH(int, priceType);
+    QFETCH(bool, priceEditable);
+    qpservice::CCodeOrderParam first = m_sim->commandLine("A1", kIF, 3, 10, 3.6, 3901.2, priceType);
+    first.m_hedgeFlag = 51;
+    auto command = m_sim->addCommand("cmd", {first, m_sim->commandLine("A3", kIF, 3, 4, DBL_MAX, 3901.2, priceType)}, 5);
+    command->m_specBarType = 2;
+    host().tickAccount("A1");
+    host().tickAccount("A3");
+    host().events.clear();
+
+    host().page()->setCommand("cmd");
+
+    QCOMPARE(host().priceList()->getStockCode(), kIF);
+    QCOMPARE(host().page()->param().section(QLatin1Char(';'), 0, 0), kIF);
+    QCOMPARE(host().bar()->getBarType(), 2);
+    QCOMPARE(host().bar()->getOperationType(), 3);
+    QCOMPARE(host().bar()->getHedgeFlag(), 51);
+    QVERIFY(host().bar()->isEnabled());
+    QCOMPARE(host().priceCell()->toDouble(), 3901.2);
+    QCOMPARE(host().priceCell()->isEnabled(), priceEditable);
+    // What every line still allows: 6 whole lots of the first, 4 of the second.
+    QCOMPARE(host().totalCell()->toInt(), 10);
+    QCOMPARE(host().table()->priceType(), priceType);
+    QVERIFY(!host().table()->isEnabled());
+    QVERIFY(!codeEditor()->isEnabled());
+    QVERIFY(host().accounts()->isSelectionLocked());
+    QCOMPARE(host().eventsOf(1177).last().splitShares, QStringLiteral("A1=5,A3=5"));
+
+    host().clickOrderButton(3);
+
+    QCOMPARE(m_sim->messageTexts(), QStringList());
+    const QVariantList records = m_sim->lastRecords("placeCommands");
+    QCOMPARE(records.size(), 2);
+    QCOMPARE(records.at(0).toMap().value("volume").toLongLong(), 5LL);
+    QCOMPARE(records.at(1).toMap().value("volume").toLongLong(), 4LL);
+    QCOMPARE(records.at(0).toMap().value("hedgeFlag").toInt(), 51);
+    QCOMPARE(records.at(0).toMap().value("operationType").toInt(), 3);
+    QCOMPARE(m_sim->lastFields("placeCommands").value("barType").toInt(), 2);
+}
+
+void TstCommandBinding::unworkableCommandStaysLocked_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("handlers");   // "<current>" stands for the logged-in user
+    QTest::addColumn<bool>("withLines");
+    QTest::addColumn<bool>("loaded");
+
+    const QStringList current{"<current>"};
+    QTest::newRow("new") << "cmd" << 0 << current << true << true;
+    QTest::newRow("being worked") << "cmd" << 2 << current << true << true;
+    QTest::newRow("finished") << "cmd" << 1 << current << true << false;
+    QTest::newRow("no handler") << "cmd" << 0 << QStringList() << true << false;
+    QTest::newRow("held by another user") << "cmd" << 0 << QStringList{"trader", "boss"} << true << false;
+    QTest::newRow("no lines") << "cmd" << 0 << current << false << false;
+    QTest::newRow("unknown key") << "ghost" << 0 << current << true << false;
+}
+
+void TstCommandBinding::unworkableCommandStaysLocked()
+{
+    QFETCH(QString, key);
+    QFETCH(int, status);
+    QFETCH(QStringList, handlers);
+    QFETCH(bool, withLines);
+    QFETCH(bool, loaded);
+    std::vector<qpservice::CCodeOrderParam> lines;
+    if (withLines)
+        lines.push_back(m_sim->commandLine("A1", kIF, 0, 10, DBL_MAX, 3900));
+    auto command = m_sim->addCommand("cmd", lines, 1, status);
+    command->m_handlers.clear();
+    for (const QString& handler : handlers)
+        command->m_handlers.push_back(handler == QLatin1String("<current>") ? "trader" : handler.toStdString());
+    host().typeCode(kRb);
+
+    host().page()->setCommand(key.toStdString());
+
+    QCOMPARE(host().priceList()->getStockCode(), loaded ? kIF : kRb);
+    QCOMPARE(host().bar()->isEnabled(), loaded);
+    QVERIFY(!host().table()->isEnabled());
+    QVERIFY(!codeEditor()->isEnabled());
+    // The key is kept either way: only it switches the order buttons.
+    host().page()->setEnableCmdOrder("other", !loaded);
+    QCOMPARE(host().bar()->isEnabled(), loaded);
+    host().page()->setEnableCmdOrder(key.toStdString(), !loaded);
+    QCOMPARE(host().bar()->isEnabled(), !loaded);
+}
+
+void TstCommandBinding::linesLimitEveryTask()
+{
+    m_sim->setCurrentUser(200, dispatcherRights(true));
+    m_sim->addCommand("cmd", {m_sim->commandLine("A1", kIF, 0, 10, DBL_MAX, 3900)});
+    host().tickAccount("A1");
+    host().page()->setCommand("cmd");
+    host().typeTotal("6");
+
+    host().clickOrderButton(0);
+    host().clickOrderButton(0);
+    host().clickOrderButton(0);
+
+    // The terminal counts each accepted batch against the line: 6, then the 4 left, then nothing.
+    const QList<sim::JournalEntry> tasks = m_sim->entries("placeTasks");
+    QCOMPARE(tasks.size(), 2);
+    QCOMPARE(tasks.at(0).fields.value("records").toList().at(0).toMap().value("volume").toLongLong(), 6LL);
+    QCOMPARE(tasks.at(1).fields.value("records").toList().at(0).toMap().value("volume").toLongLong(), 4LL);
+    QCOMPARE(m_sim->messageTexts(), QStringList{"交易总量为0, 无法下单!"});
+    QCOMPARE(m_sim->count("placeCommands"), 0);
+}
+
+void TstCommandBinding::accountOutsideCommandRefused()
+{
+    m_sim->addCommand("cmd", {m_sim->commandLine("A1", kIF, 0, 10, DBL_MAX, 3900)});
+    host().tickAccount("A1");
+    host().tickAccount("A3");
+    host().page()->setCommand("cmd");
+
+    host().clickOrderButton(0);
+
+    QCOMPARE(m_sim->messageTexts(), QStringList{"当前下单参数不属于指令范围, 下单无法完成"});
+    QCOMPARE(m_sim->count("placeCommands"), 0);
+}
+
+void TstCommandBinding::resetForDispatch_data()
+{
+    QTest::addColumn<int>("userType");
+    QTest::addColumn<bool>("traderTrading");
+    QTest::addColumn<bool>("unbound");
+
+    QTest::newRow("dispatcher with trading right") << 200 << true << true;
+    QTest::newRow("dispatcher without trading right") << 200 << false << true;
+    QTest::newRow("trader") << 90 << true << false;
+}
+
+void TstCommandBinding::resetForDispatch()
+{
+    QFETCH(int, userType);
+    QFETCH(bool, traderTrading);
+    QFETCH(bool, unbound);
+    m_sim->setCurrentUser(userType, dispatcherRights(traderTrading));
+    m_sim->addCommand("cmd", {m_sim->commandLine("A1", kIF, 0, 10, DBL_MAX, 3900)});
+    host().tickAccount("A1");
+    host().page()->setCommand("cmd");
+
+    QVERIFY(host().page()->handleEvent(1307, 0, 0, QString(), nullptr));
+
+    QCOMPARE(host().priceList()->getStockCode(), unbound ? QString() : kIF);
+    QCOMPARE(host().accounts()->isSelectionLocked(), !unbound);
+    if (unbound) {
+        QCOMPARE(host().bar()->isEnabled(), traderTrading);
+        QCOMPARE(host().table()->isEnabled(), traderTrading);
+        QCOMPARE(codeEditor()->isEnabled(), traderTrading);
+    }
+    // A bound key still switches the order buttons; after the reset none is bound.
+    const bool before = host().bar()->isEnabled();
+    host().page()->setEnableCmdOrder("cmd", !before);
+    QCOMPARE(host().bar()->isEnabled(), unbound ? before : !before);
+}
+
+QTEST_MAIN(TstCommandBinding)
+#include "tst_command_binding.moc"

@@ -1,0 +1,603 @@
+// The standard open/close page as a user drives it: its construction, instrument and quotes, can-order numbers,
+// parameter string, events and quantity aids (lots from a percentage or a money amount).
+
+#include "futureoption/COpOPenCloseWidget.h"
+#include "host/ordering/CCodeOrderParamTable.h"
+#include "host/ordering/COpAccountsWidget.h"
+#include "host/ordering/COpFOSpeculationButtonsBar.h"
+#include "host/ordering/COpSingleCodeOrderWidgetNew.h"
+#include "host/ordering/CQuotesPricesList.h"
+#include "host/ordering/CRateSelectWidget.h"
+#include "host/ordering/CSelectCodeWidget.h"
+#include "host/toolkit/CParameterCell.h"
+#include "host/utils/CLogCapture.h"
+#include "host/utils/CLogCenter.h"
+#include "host/utils/QPLoggers.h"
+#include "tests/support/OpenClosePageHost.h"
+#include "tests/support/SimFixture.h"
+
+#include <boost/make_shared.hpp>
+#include <QLineEdit>
+#include <QtTest>
+
+#include <limits>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+// Parameter fields by index.
+using FieldChanges = QMap<int, QString>;
+
+const QString kIF = QStringLiteral("IF2412.CFFEX");
+const QString kZeroTotal = QStringLiteral("交易总量为0, 无法下单!");
+
+// The message texts of the captured lines without their "[address] [method] " prefix.
+QStringList bodies(const utils::CLogCapture& capture)
+{
+    QStringList result;
+    for (const QString& message : capture.messages()) {
+        const int methodEnd = message.indexOf(QStringLiteral("] "), message.indexOf(QStringLiteral("] ")) + 2);
+        result << message.mid(methodEnd + 2);
+    }
+    return result;
+}
+
+QString addressOf(const void* object)
+{
+    std::ostringstream text;
+    text << object;
+    return QString::fromStdString(text.str());
+}
+
+QVariantList canOrderList(const TC::COpAccountsWidget* accounts, const QString& key)
+{
+    const auto record = accounts->canOrderNum(key.toStdString());
+    if (!record)
+        return {};
+    return {record->m_buyOpen,      record->m_sellOpen,       record->m_sellCloseHis,
+            record->m_buyCloseHis, record->m_sellCloseToday, record->m_buyCloseToday};
+}
+
+TC::CUserRights rightsOf(bool placeTask, bool traderTrading)
+{
+    TC::CUserRights rights;
+    rights.m_placeTask = placeTask;
+    rights.m_traderTrading = traderTrading;
+    return rights;
+}
+
+} // namespace
+
+class TstStandardPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void constructionFollowsUserType_data();
+    void constructionFollowsUserType();
+    void freshParamHasNineFields();
+    void typedCodeSubscribesPreparesAndCounts();
+    void quoteFanOut_data();
+    void quoteFanOut();
+    void canOrderNumbers_data();
+    void canOrderNumbers();
+    void priceStepFollowsInstrument_data();
+    void priceStepFollowsInstrument();
+    void priceEditRecomputesCanOrder();
+    void paramRoundTrip();
+    void badParamKeepsWhatItCannotRead_data();
+    void badParamKeepsWhatItCannotRead();
+    void paramRestoresTotalAndPercent_data();
+    void paramRestoresTotalAndPercent();
+    void percentButtonFillsTotal_data();
+    void percentButtonFillsTotal();
+    void typingTotalUnchecksPercentButton();
+    void percentVolumes_data();
+    void percentVolumes();
+    void moneyToLots_data();
+    void moneyToLots();
+    void formQuantityFollowsUnit_data();
+    void formQuantityFollowsUnit();
+    void eventsWithoutData();
+    void minimumSizeFromChildren();
+    void logLinesNameThePage();
+
+private:
+    OpenClosePageHost& host();
+
+    std::unique_ptr<SimFixture> m_sim;
+    std::unique_ptr<OpenClosePageHost> m_host;
+};
+
+void TstStandardPage::init()
+{
+    m_sim = std::make_unique<SimFixture>();
+    QVERIFY2(m_sim->loaded(), qPrintable(m_sim->loadError()));
+}
+
+void TstStandardPage::cleanup()
+{
+    m_host.reset();
+    m_sim.reset();
+    utils::CLogCenter::restoreDefaults();
+}
+
+OpenClosePageHost& TstStandardPage::host()
+{
+    if (!m_host)
+        m_host = std::make_unique<OpenClosePageHost>();
+    return *m_host;
+}
+
+void TstStandardPage::constructionFollowsUserType_data()
+{
+    QTest::addColumn<int>("userType");
+    QTest::addColumn<bool>("traderTrading");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("cellFlag");
+    QTest::addColumn<bool>("entryEnabled");
+
+    QTest::newRow("trader") << 90 << true << QStringLiteral("总量") << 3 << true;
+    QTest::newRow("dispatcher without trading right") << 200 << false << QStringLiteral("总\u3000量") << 2 << false;
+    QTest::newRow("dispatcher with trading right") << 200 << true << QStringLiteral("总\u3000量") << 2 << true;
+}
+
+void TstStandardPage::constructionFollowsUserType()
+{
+    QFETCH(int, userType);
+    QFETCH(bool, traderTrading);
+    m_sim->setCurrentUser(userType, rightsOf(true, traderTrading));
+
+    QFETCH(QString, label);
+    QFETCH(int, cellFlag);
+    QCOMPARE(host().totalCell()->label(), label);
+    QCOMPARE(host().totalCell()->flag(), cellFlag);
+    QCOMPARE(host().totalCell()->units(), (QStringList{"手", "元", "%"}));
+    QCOMPARE(host().totalCell()->unit(), QStringLiteral("手"));
+    QCOMPARE(host().priceCell()->label(), QStringLiteral("基准价"));
+
+    QFETCH(bool, entryEnabled);
+    QCOMPARE(host().bar()->isEnabled(), entryEnabled);
+    QCOMPARE(host().table()->isEnabled(), entryEnabled);
+    QCOMPARE(host().priceList()->selectCodeWidget()->lineEdit()->isEnabled(), entryEnabled);
+}
+
+void TstStandardPage::freshParamHasNineFields()
+{
+    const QStringList fields = host().page()->param().split(QLatin1Char(';'));
+    QCOMPARE(fields.size(), 9);
+    QCOMPARE(fields.at(0), QString());
+    QCOMPARE(fields.at(3), QStringLiteral("0"));
+    QCOMPARE(fields.at(5), QStringLiteral("0"));
+    QCOMPARE(fields.at(6), QStringLiteral("-1"));
+    QCOMPARE(fields.at(7), QStringLiteral("手"));
+    QCOMPARE(fields.at(8), QStringLiteral("0"));
+}
+
+void TstStandardPage::typedCodeSubscribesPreparesAndCounts()
+{
+    host().tickAccount("A1");
+    host().tickAccount("A3");
+    host().events.clear();
+    m_sim->clearJournal();
+
+    host().typeCode(kIF);
+
+    const QList<sim::JournalEntry> prepared = m_sim->entries("prepareInstrument");
+    QCOMPARE(prepared.size(), 2);
+    QCOMPARE(prepared.at(0).fields.value("account").toString(), QStringLiteral("A1"));
+    QCOMPARE(prepared.at(1).fields.value("account").toString(), QStringLiteral("A3"));
+    QCOMPARE(prepared.at(0).fields.value("market").toString(), QStringLiteral("CFFEX"));
+    QCOMPARE(prepared.at(0).fields.value("code").toString(), QStringLiteral("IF2412"));
+
+    // Every listed account gets its numbers, selected or not; the record is also delivered upward.
+    QCOMPARE(canOrderList(host().accounts(), "A1"), (QVariantList{8, 8, 6, 2, 4, 2}));
+    QCOMPARE(canOrderList(host().accounts(), "A2"), (QVariantList{4, 4, 0, 0, 0, 0}));
+    const QList<OpenClosePageHost::Event> counted = host().eventsOf(1178);
+    QCOMPARE(counted.size(), 3);
+    for (const OpenClosePageHost::Event& event : counted) {
+        QCOMPARE(event.p1, 4001);
+        QCOMPARE(event.p2, 0);
+    }
+    QCOMPARE(counted.at(1).text, QStringLiteral("A2"));
+
+    m_sim->publishQuote(kIF, 3950, 3949.8, 3950.2);
+    QCOMPARE(host().priceList()->priceData()->m_lastPrice, 3950.0);
+    QCOMPARE(host().table()->priceData()->m_lastPrice, 3950.0);
+}
+
+void TstStandardPage::quoteFanOut_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("market");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("reaches");
+
+    QTest::newRow("current instrument") << kIF << "CFFEX" << "IF2412" << true;
+    QTest::newRow("late quote of another instrument") << kIF << "SHFE" << "rb2501" << false;
+    QTest::newRow("instrument typed as its bare id") << "IF2412" << "CFFEX" << "IF2412" << true;
+    QTest::newRow("unknown instrument") << "XX9999" << "CFFEX" << "IF2412" << false;
+    QTest::newRow("no instrument") << QString() << "CFFEX" << "IF2412" << false;
+}
+
+void TstStandardPage::quoteFanOut()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, market);
+    QFETCH(QString, code);
+    QFETCH(bool, reaches);
+    if (!typed.isEmpty())
+        host().typeCode(typed);
+    auto quote = boost::make_shared<TC::CPriceData>();
+    quote->m_market = market.toStdString();
+    quote->m_code = code.toStdString();
+    quote->m_lastPrice = 4242;
+
+    host().page()->onPriceData(quote);
+    QCOMPARE(host().table()->priceData() == quote, reaches);
+
+    const auto before = host().table()->priceData();
+    host().page()->onPriceData(nullptr);
+    QCOMPARE(host().table()->priceData(), before);
+}
+
+void TstStandardPage::canOrderNumbers_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QVariantList>("expected");
+
+    QTest::newRow("priced instrument") << kIF << QVariantList{8, 8, 6, 2, 4, 2};
+    QTest::newRow("no price, plain instrument") << "IH2412.CFFEX" << QVariantList{1000000, 1000000, 7, 0, 0, 0};
+    QTest::newRow("no price, combination") << "SP IH2412&IH2501.CFFEX" << QVariantList{5, 6, 7, 0, 0, 0};
+    QTest::newRow("unknown instrument") << "XX9999" << QVariantList{0, 0, 0, 0, 0, 0};
+}
+
+void TstStandardPage::canOrderNumbers()
+{
+    QFETCH(QString, code);
+    QFETCH(QVariantList, expected);
+    m_sim->addInstrument("CFFEX", "IH2412", 300, 0.2);
+    m_sim->addInstrument("CFFEX", "SP IH2412&IH2501", 300, 0.2, true);
+    m_sim->pinCanOrder("A1", 0, 5, "SP IH2412&IH2501.CFFEX");
+    m_sim->pinCanOrder("A1", 3, 6, "SP IH2412&IH2501.CFFEX");
+    m_sim->pinCanOrder("A1", 1, 7, "IH2412.CFFEX");
+    m_sim->pinCanOrder("A1", 1, 7, "SP IH2412&IH2501.CFFEX");
+    host().events.clear();
+
+    host().typeCode(code);
+
+    QCOMPARE(canOrderList(host().accounts(), "A1"), expected);
+    QCOMPARE(host().eventsOf(1178).size(), 3);
+}
+
+void TstStandardPage::priceStepFollowsInstrument_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<double>("step");
+
+    QTest::newRow("tick 0.2") << kIF << 0.2;
+    QTest::newRow("tick 1") << "rb2501.SHFE" << 1.0;
+    QTest::newRow("unknown instrument") << "XX9999" << 0.1;
+}
+
+void TstStandardPage::priceStepFollowsInstrument()
+{
+    QFETCH(QString, code);
+    QFETCH(double, step);
+    host().typeCode(code);
+    QTest::keyClick(host().priceCell()->editor(), Qt::Key_Up);
+    QCOMPARE(host().priceCell()->toDouble(), step);
+}
+
+void TstStandardPage::priceEditRecomputesCanOrder()
+{
+    host().tickAccount("A1");
+    host().typeCode(kIF);
+    m_sim->pinCanOrder("A1", 0, 3);
+
+    host().typeTotal("5");
+    QCOMPARE(canOrderList(host().accounts(), "A1").value(0).toLongLong(), 8LL);
+
+    host().typePrice("3900");
+    QCOMPARE(canOrderList(host().accounts(), "A1").value(0).toLongLong(), 3LL);
+}
+
+void TstStandardPage::paramRoundTrip()
+{
+    const QString given = QStringLiteral("IF2412.CFFEX;2,51,5;11,1,3900.4;7;3900.4;1;-1;元;1");
+    host().page()->setParam(given);
+    const QString written = host().page()->param();
+    const QStringList fields = written.split(QLatin1Char(';'));
+    QCOMPARE(fields.size(), 9);
+    QCOMPARE(fields.at(0), kIF);
+    QCOMPARE(fields.at(1), QStringLiteral("2,51,5"));
+    QCOMPARE(fields.at(3), QStringLiteral("7"));
+    QCOMPARE(host().priceCell()->toDouble(), 3900.4);
+    QCOMPARE(fields.at(5), QStringLiteral("1"));
+    QCOMPARE(fields.at(7), QStringLiteral("元"));
+    QCOMPARE(fields.at(8), QStringLiteral("1"));
+    QCOMPARE(host().table()->priceType(), 11);
+    QCOMPARE(host().table()->fixedPrice(), 3900.4);
+    QCOMPARE(host().bar()->infoText().isEmpty(), false);
+
+    OpenClosePageHost restored;
+    restored.page()->setParam(written);
+    QCOMPARE(restored.page()->param(), written);
+}
+
+void TstStandardPage::badParamKeepsWhatItCannotRead_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<FieldChanges>("changed");
+
+    const QString base = QStringLiteral("IF2412.CFFEX;2,51,5;11,1,3900.4;7;3900.4;1;-1;元;1");
+    QTest::newRow("one field") << "rb2501.SHFE" << FieldChanges{{0, "rb2501.SHFE"}};
+    QTest::newRow("extra fields") << base + ";x;;y" << FieldChanges{};
+    // An empty price is restored as such, and a table at price type 11 then holds no fixed price either.
+    QTest::newRow("empty fields") << ";;;;;;;;" << FieldChanges{{0, ""}, {2, "11,1,"}, {4, ""}};
+    QTest::newRow("not numbers") << "IF2412.CFFEX;a;b;c;d;e;f;g;h" << FieldChanges{};
+    QTest::newRow("unknown unit") << "IF2412.CFFEX;2,51,5;11,1,3900.4;7;3900.4;1;-1;股;1" << FieldChanges{};
+}
+
+void TstStandardPage::badParamKeepsWhatItCannotRead()
+{
+    QFETCH(QString, given);
+    QFETCH(FieldChanges, changed);
+    host().page()->setParam(QStringLiteral("IF2412.CFFEX;2,51,5;11,1,3900.4;7;3900.4;1;-1;元;1"));
+    QStringList expected = host().page()->param().split(QLatin1Char(';'));
+    for (auto it = changed.constBegin(); it != changed.constEnd(); ++it)
+        expected[it.key()] = it.value();
+
+    host().page()->setParam(given);
+    QCOMPARE(host().page()->param(), expected.join(QLatin1Char(';')));
+}
+
+void TstStandardPage::paramRestoresTotalAndPercent_data()
+{
+    QTest::addColumn<bool>("startInPercent");
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<double>("total");
+    QTest::addColumn<int>("checked");
+    QTest::addColumn<QStringList>("lines");
+
+    // The stored button is applied in the unit the cell has before the stored unit comes back.
+    QTest::newRow("percent restored from lots") << false << "IF2412.CFFEX;;;50;;0;4;%;0" << 50.0 << 4
+                                                << QStringList{"set future option totalnum : 50 %"};
+    QTest::newRow("percent restored in percent") << true << "IF2412.CFFEX;;;10;;0;2;%;0" << 25.0 << 2
+                                                 << QStringList{"set future option totalnum 4 : 25 %",
+                                                                "set future option totalnum : 25 %"};
+    QTest::newRow("money beyond int range") << false << "IF2412.CFFEX;;;1e12;;0;-1;元;0" << 2147483647.0 << -1
+                                            << QStringList{"set future option totalnum : 2.14748e+09 元"};
+}
+
+void TstStandardPage::paramRestoresTotalAndPercent()
+{
+    QFETCH(bool, startInPercent);
+    QFETCH(QString, given);
+    if (startInPercent)
+        host().chooseUnit("%");
+    utils::CLogCapture capture(g_QPStdLogger);
+
+    host().page()->setParam(given);
+
+    QFETCH(double, total);
+    QFETCH(int, checked);
+    QFETCH(QStringList, lines);
+    QCOMPARE(host().totalCell()->toDouble(), total);
+    QCOMPARE(host().rateWidget()->getCheckedButtonID(), checked);
+    QCOMPARE(bodies(capture), lines);
+}
+
+void TstStandardPage::percentButtonFillsTotal_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<double>("total");
+
+    // Before any operation is chosen the page works for 2 (sell close-today): A1 holds 4 long lots of
+    // today, A3 none; 50 % of that is 2 lots, at 116994 margin a lot (bid 3899.8 × 300 × 0.1).
+    QTest::newRow("lots") << "手" << 2.0;
+    QTest::newRow("money") << "元" << 233988.0;
+    QTest::newRow("percent") << "%" << 50.0;
+}
+
+void TstStandardPage::percentButtonFillsTotal()
+{
+    QFETCH(QString, unit);
+    QFETCH(double, total);
+    host().tickAccount("A1");
+    host().tickAccount("A3");
+    host().typeCode(kIF);
+    host().chooseUnit(unit);
+    host().events.clear();
+
+    host().clickPercentButton(4);
+
+    QCOMPARE(host().totalCell()->toDouble(), total);
+    QVERIFY(!host().accounts()->isSplitVisible());
+    QCOMPARE(host().eventsOf(1177).last().splitShares, QStringLiteral("A1=2,A3=0"));
+    QCOMPARE(host().accounts()->splitVolumeOf("A1"), 2.0);
+}
+
+void TstStandardPage::typingTotalUnchecksPercentButton()
+{
+    host().tickAccount("A1");
+    host().typeCode(kIF);
+    host().clickPercentButton(4);
+    QCOMPARE(host().rateWidget()->getCheckedButtonID(), 4);
+
+    QApplication::setActiveWindow(&host());
+    host().totalCell()->editor()->setFocus();
+    QVERIFY(host().totalCell()->editorHasFocus());
+    host().typeTotal("3", false);
+
+    QCOMPARE(host().rateWidget()->getCheckedButtonID(), -1);
+    QVERIFY(host().accounts()->isSplitVisible());
+    QCOMPARE(host().eventsOf(1177).last().splitShares, QStringLiteral("A1=3"));
+}
+
+void TstStandardPage::percentVolumes_data()
+{
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<int>("reference");
+    QTest::addColumn<QString>("percent");
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<qint64>("canOrder");
+    QTest::addColumn<double>("discount");
+    QTest::addColumn<qint64>("volume");
+
+    // A1 has 1,000,000 available; its product P1 is worth 3,000,000 here; IF2412 asks 3900.2, bids 3899.8,
+    // at 300 a point and 10 % margin.
+    QTest::newRow("share of can-order") << "A1" << 0 << "50" << 0 << qint64(100) << 1.0 << qint64(50);
+    QTest::newRow("share of funds") << "A1" << 1 << "50" << 0 << qint64(100) << 1.0 << qint64(4);
+    QTest::newRow("funds capped at can-order") << "A1" << 1 << "100" << 0 << qint64(3) << 1.0 << qint64(3);
+    QTest::newRow("net value, opening discounted") << "A1" << 2 << "50" << 0 << qint64(100) << 0.5 << qint64(6);
+    QTest::newRow("net value, closing undiscounted") << "A1" << 2 << "50" << 9 << qint64(100) << 0.5 << qint64(12);
+    QTest::newRow("account without funds record") << "B1" << 1 << "50" << 0 << qint64(100) << 1.0 << qint64(0);
+    QTest::newRow("account without product") << "A3" << 2 << "50" << 0 << qint64(100) << 1.0 << qint64(0);
+}
+
+void TstStandardPage::percentVolumes()
+{
+    QFETCH(QString, account);
+    QFETCH(int, reference);
+    QFETCH(QString, percent);
+    QFETCH(int, operation);
+    QFETCH(qint64, canOrder);
+    QFETCH(double, discount);
+    QFETCH(qint64, volume);
+    m_sim->addAccount("B1", "无资金");
+    TC::getUserConfig()->m_accountKeys.append("B1");
+    m_sim->state().setProductNetValue("P1", 3000000);
+    m_sim->pinCanOrder(account, operation, canOrder);
+    host().accounts()->setAccountDiscountRatio(account, discount);
+    host().tickAccount(account);
+    host().typeCode(kIF);
+    host().chooseReference(reference);
+    host().chooseUnit("%");
+    host().typeTotal(percent);
+
+    host().clickOrderButton(operation);
+
+    if (volume == 0) {
+        // No account gets a lot: nothing is placed and the user hears why.
+        QCOMPARE(m_sim->count("placeCommands"), 0);
+        QCOMPARE(m_sim->messageTexts(), QStringList{kZeroTotal});
+        return;
+    }
+    const QVariantList records = m_sim->lastRecords("placeCommands");
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records.at(0).toMap().value("volume").toLongLong(), volume);
+}
+
+void TstStandardPage::moneyToLots_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<double>("marginRate");
+    QTest::addColumn<qint64>("total");
+
+    QTest::newRow("opening, by margin") << "250000" << 0 << 0.1 << qint64(2);
+    QTest::newRow("closing, by contract value") << "2500000" << 9 << 0.1 << qint64(2);
+    QTest::newRow("no margin keeps the amount") << "250000" << 0 << 0.0 << qint64(250000);
+    QTest::newRow("tiny margin, clamped") << "1000000000000" << 0 << 1e-9 << qint64(2147483647);
+}
+
+void TstStandardPage::moneyToLots()
+{
+    QFETCH(QString, amount);
+    QFETCH(int, operation);
+    QFETCH(double, marginRate);
+    QFETCH(qint64, total);
+    m_sim->setFee(kIF, marginRate);
+    host().tickAccount("A1");
+    host().typeCode(kIF);
+    host().chooseUnit("元");
+    host().typeTotal(amount);
+
+    host().clickOrderButton(operation);
+
+    const QVariantMap split = m_sim->lastFields("splitEntrusts");
+    QCOMPARE(split.value("totalVolume").toLongLong(), total);
+    QCOMPARE(split.value("operationType").toInt(), operation);
+    const QVariantList records = m_sim->lastRecords("placeCommands");
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records.at(0).toMap().value("volume").toLongLong(), total);
+}
+
+void TstStandardPage::formQuantityFollowsUnit_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qint64>("quantity");
+
+    QTest::newRow("lots") << "手" << "7" << qint64(7);
+    QTest::newRow("money") << "元" << "1234.5" << qint64(1234);
+    QTest::newRow("percent") << "%" << "10" << std::numeric_limits<qint64>::max();
+    QTest::newRow("empty") << "手" << "" << qint64(0);
+}
+
+void TstStandardPage::formQuantityFollowsUnit()
+{
+    QFETCH(QString, unit);
+    QFETCH(QString, typed);
+    QFETCH(qint64, quantity);
+    host().typeTotal("3", false);
+    host().chooseUnit(unit);
+    host().typeTotal(typed, false);
+    QCOMPARE(host().page()->m_singleCodeOrderWidget->quantity(), quantity);
+}
+
+void TstStandardPage::eventsWithoutData()
+{
+    host().tickAccount("A1");
+    const QString info = host().bar()->infoText();
+    QVERIFY(host().page()->handleEvent(1072, 0, 0, QString(), nullptr));
+    QCOMPARE(host().bar()->infoText(), info);
+
+    QVector<QString> selected;
+    QVERIFY(host().page()->handleEvent(1253, 0, 0, QString(), &selected));
+    QCOMPARE(selected, QVector<QString>{"A1"});
+    QVERIFY(host().page()->handleEvent(1253, 0, 0, QString(), nullptr));
+
+    // Events the page does not know pass on.
+    QVERIFY(!host().page()->handleEvent(4242, 0, 0, QString(), nullptr));
+}
+
+void TstStandardPage::minimumSizeFromChildren()
+{
+    const QSize size = host().page()->getMinimumSize();
+    QCOMPARE(size.width(), host().priceList()->getMiniSize().width() + host().table()->width());
+    QVERIFY(size.height() >= host().priceList()->height() + 125);
+    QVERIFY(size.height() >= host().page()->getRealHeight());
+}
+
+void TstStandardPage::logLinesNameThePage()
+{
+    host().typeCode(kIF);
+    utils::CLogCapture capture(g_QPStdLogger);
+
+    host().typeTotal("5");
+    host().typePrice("3900");
+
+    const QString prefix = "[" + addressOf(host().page()) + "] [TC::COpOPenCloseWidget::handleEvent] ";
+    QCOMPARE(capture.messages(), (QStringList{prefix + "set future option totalnum 2 : 5 手",
+                                              prefix + "User 交易员 modify price 3900"}));
+    for (const utils::CLogLine& line : capture.lines()) {
+        QCOMPARE(line.level, 20000);
+        QCOMPARE(QString::fromStdString(line.fileName), QStringLiteral("futureoption\\COpOPenCloseWidget"));
+        QCOMPARE(QString::fromStdString(line.className), QStringLiteral("TC::COpOPenCloseWidget"));
+        QVERIFY(line.lineNumber > 0);
+    }
+
+    utils::CLogCenter::setLogEnabled(false);
+    capture.clear();
+    host().typeTotal("6");
+    QVERIFY(capture.messages().isEmpty());
+}
+
+QTEST_MAIN(TstStandardPage)
+#include "tst_standard_page.moc"
