@@ -3,7 +3,7 @@
 find_program(FO_CCACHE_PROGRAM ccache)
 if(FO_CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     set(CMAKE_CXX_COMPILER_LAUNCHER
-        "${CMAKE_COMMAND}" -E env "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+        "${CMAKE_COMMAND}" -E env "CCACHE_SLOPPINESS=pch_defines,time_macros"
         "${FO_CCACHE_PROGRAM}")
     message(STATUS "Using ccache: ${FO_CCACHE_PROGRAM}")
 endif()

@@ -101,7 +101,8 @@ public:
     {
         QTableView* view = widget.accountsWidget()->tableView();
         for (const QString& key : keys) {
-            const int row = widget.accountsWidget()->tableModel()->rowOfKey(key);
+            const int row = widget.accountsWidget()->getDisplayedAccounts().indexOf(key);
+            QVERIFY2(row >= 0, qPrintable(key));
             view->setCurrentIndex(view->model()->index(row, TC::COpAccountsTableModel::kColumnAccount));
             QTest::keyClick(view, Qt::Key_Space);
         }

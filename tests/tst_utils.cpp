@@ -378,6 +378,8 @@ void TstUtils::ybStockKey_data()
     QTest::newRow("future") << "CFFEX" << "IF2412" << "IF2412.CFFEX";
     QTest::newRow("option") << "SHFE" << "cu2501C76000" << "cu2501C76000.SHFE";
     QTest::newRow("no market") << "" << "IF2412" << "IF2412";
+    QTest::newRow("stock code") << "CFFEX" << "IF2412.CFFEX" << "IF2412.CFFEX";
+    QTest::newRow("other market's suffix") << "SHFE" << "IF2412.CFFEX" << "IF2412.CFFEX.SHFE";
 }
 
 void TstUtils::ybStockKey()

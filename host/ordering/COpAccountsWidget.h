@@ -126,7 +126,6 @@ public:
     bool isColumnVisible(int column) const;
 
     QTableView* tableView() const { return m_view; }
-    COpAccountsTableModel* tableModel() const { return m_model; }
 
 private:
     void buildToolBar(QWidget* parent);

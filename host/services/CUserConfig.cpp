@@ -64,19 +64,31 @@ const CTradeSetting& CUserConfig::getTradeSetting() const
 
 boost::shared_ptr<CAccount> CUserConfig::getAccountData(const QString& key) const
 {
-    if (!m_accountKeys.contains(key))
+    if (!hasAccount(key))
         return nullptr;
     return sim::CSimTerminal::current()->state().account(key.toStdString());
 }
 
 QVector<boost::shared_ptr<CAccount>> CUserConfig::getAccountDatas() const
 {
+    const sim::CSimState& state = sim::CSimTerminal::current()->state();
     QVector<boost::shared_ptr<CAccount>> accounts;
+    accounts.reserve(m_accountKeys.size());
     for (const QString& key : m_accountKeys) {
-        if (auto account = getAccountData(key))
+        if (auto account = state.account(key.toStdString()))
             accounts.append(account);
     }
     return accounts;
+}
+
+bool CUserConfig::hasAccount(const QString& key) const
+{
+    // QVector compares shared data in O(1), so the index is rebuilt only after the list was modified.
+    if (m_indexedAccountKeys != m_accountKeys) {
+        m_accountKeyIndex = QSet<QString>(m_accountKeys.cbegin(), m_accountKeys.cend());
+        m_indexedAccountKeys = m_accountKeys;
+    }
+    return m_accountKeyIndex.contains(key);
 }
 
 void CUserConfig::appendAdjustVolumeByAvailBson(int operationType, bson::BSONObj& options,

@@ -7,6 +7,7 @@
 #include "host/services/CUserRights.h"
 
 #include <boost/shared_ptr.hpp>
+#include <QSet>
 #include <QString>
 #include <QVector>
 #include <map>
@@ -55,6 +56,13 @@ public:
     int m_globalOrderHintFlags = 0;                       // bits tested by testGlobalOrderHint
     CTradeSetting m_tradeSetting;
     QVector<QString> m_accountKeys;                       // the accounts the user has, in display order
+
+private:
+    // True when the user has the account; a hash lookup, re-indexed only when m_accountKeys changed.
+    bool hasAccount(const QString& key) const;
+
+    mutable QVector<QString> m_indexedAccountKeys;   // the list m_accountKeyIndex was built from (shares its data)
+    mutable QSet<QString> m_accountKeyIndex;
 };
 
 // The current user's configuration; null when no user is logged in.

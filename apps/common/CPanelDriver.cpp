@@ -1,0 +1,522 @@
+#include "apps/common/CPanelDriver.h"
+
+#include "futureoption/CFutureOptionOperationPanel.h"
+#include "futureoption/COpFutureOptionTraditionalWidget.h"
+#include "futureoption/COpOPenCloseInstWidget.h"
+#include "futureoption/COpOPenCloseWidget.h"
+#include "futureoption/COperationFutureOptionWidget.h"
+#include "host/ordering/CAccountsComboBox.h"
+#include "host/ordering/CCodeOrderParamTable.h"
+#include "host/ordering/COpAccountsTableModel.h"
+#include "host/ordering/COpAccountsWidget.h"
+#include "host/ordering/COpFOSpeculationButtonsBar.h"
+#include "host/ordering/COperationPushButtonGroup.h"
+#include "host/ordering/CQuotesPricesList.h"
+#include "host/ordering/CRateSelectWidget.h"
+#include "host/ordering/CSelectCodeWidget.h"
+#include "host/toolkit/CComboBox.h"
+#include "host/toolkit/CMenu.h"
+#include "host/toolkit/CParameterCell.h"
+#include "host/toolkit/CPushButton.h"
+#include "host/toolkit/CRadioButtonGroup.h"
+#include "host/toolkit/CSimpleTextWidget.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest/QTest>
+#include <cfloat>
+#include <functional>
+
+namespace fo {
+
+namespace {
+
+// Ids the children of the traditional form report with their toolkit events.
+enum ETraditionalChild {
+    kAutoButtonId = 4,
+    kPriceModeButtonId = 5,
+    kOrderButtonId = 6,
+    kPriceCellId = 15,
+    kResetButtonId = 16,
+    kLotsCellId = -1,
+};
+// Cells of the open/close pages.
+enum EPageCell { kTotalCellId = 0, kBasePriceCellId = 1 };
+// The buttons bar's form with one operation choice and one "下单" button.
+constexpr int kTwoKeyBarType = 3;
+
+void replaceText(QLineEdit* editor, const QString& text)
+{
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(editor, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
+ZR::CParameterCell* cellById(const QWidget* parent, int id)
+{
+    if (!parent)
+        return nullptr;
+    for (ZR::CParameterCell* cell : parent->findChildren<ZR::CParameterCell*>()) {
+        if (cell->id() == id)
+            return cell;
+    }
+    return nullptr;
+}
+
+QVariant comboData(const QComboBox* choice)
+{
+    return choice ? choice->currentData() : QVariant();
+}
+
+QString cellText(const ZR::CParameterCell* cell)
+{
+    return cell ? cell->text() : QString();
+}
+
+} // namespace
+
+CPanelDriver::CPanelDriver(TC::CFutureOptionOperationPanel* panel)
+    : m_panel(panel)
+{
+}
+
+bool CPanelDriver::fail(const QString& reason)
+{
+    m_lastError = reason;
+    return false;
+}
+
+bool CPanelDriver::succeed()
+{
+    m_lastError.clear();
+    return true;
+}
+
+bool CPanelDriver::usable(const QWidget* widget, const QString& what)
+{
+    if (!m_panel)
+        return fail(QStringLiteral("no panel"));
+    if (!widget)
+        return fail(QStringLiteral("%1 is missing").arg(what));
+    if (!widget->isVisible())
+        return fail(QStringLiteral("%1 is not visible").arg(what));
+    if (!widget->isEnabled())
+        return fail(QStringLiteral("%1 is disabled").arg(what));
+    return true;
+}
+
+bool CPanelDriver::click(QAbstractButton* button, const QString& what)
+{
+    if (!usable(button, what))
+        return false;
+    QTest::mouseClick(button, Qt::LeftButton);
+    return succeed();
+}
+
+bool CPanelDriver::typeInto(ZR::CParameterCell* cell, const QString& text, const QString& what)
+{
+    if (!usable(cell, what) || !usable(cell->editor(), what + QStringLiteral(" editor")))
+        return false;
+    replaceText(cell->editor(), text);
+    return succeed();
+}
+
+bool CPanelDriver::pickItem(QComboBox* choice, const QVariant& value, const QString& what)
+{
+    if (!usable(choice, what))
+        return false;
+    const int target = choice->findData(value);
+    if (target < 0)
+        return fail(QStringLiteral("%1 offers no item %2").arg(what, value.toString()));
+    // The keyboard on the closed box: each step is a choice of the user, as when scrolling with the arrows.
+    while (choice->currentIndex() != target) {
+        const int before = choice->currentIndex();
+        QTest::keyClick(choice, before < target ? Qt::Key_Down : Qt::Key_Up);
+        if (choice->currentIndex() == before)
+            return fail(QStringLiteral("%1 cannot reach item %2").arg(what, value.toString()));
+    }
+    return succeed();
+}
+
+bool CPanelDriver::pickMenuEntry(const QString& text, const std::function<void()>& openMenu, const QString& what)
+{
+    bool shown = false;
+    bool found = false;
+    ZR::CMenu::setChooser([&](ZR::CMenu* menu) -> QAction* {
+        shown = true;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == text && action->isEnabled()) {
+                found = true;
+                return action;
+            }
+        }
+        return nullptr;
+    });
+    openMenu();
+    ZR::CMenu::clearChooser();
+    if (!shown)
+        return fail(QStringLiteral("%1 opened no menu").arg(what));
+    if (!found)
+        return fail(QStringLiteral("the menu of %1 has no entry \"%2\"").arg(what, text));
+    return succeed();
+}
+
+// --- panel and tabbed widget ---------------------------------------------------------------------------------
+
+TC::COperationFutureOptionWidget* CPanelDriver::tabWidget() const
+{
+    return m_panel ? m_panel->tabWidget() : nullptr;
+}
+
+TC::IBaseOpenCloseWidget* CPanelDriver::openClosePage() const
+{
+    TC::COperationFutureOptionWidget* widget = tabWidget();
+    if (!widget)
+        return nullptr;
+    if (widget->tradeUi() == TC::kUiInstitutional)
+        return widget->institutionalPage();
+    if (widget->tradeUi() == TC::kUiStandard)
+        return widget->standardPage();
+    return nullptr;
+}
+
+TC::COpFutureOperatorTraditionalWidget* CPanelDriver::traditionalPage() const
+{
+    TC::COperationFutureOptionWidget* widget = tabWidget();
+    return widget && widget->tradeUi() == TC::kUiTraditional ? widget->traditionalPage() : nullptr;
+}
+
+bool CPanelDriver::clickTab(int operationTab)
+{
+    TC::COperationFutureOptionWidget* widget = tabWidget();
+    TC::COperationPushButtonGroup* bar = widget ? widget->tabBar() : nullptr;
+    return click(bar ? bar->buttonByID(operationTab) : nullptr,
+                 QStringLiteral("operation tab %1").arg(operationTab));
+}
+
+bool CPanelDriver::chooseStyle(const QString& text)
+{
+    if (!m_panel)
+        return fail(QStringLiteral("no panel"));
+    if (m_panel->customTabButtons().isEmpty())
+        return fail(QStringLiteral("the panel has no style button"));
+    // What the dock tab does when the user presses the panel's first custom button ("切换风格").
+    return pickMenuEntry(text, [this] { m_panel->activateCustomTabBtn(0); }, QStringLiteral("the style button"));
+}
+
+// --- accounts widget -----------------------------------------------------------------------------------------
+
+bool CPanelDriver::setTicked(const QStringList& keys, bool ticked)
+{
+    TC::COperationFutureOptionWidget* widget = tabWidget();
+    TC::COpAccountsWidget* accounts = widget ? widget->accountsWidget() : nullptr;
+    if (!usable(accounts, QStringLiteral("the accounts widget")))
+        return false;
+    TC::COpAccountsTableModel* model = accounts->tableModel();
+    QTableView* view = accounts->tableView();
+    if (!usable(view, QStringLiteral("the accounts list")))
+        return false;
+    for (const QString& key : keys) {
+        if (model->rowOfKey(key) < 0)
+            return fail(QStringLiteral("account %1 is not listed").arg(key));
+    }
+    for (const QString& key : keys) {
+        if (model->isSelected(key) == ticked)
+            continue;
+        view->setCurrentIndex(model->index(model->rowOfKey(key), TC::COpAccountsTableModel::kColumnAccount));
+        QTest::keyClick(view, Qt::Key_Space);
+        if (model->isSelected(key) != ticked)
+            return fail(QStringLiteral("account %1 cannot be %2").arg(key, ticked ? "ticked" : "unticked"));
+    }
+    return succeed();
+}
+
+bool CPanelDriver::tickAccounts(const QStringList& keys)
+{
+    return setTicked(keys, true);
+}
+
+bool CPanelDriver::untickAccounts(const QStringList& keys)
+{
+    return setTicked(keys, false);
+}
+
+// --- the current page ----------------------------------------------------------------------------------------
+
+TC::CQuotesPricesList* CPanelDriver::currentPriceList() const
+{
+    if (TC::IBaseOpenCloseWidget* page = openClosePage())
+        return page->m_quotesPricesList;
+    if (TC::COpFutureOperatorTraditionalWidget* form = traditionalPage())
+        return form->findChild<TC::CQuotesPricesList*>();
+    return nullptr;
+}
+
+bool CPanelDriver::typeCode(const QString& code)
+{
+    TC::CQuotesPricesList* list = currentPriceList();
+    TC::CSelectCodeWidget* box = list ? list->selectCodeWidget() : nullptr;
+    QLineEdit* editor = box ? box->lineEdit() : nullptr;
+    if (!usable(editor, QStringLiteral("the code box")))
+        return false;
+    replaceText(editor, code);
+    return succeed();
+}
+
+ZR::CParameterCell* CPanelDriver::pageCell(int id) const
+{
+    return cellById(openClosePage(), id);
+}
+
+bool CPanelDriver::typeTotal(const QString& text)
+{
+    return typeInto(pageCell(kTotalCellId), text, QStringLiteral("the total cell"));
+}
+
+bool CPanelDriver::typePrice(const QString& text)
+{
+    return typeInto(pageCell(kBasePriceCellId), text, QStringLiteral("the base price cell"));
+}
+
+bool CPanelDriver::chooseTotalUnit(const QString& unit)
+{
+    ZR::CParameterCell* cell = pageCell(kTotalCellId);
+    QToolButton* button = cell ? cell->findChild<QToolButton*>(QStringLiteral("zr_cell_unit")) : nullptr;
+    const QString what = QStringLiteral("the total cell's unit button");
+    if (!usable(button, what))
+        return false;
+    return pickMenuEntry(unit, [button] { QTest::mouseClick(button, Qt::LeftButton); }, what);
+}
+
+bool CPanelDriver::clickPercentButton(int id)
+{
+    TC::IBaseOpenCloseWidget* page = openClosePage();
+    TC::CRateSelectWidget* rates = page ? page->findChild<TC::CRateSelectWidget*>() : nullptr;
+    QAbstractButton* button =
+        rates ? rates->findChild<QAbstractButton*>(QStringLiteral("rate_button_%1").arg(id)) : nullptr;
+    return click(button, QStringLiteral("percent button %1").arg(id));
+}
+
+bool CPanelDriver::chooseOrderType(int value)
+{
+    TC::IBaseOpenCloseWidget* page = openClosePage();
+    if (qobject_cast<TC::COpOPenCloseInstWidget*>(page))
+        return pickItem(page->findChild<ZR::CComboBox*>(), value, QStringLiteral("the volume policy choice"));
+    TC::CCodeOrderParamTable* table = page ? page->findChild<TC::CCodeOrderParamTable*>() : nullptr;
+    return pickItem(table ? table->orderTypeChoice() : nullptr, value, QStringLiteral("the order type choice"));
+}
+
+bool CPanelDriver::choosePriceType(int priceType)
+{
+    TC::IBaseOpenCloseWidget* page = openClosePage();
+    TC::CCodeOrderParamTable* table = page ? page->findChild<TC::CCodeOrderParamTable*>() : nullptr;
+    return pickItem(table ? table->priceTypeChoice() : nullptr, priceType, QStringLiteral("the price type choice"));
+}
+
+bool CPanelDriver::clickOrderButton(int operation)
+{
+    TC::IBaseOpenCloseWidget* page = openClosePage();
+    TC::COpFOSpeculationButtonsBar* bar = page ? page->findChild<TC::COpFOSpeculationButtonsBar*>() : nullptr;
+    if (!usable(bar, QStringLiteral("the buttons bar")))
+        return false;
+    const QString what = QStringLiteral("the order button of operation %1").arg(operation);
+    if (bar->getBarType() != kTwoKeyBarType)
+        return click(bar->orderButton(operation), what);
+    if (!pickItem(bar->findChild<QComboBox*>(QStringLiteral("operation_choice")), operation,
+                  QStringLiteral("the operation choice")))
+        return false;
+    return click(bar->orderButton(-1), what);
+}
+
+// --- traditional form ----------------------------------------------------------------------------------------
+
+ZR::CParameterCell* CPanelDriver::formCell(int id) const
+{
+    return cellById(traditionalPage(), id);
+}
+
+QAbstractButton* CPanelDriver::formButton(int id) const
+{
+    TC::COpFutureOperatorTraditionalWidget* form = traditionalPage();
+    if (!form)
+        return nullptr;
+    for (ZR::CPushButton* button : form->findChildren<ZR::CPushButton*>()) {
+        if (button->id() == id)
+            return button;
+    }
+    for (ZR::CRadioButtonGroup* group : form->findChildren<ZR::CRadioButtonGroup*>()) {
+        if (QRadioButton* button = group->button(id))
+            return button;
+    }
+    return nullptr;
+}
+
+bool CPanelDriver::chooseDirection(EDirection direction)
+{
+    return click(formButton(direction), direction == kBuy ? QStringLiteral("\"买入\"") : QStringLiteral("\"卖出\""));
+}
+
+bool CPanelDriver::chooseOpenClose(EOpenClose choice)
+{
+    return click(formButton(choice), QStringLiteral("open/close button %1").arg(choice));
+}
+
+bool CPanelDriver::toggleAuto()
+{
+    return click(formButton(kAutoButtonId), QStringLiteral("the open/close caption button"));
+}
+
+bool CPanelDriver::togglePriceMode()
+{
+    return click(formButton(kPriceModeButtonId), QStringLiteral("the price mode button"));
+}
+
+bool CPanelDriver::typeLots(const QString& text)
+{
+    return typeInto(formCell(kLotsCellId), text, QStringLiteral("the lots cell"));
+}
+
+bool CPanelDriver::typeFormPrice(const QString& text)
+{
+    return typeInto(formCell(kPriceCellId), text, QStringLiteral("the price cell"));
+}
+
+bool CPanelDriver::chooseAccount(const QString& key)
+{
+    TC::COpFutureOperatorTraditionalWidget* form = traditionalPage();
+    return pickItem(form ? form->findChild<TC::CAccountsComboBox*>() : nullptr, key, QStringLiteral("the account box"));
+}
+
+bool CPanelDriver::clickOrder()
+{
+    return click(formButton(kOrderButtonId), QStringLiteral("\"下  单\""));
+}
+
+bool CPanelDriver::clickReset()
+{
+    return click(formButton(kResetButtonId), QStringLiteral("\"重置\""));
+}
+
+// --- queries ---------------------------------------------------------------------------------------------------
+
+std::optional<TC::CCanOrderNum> CPanelDriver::canOrderNum(const QString& key) const
+{
+    TC::COperationFutureOptionWidget* widget = tabWidget();
+    TC::COpAccountsWidget* accounts = widget ? widget->accountsWidget() : nullptr;
+    return accounts ? accounts->canOrderNum(key.toStdString()) : std::nullopt;
+}
+
+double CPanelDriver::splitVolume(const QString& key) const
+{
+    TC::COperationFutureOptionWidget* widget = tabWidget();
+    TC::COpAccountsWidget* accounts = widget ? widget->accountsWidget() : nullptr;
+    return accounts ? accounts->splitVolumeOf(key.toStdString()) : DBL_MAX;
+}
+
+QStringList CPanelDriver::displayedAccounts() const
+{
+    TC::COperationFutureOptionWidget* widget = tabWidget();
+    return widget && widget->accountsWidget() ? QStringList(widget->accountsWidget()->getDisplayedAccounts().toList())
+                                              : QStringList();
+}
+
+QStringList CPanelDriver::selectedAccounts() const
+{
+    TC::COperationFutureOptionWidget* widget = tabWidget();
+    return widget && widget->accountsWidget() ? QStringList(widget->accountsWidget()->getSelectedAccounts().toList())
+                                              : QStringList();
+}
+
+QVariantMap CPanelDriver::pageState() const
+{
+    TC::COperationFutureOptionWidget* widget = tabWidget();
+    QVariantMap state{{QStringLiteral("hasContent"), widget != nullptr}};
+    if (!widget)
+        return state;
+    state.insert(QStringLiteral("layout"), widget->tradeUi());
+    state.insert(QStringLiteral("tab"), widget->currentOperationType());
+    if (widget->currentOperationType() != TC::kTabOpenClose)
+        return state;
+    QVariantMap page;
+    if (const TC::IBaseOpenCloseWidget* openClose = openClosePage())
+        page = openClosePageState(openClose);
+    else if (const TC::COpFutureOperatorTraditionalWidget* form = traditionalPage())
+        page = traditionalState(form);
+    for (auto it = page.constBegin(); it != page.constEnd(); ++it)
+        state.insert(it.key(), it.value());
+    return state;
+}
+
+QVariantMap CPanelDriver::openClosePageState(const TC::IBaseOpenCloseWidget* page) const
+{
+    const ZR::CParameterCell* total = cellById(page, kTotalCellId);
+    const auto* table = page->findChild<TC::CCodeOrderParamTable*>();
+    const auto* bar = page->findChild<TC::COpFOSpeculationButtonsBar*>();
+    QVariantMap state{
+        {QStringLiteral("code"), page->m_quotesPricesList ? page->m_quotesPricesList->getStockCode() : QString()},
+        {QStringLiteral("total"), cellText(total)},
+        {QStringLiteral("totalUnit"), total ? total->unit() : QString()},
+        {QStringLiteral("price"), cellText(cellById(page, kBasePriceCellId))},
+        {QStringLiteral("priceType"), comboData(table ? table->priceTypeChoice() : nullptr)},
+        {QStringLiteral("orderType"), comboData(table ? table->orderTypeChoice() : nullptr)},
+        {QStringLiteral("selectedAccounts"), selectedAccounts()},
+    };
+    if (bar) {
+        state.insert(QStringLiteral("barOperation"), bar->getOperationType());
+        state.insert(QStringLiteral("barInfo"), bar->infoText());
+        const QAbstractButton* button = bar->orderButton(bar->getBarType() == kTwoKeyBarType ? -1 : 0);
+        state.insert(QStringLiteral("orderButtonsEnabled"), button && button->isEnabled());
+    }
+    for (const ZR::CSimpleTextWidget* text : page->findChildren<ZR::CSimpleTextWidget*>()) {
+        if (text->isClickable() && text->isVisible())
+            state.insert(QStringLiteral("margin"), text->text());
+    }
+    if (const auto* rates = page->findChild<TC::CRateSelectWidget*>())
+        state.insert(QStringLiteral("percentButton"), rates->getCheckedButtonID());
+    if (qobject_cast<const TC::COpOPenCloseInstWidget*>(page))
+        state.insert(QStringLiteral("volumePolicy"), comboData(page->findChild<ZR::CComboBox*>()));
+    return state;
+}
+
+QVariantMap CPanelDriver::traditionalState(const TC::COpFutureOperatorTraditionalWidget* form) const
+{
+    const auto* box = form->findChild<TC::CAccountsComboBox*>();
+    const auto* list = form->findChild<TC::CQuotesPricesList*>();
+    int direction = -1;
+    int openClose = -1;
+    for (const ZR::CRadioButtonGroup* group : form->findChildren<ZR::CRadioButtonGroup*>()) {
+        if (group->button(kBuy))
+            direction = group->checkedID();
+        else if (group->button(kOpen))
+            openClose = group->checkedID();
+    }
+    QString maxLots;
+    for (const ZR::CSimpleTextWidget* text : form->findChildren<ZR::CSimpleTextWidget*>()) {
+        if (text->text().startsWith(QChar(0x2264)))
+            maxLots = text->text();
+    }
+    const QAbstractButton* autoButton = formButton(kAutoButtonId);
+    const QAbstractButton* priceMode = formButton(kPriceModeButtonId);
+    const QAbstractButton* order = formButton(kOrderButtonId);
+    return QVariantMap{
+        {QStringLiteral("code"), list ? list->getStockCode() : QString()},
+        {QStringLiteral("account"), box ? box->getSelection().second : QString()},
+        {QStringLiteral("direction"), direction},
+        {QStringLiteral("openClose"), openClose},
+        {QStringLiteral("openCloseCaption"), autoButton ? autoButton->text() : QString()},
+        {QStringLiteral("priceModeCaption"), priceMode ? priceMode->text() : QString()},
+        {QStringLiteral("lots"), cellText(cellById(form, kLotsCellId))},
+        {QStringLiteral("price"), cellText(cellById(form, kPriceCellId))},
+        {QStringLiteral("maxLots"), maxLots},
+        {QStringLiteral("orderEnabled"), order && order->isEnabled()},
+    };
+}
+
+} // namespace fo

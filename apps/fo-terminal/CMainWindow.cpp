@@ -1,0 +1,263 @@
+#include "apps/fo-terminal/CMainWindow.h"
+
+#include "apps/fo-terminal/CBlotterModel.h"
+#include "apps/fo-terminal/CCommandsView.h"
+#include "apps/fo-terminal/CLogPane.h"
+#include "apps/fo-terminal/CMarketWatchView.h"
+#include "apps/fo-terminal/CNotificationArea.h"
+#include "apps/fo-terminal/CPanelDockTitleBar.h"
+#include "apps/fo-terminal/CPortfolioView.h"
+#include "apps/fo-terminal/CQuoteSimulator.h"
+#include "apps/fo-terminal/CTerminalSession.h"
+#include "apps/fo-terminal/TerminalFormat.h"
+#include "futureoption/CFutureOptionOperationPanel.h"
+#include "host/services/CUserConfig.h"
+#include "host/sim/CSimState.h"
+#include "host/sim/CSimTerminal.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QDockWidget>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace fo {
+
+namespace {
+
+constexpr int kPanelWidgetId = 1;
+const QString kPanelTitle = QStringLiteral("期货期权下单");
+
+// `widget` under a bold caption.
+QWidget* captioned(const QString& caption, QWidget* widget, QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    auto* label = new QLabel(caption, box);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    layout->addWidget(label);
+    layout->addWidget(widget, 1);
+    return box;
+}
+
+QDockWidget* createDock(const QString& title, const QString& name, QWidget* content, QMainWindow* window)
+{
+    auto* dock = new QDockWidget(title, window);
+    dock->setObjectName(name);
+    dock->setWidget(content);
+    dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    return dock;
+}
+
+} // namespace
+
+CMainWindow::CMainWindow(CTerminalSession& session, QWidget* parent)
+    : QMainWindow(parent)
+    , m_session(session)
+{
+    sim::CSimState& state = session.state();
+    m_marketWatch = new CMarketWatchView(state, this);
+    m_blotterModel = new CBlotterModel(this);
+    m_blotterModel->reset(session.orders());
+    m_blotterView = new QTableView(this);
+    m_blotterView->setObjectName(QStringLiteral("blotter"));
+    m_blotterView->setModel(m_blotterModel);
+    m_blotterView->verticalHeader()->hide();
+    m_blotterView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_blotterView->horizontalHeader()->setStretchLastSection(true);
+    m_blotterView->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+
+    auto* centre = new QSplitter(Qt::Vertical, this);
+    centre->addWidget(captioned(QStringLiteral("行情"), m_marketWatch, centre));
+    centre->addWidget(captioned(QStringLiteral("委托流水"), m_blotterView, centre));
+    centre->setStretchFactor(0, 2);
+    centre->setStretchFactor(1, 3);
+    setCentralWidget(centre);
+
+    m_notifications = new CNotificationArea(session.terminal().journal(), this);
+    statusBar()->addWidget(m_notifications, 1);
+    m_storeLabel = new QLabel(session.isPersistent() ? QStringLiteral("流水库: %1").arg(session.journalPath())
+                                                     : QStringLiteral("流水未保存 (无数据库)"),
+                              this);
+    statusBar()->addPermanentWidget(m_storeLabel);
+
+    buildDocks();
+    buildMenus();
+    buildPanel();
+    updateTitle();
+
+    connect(&session, &CTerminalSession::ordersPlaced, this, &CMainWindow::onOrdersPlaced);
+    connect(&session, &CTerminalSession::orderUpdated, this, &CMainWindow::onOrderUpdated);
+    connect(&session, &CTerminalSession::problem, this, [this](const QString& text) {
+        m_notifications->notify(text, 3);
+        m_log->appendLine(QStringLiteral("[终端] ") + text);
+    });
+    connect(m_marketWatch, &CMarketWatchView::instrumentChosen, this, [this](const QString& code) {
+        if (m_panel)
+            m_panel->setSelectStock(code);
+    });
+    connect(m_portfolio, &CPortfolioView::positionChosen, this, [this](const TC::CPositionParam& position) {
+        if (m_panel)
+            m_panel->closePosition(position);
+    });
+    connect(m_commands, &CCommandsView::workCommand, this, &CMainWindow::workCommand);
+    connect(m_commands, &CCommandsView::enableCommandOrder, this, [this](const QString& key, bool enable) {
+        if (m_panel)
+            m_panel->setEnableCmdOrder(key.toStdString(), enable);
+    });
+    resize(1680, 1020);
+}
+
+CMainWindow::~CMainWindow() = default;
+
+void CMainWindow::buildDocks()
+{
+    sim::CSimState& state = m_session.state();
+    m_panelDock = createDock(kPanelTitle, QStringLiteral("panel_dock"), nullptr, this);
+    addDockWidget(Qt::LeftDockWidgetArea, m_panelDock);
+
+    m_portfolio = new CPortfolioView(state, this);
+    m_commands = new CCommandsView(state, this);
+    m_log = new CLogPane(m_session.terminal().journal(), this);
+    QDockWidget* portfolio = createDock(QStringLiteral("资金与持仓"), QStringLiteral("portfolio_dock"), m_portfolio, this);
+    QDockWidget* commands = createDock(QStringLiteral("指令"), QStringLiteral("commands_dock"), m_commands, this);
+    QDockWidget* log = createDock(QStringLiteral("日志"), QStringLiteral("log_dock"), m_log, this);
+    addDockWidget(Qt::RightDockWidgetArea, portfolio);
+    addDockWidget(Qt::RightDockWidgetArea, commands);
+    addDockWidget(Qt::BottomDockWidgetArea, log);
+    resizeDocks({m_panelDock, portfolio}, {640, 480}, Qt::Horizontal);
+    resizeDocks({portfolio, commands}, {3, 2}, Qt::Vertical);
+    resizeDocks({log}, {170}, Qt::Vertical);
+}
+
+void CMainWindow::buildMenus()
+{
+    QMenu* terminal = menuBar()->addMenu(QStringLiteral("终端"));
+    terminal->addAction(QStringLiteral("退出"), this, &QWidget::close);
+
+    QMenu* users = menuBar()->addMenu(QStringLiteral("用户"));
+    m_userActions = new QActionGroup(this);
+    const sim::CSimState& state = m_session.state();
+    for (const std::string& id : state.userIds()) {
+        const TC::CUserConfig* user = state.user(id);
+        const QString userId = QString::fromStdString(id);
+        QAction* action = users->addAction(
+            QStringLiteral("%1 (%2, 类型 %3)").arg(user ? user->userName() : QString(), userId).arg(user ? user->userType() : 0));
+        action->setCheckable(true);
+        action->setData(userId);
+        m_userActions->addAction(action);
+        connect(action, &QAction::triggered, this, [this, userId] { switchUser(userId); });
+    }
+
+    QMenu* windows = menuBar()->addMenu(QStringLiteral("窗口"));
+    for (QDockWidget* dock : findChildren<QDockWidget*>())
+        windows->addAction(dock->toggleViewAction());
+}
+
+void CMainWindow::buildPanel()
+{
+    if (m_panel) {
+        m_panelDock->setWidget(nullptr);
+        delete m_panel;
+    }
+    auto* panel = new TC::CFutureOptionOperationPanel(kPanelWidgetId, m_panelDock);
+    panel->setPanelName(kPanelTitle);
+    panel->setGroupNumber(1);
+    m_panel = panel;
+    m_panelDock->setWidget(panel);
+    QWidget* previousTitle = m_panelDock->titleBarWidget();
+    m_panelDock->setTitleBarWidget(new CPanelDockTitleBar(kPanelTitle, panel, m_panelDock));
+    delete previousTitle;
+    panel->refreshAccounts();
+}
+
+void CMainWindow::updateTitle()
+{
+    const TC::CUserConfig* user = m_session.state().currentUser();
+    const QString who = user ? QStringLiteral("%1 (%2)").arg(user->userName(), QString::fromStdString(user->userId()))
+                             : QStringLiteral("未登录");
+    setWindowTitle(QStringLiteral("期货期权终端 - %1").arg(who));
+    for (QAction* action : m_userActions->actions())
+        action->setChecked(user && action->data().toString() == QString::fromStdString(user->userId()));
+}
+
+bool CMainWindow::switchUser(const QString& userId)
+{
+    sim::CSimState& state = m_session.state();
+    if (!state.setCurrentUser(userId.toStdString()))
+        return false;
+    state.setWorkedCommandKey(std::string());
+    buildPanel();
+    m_portfolio->refresh();
+    m_commands->refresh();
+    updateTitle();
+    m_log->appendLine(QStringLiteral("[终端] 当前用户: %1").arg(userId));
+    return true;
+}
+
+void CMainWindow::workCommand(const QString& key)
+{
+    m_session.state().setWorkedCommandKey(key.toStdString());
+    if (m_panel)
+        m_panel->setSingleCommand(key.toStdString());
+    m_commands->refresh();
+    m_log->appendLine(QStringLiteral("[终端] 执行指令 %1").arg(key));
+}
+
+void CMainWindow::onOrdersPlaced(const QList<SBlotterOrder>& orders)
+{
+    m_blotterModel->addOrders(orders);
+    m_commands->refresh();
+    for (const SBlotterOrder& order : orders) {
+        m_log->appendLine(QStringLiteral("[委托] #%1 %2 %3 %4 %5手 %6")
+                              .arg(order.id)
+                              .arg(order.account, order.code, operationText(order.operation))
+                              .arg(order.volume)
+                              .arg(priceTypeText(order.priceType)));
+    }
+}
+
+void CMainWindow::onOrderUpdated(const SBlotterOrder& order)
+{
+    m_blotterModel->updateOrder(order);
+    m_portfolio->refresh();
+    if (m_panel)
+        m_panel->doSlotCanOrderNum();
+    if (order.status == SBlotterOrder::kFilled)
+        m_log->appendLine(QStringLiteral("[成交] #%1 %2 %3 %4手 @ %5")
+                              .arg(order.id)
+                              .arg(order.account, order.code)
+                              .arg(order.volume)
+                              .arg(formatPrice(order.fillPrice, 2)));
+    else
+        m_log->appendLine(QStringLiteral("[拒绝] #%1 %2 %3: %4").arg(order.id).arg(order.account, order.code, order.note));
+}
+
+void CMainWindow::settle(int ticks)
+{
+    QApplication::processEvents();
+    for (int i = 0; i < ticks; ++i) {
+        m_session.quoteSimulator().step();
+        QApplication::processEvents();
+    }
+}
+
+bool CMainWindow::saveScreenshot(const QString& path, QString& error)
+{
+    if (grab().save(path, "PNG"))
+        return true;
+    error = QStringLiteral("cannot write %1").arg(path);
+    return false;
+}
+
+} // namespace fo

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+class QActionGroup;
+class QDockWidget;
+class QLabel;
+class QTableView;
+
+namespace TC {
+class CFutureOptionOperationPanel;
+class CPositionParam;
+}
+
+namespace fo {
+
+class CBlotterModel;
+class CCommandsView;
+class CLogPane;
+class CMarketWatchView;
+class CNotificationArea;
+class CPortfolioView;
+class CTerminalSession;
+struct SBlotterOrder;
+
+// The sample terminal's main window: the order panel in a dock whose title bar carries the panel's
+// "切换风格" button, around it the market watch, the order blotter, funds and positions, the commands to work,
+// the log and, in the status bar, the notices the module shows. The "用户" menu logs another user in, which
+// builds the panel anew (a panel reads its user's rights when it is built).
+class CMainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit CMainWindow(CTerminalSession& session, QWidget* parent = nullptr);
+    ~CMainWindow() override;
+
+    TC::CFutureOptionOperationPanel* panel() const { return m_panel; }
+    QDockWidget* panelDock() const { return m_panelDock; }
+    CMarketWatchView* marketWatch() const { return m_marketWatch; }
+    CPortfolioView* portfolioView() const { return m_portfolio; }
+    CCommandsView* commandsView() const { return m_commands; }
+    CBlotterModel* blotterModel() const { return m_blotterModel; }
+    CLogPane* logPane() const { return m_log; }
+    CNotificationArea* notifications() const { return m_notifications; }
+
+    // Logs `userId` in and builds the panel for that user; false for an unknown user.
+    bool switchUser(const QString& userId);
+    // Lets the market tick `ticks` times, processing events after each, so that the window shows a
+    // settled state (posted fills done, quotes shown).
+    void settle(int ticks);
+    // Renders the window into a PNG file.
+    bool saveScreenshot(const QString& path, QString& error);
+
+private:
+    void buildDocks();
+    void buildMenus();
+    void buildPanel();
+    void updateTitle();
+    void workCommand(const QString& key);
+    void onOrdersPlaced(const QList<SBlotterOrder>& orders);
+    void onOrderUpdated(const SBlotterOrder& order);
+
+    CTerminalSession& m_session;
+    QPointer<TC::CFutureOptionOperationPanel> m_panel;
+    QDockWidget* m_panelDock = nullptr;
+    CMarketWatchView* m_marketWatch = nullptr;
+    CBlotterModel* m_blotterModel = nullptr;
+    QTableView* m_blotterView = nullptr;
+    CPortfolioView* m_portfolio = nullptr;
+    CCommandsView* m_commands = nullptr;
+    CLogPane* m_log = nullptr;
+    CNotificationArea* m_notifications = nullptr;
+    QLabel* m_storeLabel = nullptr;
+    QActionGroup* m_userActions = nullptr;
+};
+
+} // namespace fo

@@ -1,0 +1,126 @@
+#include "apps/fo-terminal/CPortfolioView.h"
+
+#include "apps/fo-terminal/TerminalFormat.h"
+#include "host/services/CAccountData.h"
+#include "host/services/CUserConfig.h"
+#include "host/sim/CSimState.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <boost/make_shared.hpp>
+
+namespace fo {
+
+namespace {
+
+constexpr int kMoneyDecimals = 2;
+
+QTableWidget* createTable(const QStringList& titles, QWidget* parent)
+{
+    auto* table = new QTableWidget(0, titles.size(), parent);
+    table->setHorizontalHeaderLabels(titles);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setStretchLastSection(true);
+    return table;
+}
+
+void setRow(QTableWidget* table, int row, const QStringList& texts)
+{
+    for (int column = 0; column < texts.size(); ++column) {
+        auto* item = new QTableWidgetItem(texts.at(column));
+        if (column >= 2)
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        table->setItem(row, column, item);
+    }
+}
+
+} // namespace
+
+CPortfolioView::CPortfolioView(sim::CSimState& state, QWidget* parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_funds(createTable({QStringLiteral("账号"), QStringLiteral("名称"), QStringLiteral("可用资金"),
+                           QStringLiteral("动态权益"), QStringLiteral("市值")},
+                          this))
+    , m_positions(createTable({QStringLiteral("账号"), QStringLiteral("合约"), QStringLiteral("方向"),
+                               QStringLiteral("持仓"), QStringLiteral("今仓"), QStringLiteral("冻结")},
+                              this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(new QLabel(QStringLiteral("资金"), this));
+    layout->addWidget(m_funds, 2);
+    layout->addWidget(new QLabel(QStringLiteral("持仓 (双击平仓)"), this));
+    layout->addWidget(m_positions, 3);
+    connect(m_positions, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        const TC::CPositionParam position = positionAt(row);
+        if (position.m_account)
+            emit positionChosen(position);
+    });
+    refresh();
+}
+
+std::vector<std::string> CPortfolioView::shownAccounts() const
+{
+    const TC::CUserConfig* user = m_state.currentUser();
+    if (!user)
+        return m_state.accountKeys();
+    std::vector<std::string> keys;
+    for (const QString& key : user->m_accountKeys)
+        keys.push_back(key.toStdString());
+    if (user->m_accountKeys.isEmpty())
+        keys = m_state.accountKeys();
+    return keys;
+}
+
+TC::CPositionParam CPortfolioView::positionAt(int row) const
+{
+    return m_shownPositions.value(row);
+}
+
+void CPortfolioView::refresh()
+{
+    m_funds->setRowCount(0);
+    m_positions->setRowCount(0);
+    m_shownPositions.clear();
+    for (const std::string& key : shownAccounts()) {
+        const auto account = m_state.account(key);
+        const auto data = m_state.accountData(key);
+        if (!account || !data)
+            continue;
+        const QString accountKey = QString::fromStdString(key);
+        const auto funds = data->getAccountDetail();
+        const int fundsRow = m_funds->rowCount();
+        m_funds->insertRow(fundsRow);
+        setRow(m_funds, fundsRow,
+               {accountKey, account->displayText(),
+                formatPrice(funds ? funds->m_available : DBL_MAX, kMoneyDecimals),
+                formatPrice(funds ? funds->m_balance : DBL_MAX, kMoneyDecimals),
+                formatPrice(funds ? funds->m_marketValue : DBL_MAX, kMoneyDecimals)});
+        for (const qpservice::CPositionRecord& record : data->getPositions()) {
+            const auto instrument = m_state.instrument(record.m_market, record.m_code);
+            TC::CPositionParam position;
+            position.m_stockCode = instrument ? QString::fromStdString(instrument->m_stockCode)
+                                              : QString::fromStdString(record.m_code);
+            position.m_account = boost::make_shared<qpservice::CAccountInfo>(account->toInfo());
+            position.m_long = record.m_long;
+            position.m_volume = record.m_volume;
+            const int row = m_positions->rowCount();
+            m_positions->insertRow(row);
+            setRow(m_positions, row,
+                   {accountKey, position.m_stockCode, record.m_long ? QStringLiteral("多") : QStringLiteral("空"),
+                    QString::number(record.m_volume), QString::number(record.m_todayVolume),
+                    QString::number(record.m_frozenToday + record.m_frozenHistory)});
+            m_shownPositions.append(position);
+        }
+    }
+    m_funds->resizeColumnsToContents();
+    m_positions->resizeColumnsToContents();
+}
+
+} // namespace fo

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "host/services/CPositionParam.h"
+
+#include <QVector>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+class QTableWidget;
+
+namespace sim {
+class CSimState;
+}
+
+namespace fo {
+
+// Funds and positions of the logged-in user's accounts (every account when nobody is logged in), as the
+// simulated state holds them. Double-clicking a position asks to close it.
+class CPortfolioView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CPortfolioView(sim::CSimState& state, QWidget* parent = nullptr);
+
+    // Rebuilds both tables from the state.
+    void refresh();
+    QTableWidget* fundsTable() const { return m_funds; }
+    QTableWidget* positionsTable() const { return m_positions; }
+    // The position shown on a row of the positions table (no account for a row out of range).
+    TC::CPositionParam positionAt(int row) const;
+
+signals:
+    void positionChosen(const TC::CPositionParam& position);
+
+private:
+    std::vector<std::string> shownAccounts() const;
+
+    sim::CSimState& m_state;
+    QTableWidget* m_funds;
+    QTableWidget* m_positions;
+    QVector<TC::CPositionParam> m_shownPositions;
+};
+
+} // namespace fo

@@ -1,0 +1,151 @@
+#include "apps/fo-terminal/CPositionBook.h"
+
+#include "host/services/CAccountData.h"
+#include "host/services/TradeFunctions.h"
+#include "host/sim/CSimState.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <vector>
+
+namespace fo {
+
+namespace {
+
+constexpr int kLoginReady = 0;
+constexpr int kLoginMarketClosed = 6;
+
+bool isCloseToday(int operation)
+{
+    return operation == 5 || operation == 2;
+}
+
+bool isCloseEarlier(int operation)
+{
+    return operation == 4 || operation == 1;
+}
+
+qint64 earlierLots(const qpservice::CPositionRecord& position)
+{
+    return position.m_volume - position.m_todayVolume;
+}
+
+// Lots of the position that the operation may close.
+qint64 closableLots(const qpservice::CPositionRecord& position, int operation)
+{
+    if (isCloseToday(operation))
+        return position.m_todayVolume - position.m_frozenToday;
+    if (isCloseEarlier(operation))
+        return earlierLots(position) - position.m_frozenHistory;
+    return position.m_volume - position.m_frozenToday - position.m_frozenHistory;
+}
+
+void takeLots(qpservice::CPositionRecord& position, int operation, qint64 lots)
+{
+    qint64 fromToday = lots;
+    if (isCloseEarlier(operation))
+        fromToday = 0;
+    else if (!isCloseToday(operation))
+        fromToday = lots - std::min(lots, std::max<qint64>(0, earlierLots(position) - position.m_frozenHistory));
+    position.m_volume -= lots;
+    position.m_todayVolume -= fromToday;
+}
+
+void addAmount(double& amount, double change)
+{
+    if (amount != DBL_MAX)
+        amount += change;
+}
+
+} // namespace
+
+CPositionBook::CPositionBook(sim::CSimState& state)
+    : m_state(state)
+{
+}
+
+bool CPositionBook::applyFill(const SBlotterOrder& order, double price, QString& reason)
+{
+    const std::string key = order.account.toStdString();
+    const boost::shared_ptr<qpservice::CAccountData> account = m_state.accountData(key);
+    const auto instrument = m_state.instrument(order.code);
+    if (!account) {
+        reason = QStringLiteral("未知账号");
+        return false;
+    }
+    if (m_state.loginStatus(key) != kLoginReady) {
+        reason = m_state.loginStatus(key) == kLoginMarketClosed ? QStringLiteral("休市") : QStringLiteral("账号未登录");
+        return false;
+    }
+    if (!instrument) {
+        reason = QStringLiteral("未知合约");
+        return false;
+    }
+    if (order.volume <= 0) {
+        reason = QStringLiteral("委托数量为0");
+        return false;
+    }
+    const qint64 lots = order.volume;
+    const auto fee = m_state.fee(key, instrument->m_marketId, instrument->m_instrumentId);
+    const double marginRate = fee ? std::max(fee->m_longMarginRate, fee->m_shortMarginRate) : 1.0;
+    const double feePerLot = fee ? fee->m_feePerLot : 0.0;
+    const double unitValue = price * instrument->m_volumeMultiple;
+    const double value = unitValue * static_cast<double>(lots);
+    const double margin = value * marginRate;
+    const double fees = feePerLot * static_cast<double>(lots);
+
+    qpservice::CAccountDetail funds = account->getAccountDetail() ? *account->getAccountDetail()
+                                                                  : qpservice::CAccountDetail();
+    std::vector<qpservice::CPositionRecord> positions = account->getPositions();
+    const bool opening = !TC::isClose(order.operation);
+    // Opening buys go long, opening sells short; closing buys close short positions, closing sells long ones.
+    const bool longSide = opening == TC::isBuy(order.operation);
+    auto position = std::find_if(positions.begin(), positions.end(), [&](const qpservice::CPositionRecord& each) {
+        return each.m_long == longSide && each.m_market == instrument->m_marketId
+            && each.m_code == instrument->m_instrumentId;
+    });
+
+    if (opening) {
+        if (funds.m_available == DBL_MAX) {
+            reason = QStringLiteral("资金未知");
+            return false;
+        }
+        if (funds.m_available < margin + fees) {
+            reason = QStringLiteral("可用资金不足");
+            return false;
+        }
+        if (position == positions.end()) {
+            qpservice::CPositionRecord opened;
+            opened.m_market = instrument->m_marketId;
+            opened.m_code = instrument->m_instrumentId;
+            opened.m_long = longSide;
+            position = positions.insert(positions.end(), opened);
+        }
+        position->m_volume += lots;
+        position->m_todayVolume += lots;
+        funds.m_available -= margin + fees;
+        addAmount(funds.m_marketValue, value);
+    } else {
+        if (position == positions.end() || closableLots(*position, order.operation) < lots) {
+            reason = QStringLiteral("可平仓位不足");
+            return false;
+        }
+        takeLots(*position, order.operation, lots);
+        addAmount(funds.m_available, margin - fees);
+        addAmount(funds.m_marketValue, -value);
+        if (funds.m_marketValue != DBL_MAX)
+            funds.m_marketValue = std::max(0.0, funds.m_marketValue);
+    }
+    addAmount(funds.m_balance, -fees);
+    position->m_marketValue = unitValue * static_cast<double>(position->m_volume);
+    if (position->m_volume <= 0)
+        positions.erase(position);
+
+    m_state.setFunds(key, funds);
+    m_state.clearPositions(key);
+    for (const qpservice::CPositionRecord& each : positions)
+        m_state.addPosition(key, each);
+    return true;
+}
+
+} // namespace fo

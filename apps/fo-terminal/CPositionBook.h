@@ -1,0 +1,32 @@
+#pragma once
+
+#include "apps/fo-terminal/SBlotterOrder.h"
+
+#include <QString>
+
+namespace sim {
+class CSimState;
+}
+
+namespace fo {
+
+// Books fills into the simulated state as a futures broker would: opening adds lots (today's) to the position
+// of the order's side and takes margin (price × multiple × the larger margin rate × lots) plus the fee per lot
+// from the available funds; closing takes lots off the opposite side's position (today's lots for close-today,
+// earlier lots for close-earlier, earlier lots first for a plain close) and gives the margin back, less the fee.
+// Dynamic equity pays the fees. Realised profit and loss is not simulated.
+class CPositionBook
+{
+public:
+    explicit CPositionBook(sim::CSimState& state);
+
+    // Books `order` filled at `price`. False, with the reason a trader reads in the blotter, when the account
+    // cannot take the fill (unknown, not logged in, funds unknown or short, position too small); the state is
+    // then unchanged.
+    bool applyFill(const SBlotterOrder& order, double price, QString& reason);
+
+private:
+    sim::CSimState& m_state;
+};
+
+} // namespace fo

@@ -1,0 +1,137 @@
+#include "apps/fo-terminal/CSimExchange.h"
+
+#include "host/services/CPriceData.h"
+#include "host/services/TradeFunctions.h"
+#include "host/services/TradeTypes.h"
+#include "host/sim/CSimState.h"
+
+#include <QDateTime>
+#include <QTimer>
+#include <cfloat>
+#include <cmath>
+#include <functional>
+
+namespace fo {
+
+namespace {
+
+constexpr double kTolerance = 0.00001;
+
+bool hasValue(double price)
+{
+    return price != DBL_MAX && std::isfinite(price);
+}
+
+bool isAtMarket(int priceType)
+{
+    return priceType == qpservice::kPriceMarket || priceType == qpservice::kPriceFollow;
+}
+
+} // namespace
+
+CSimExchange::CSimExchange(sim::CSimState& state, QObject* parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_book(state)
+    , m_subscriptions(state.quoteFeedHandle())
+{
+    for (const QString& code : state.instrumentCodes())
+        m_subscriptions.subscribe(code, [this, code](const boost::shared_ptr<TC::CPriceData>& quote) {
+            onQuote(code, quote);
+        });
+}
+
+double CSimExchange::limitOf(const SBlotterOrder& order, const TC::CPriceData* quote) const
+{
+    if (order.priceType == qpservice::kPriceSpecified)
+        return order.price;
+    return quote ? quote->getOriginPrice(order.priceType, order.operation) : DBL_MAX;
+}
+
+void CSimExchange::submit(const QList<SBlotterOrder>& orders)
+{
+    bool atMarket = false;
+    for (const SBlotterOrder& order : orders) {
+        if (order.status != SBlotterOrder::kPending)
+            continue;
+        if (order.priceType == qpservice::kPriceSpecified && !hasValue(order.price)) {
+            SBlotterOrder rejected = order;
+            rejected.status = SBlotterOrder::kRejected;
+            rejected.updatedAt = QDateTime::currentDateTime();
+            rejected.note = QStringLiteral("无效价格");
+            emit orderUpdated(rejected);
+            continue;
+        }
+        const auto quote = m_state.quote(order.code);
+        m_working.append(SWorkingOrder{order, limitOf(order, quote.get()), isAtMarket(order.priceType)});
+        atMarket = atMarket || isAtMarket(order.priceType);
+    }
+    // After the placing call has returned: the fill changes what the panel shows while it is still placing.
+    if (atMarket)
+        QTimer::singleShot(0, this, &CSimExchange::fillAtMarket);
+}
+
+double CSimExchange::fillPrice(const SWorkingOrder& working, const TC::CPriceData& quote)
+{
+    const bool buy = TC::isBuy(working.order.operation);
+    const double best = buy ? quote.m_askPrice[0] : quote.m_bidPrice[0];
+    if (working.atMarket)
+        return hasValue(best) ? best : (hasValue(quote.m_lastPrice) ? quote.m_lastPrice : DBL_MAX);
+    if (!hasValue(best) || !hasValue(working.limit))
+        return DBL_MAX;
+    const bool marketable = buy ? working.limit >= best - kTolerance : working.limit <= best + kTolerance;
+    return marketable ? best : DBL_MAX;
+}
+
+void CSimExchange::match(const std::function<double(SWorkingOrder&)>& priceOf)
+{
+    QList<SWorkingOrder> remaining;
+    QList<QPair<SBlotterOrder, double>> fills;
+    for (SWorkingOrder working : m_working) {
+        const double price = priceOf(working);
+        if (price == DBL_MAX)
+            remaining.append(working);
+        else
+            fills.append(qMakePair(working.order, price));
+    }
+    m_working = remaining;
+    for (const auto& fill : fills)
+        settle(fill.first, fill.second);
+}
+
+void CSimExchange::fillAtMarket()
+{
+    match([this](SWorkingOrder& working) {
+        const auto quote = working.atMarket ? m_state.quote(working.order.code) : nullptr;
+        return quote ? fillPrice(working, *quote) : DBL_MAX;
+    });
+}
+
+void CSimExchange::onQuote(const QString& code, const boost::shared_ptr<TC::CPriceData>& quote)
+{
+    if (!quote)
+        return;
+    match([&](SWorkingOrder& working) {
+        if (working.order.code != code)
+            return DBL_MAX;
+        if (!hasValue(working.limit) && !working.atMarket)
+            working.limit = limitOf(working.order, quote.get());
+        return fillPrice(working, *quote);
+    });
+}
+
+void CSimExchange::settle(SBlotterOrder order, double price)
+{
+    QString reason;
+    if (m_book.applyFill(order, price, reason)) {
+        order.status = SBlotterOrder::kFilled;
+        order.fillPrice = price;
+    } else {
+        order.status = SBlotterOrder::kRejected;
+        order.note = reason;
+    }
+    order.updatedAt = QDateTime::currentDateTime();
+    emit orderUpdated(order);
+}
+
+} // namespace fo

@@ -1,0 +1,91 @@
+#include "apps/fo-terminal/CTerminalOptions.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace fo {
+
+bool CTerminalOptions::parse(const QStringList& arguments, CTerminalOptions& options, QString& message,
+                             bool& helpShown)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The sample terminal of the futures/options order panel."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Log user <id> of the fixture in."),
+                                  QStringLiteral("id"));
+    const QCommandLineOption fixture(QStringLiteral("fixture"), QStringLiteral("Load the market from <file>."),
+                                     QStringLiteral("file"));
+    const QCommandLineOption journal(QStringLiteral("journal"), QStringLiteral("Keep the blotter in database <path>."),
+                                     QStringLiteral("path"));
+    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of the simulated quotes."),
+                                  QStringLiteral("n"));
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                        QStringLiteral("Save the settled window to <file> (PNG) and exit."),
+                                        QStringLiteral("file"));
+    const QCommandLineOption tour(QStringLiteral("tour"),
+                                  QStringLiteral("Play the scripted tour, writing its pictures into <dir>, and exit."),
+                                  QStringLiteral("dir"));
+    parser.addOptions({help, user, fixture, journal, seed, screenshot, tour});
+    helpShown = false;
+    if (!parser.parse(arguments)) {
+        message = parser.errorText();
+        return false;
+    }
+    if (parser.isSet(help)) {
+        helpShown = true;
+        message = parser.helpText();
+        return false;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        message = QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first());
+        return false;
+    }
+    options.userId = parser.value(user);
+    options.fixturePath = parser.isSet(fixture) ? parser.value(fixture) : defaultFixturePath();
+    options.journalPath = parser.value(journal);
+    options.screenshotPath = parser.value(screenshot);
+    options.tourDir = parser.value(tour);
+    if (parser.isSet(seed)) {
+        bool ok = false;
+        options.seed = parser.value(seed).toUInt(&ok);
+        if (!ok) {
+            message = QStringLiteral("--seed takes a whole number from 0 to 4294967295");
+            return false;
+        }
+    }
+    if (!options.screenshotPath.isEmpty() && !options.tourDir.isEmpty()) {
+        message = QStringLiteral("--screenshot and --tour exclude each other");
+        return false;
+    }
+    if (options.fixturePath.isEmpty()) {
+        message = QStringLiteral("no fixture found; give one with --fixture FILE");
+        return false;
+    }
+    return true;
+}
+
+QString CTerminalOptions::defaultFixturePath()
+{
+    const QString programDir = QCoreApplication::applicationDirPath();
+    const QStringList candidates{
+        QDir(programDir).filePath(QStringLiteral("../share/futureoption/default.json")),
+        QDir(QStringLiteral(FO_SOURCE_DIR)).filePath(QStringLiteral("data/default.json")),
+        QDir::current().filePath(QStringLiteral("data/default.json")),
+    };
+    for (const QString& candidate : candidates) {
+        if (QFileInfo(candidate).isFile())
+            return QDir::cleanPath(candidate);
+    }
+    return QString();
+}
+
+QString CTerminalOptions::defaultJournalPath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("blotter.sqlite"));
+}
+
+} // namespace fo

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace fo {
+
+// The sample terminal's command line:
+//   --user ID          log this user of the fixture in (default: the fixture's current user)
+//   --fixture FILE     the market, accounts and users (default: data/default.json)
+//   --journal PATH     the blotter database (default: blotter.sqlite in the user's data folder; for --tour,
+//                      a fresh blotter.sqlite in the tour's folder)
+//   --seed N           seed of the simulated quotes (default 20241202)
+//   --screenshot FILE  render the settled window to a PNG and exit
+//   --tour DIR         play the scripted tour, one PNG per step and the blotter into DIR, and exit
+struct CTerminalOptions
+{
+    QString userId;
+    QString fixturePath;
+    QString journalPath;
+    QString screenshotPath;
+    QString tourDir;
+    quint32 seed = 20241202;
+
+    // False with the error (or the help text, with `helpShown` set) when the arguments cannot be used.
+    static bool parse(const QStringList& arguments, CTerminalOptions& options, QString& message, bool& helpShown);
+    // data/default.json next to the installed program (../share/futureoption), in the source tree, or in the
+    // working folder; empty when none exists.
+    static QString defaultFixturePath();
+    // blotter.sqlite in the user's application data folder.
+    static QString defaultJournalPath();
+};
+
+} // namespace fo

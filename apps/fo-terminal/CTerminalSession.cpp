@@ -1,0 +1,114 @@
+#include "apps/fo-terminal/CTerminalSession.h"
+
+#include "apps/fo-terminal/CQuoteSimulator.h"
+#include "apps/fo-terminal/CSimExchange.h"
+#include "host/sim/CFixtureLoader.h"
+#include "host/sim/CSimState.h"
+#include "host/sim/CSimTerminal.h"
+
+#include <QDateTime>
+#include <algorithm>
+
+namespace fo {
+
+CTerminalSession::CTerminalSession(quint32 quoteSeed, QObject* parent)
+    : QObject(parent)
+    , m_terminal(std::make_unique<sim::CSimTerminal>())
+    , m_quotes(std::make_unique<CQuoteSimulator>(m_terminal->state(), quoteSeed))
+{
+    qRegisterMetaType<fo::SBlotterOrder>("fo::SBlotterOrder");
+    qRegisterMetaType<QList<fo::SBlotterOrder>>("QList<fo::SBlotterOrder>");
+    sim::CSimTerminal::setCurrent(m_terminal.get());
+    state().setAcceptHook([this](const QString& kind, const QVariantMap& fields) { return acceptBatch(kind, fields); });
+    connect(m_terminal.get(), &sim::CSimTerminal::batchAccepted, this, &CTerminalSession::onBatchAccepted);
+}
+
+CTerminalSession::~CTerminalSession()
+{
+    state().setAcceptHook(nullptr);
+    m_exchange.reset();
+    m_quotes.reset();
+}
+
+sim::CSimState& CTerminalSession::state() const
+{
+    return m_terminal->state();
+}
+
+bool CTerminalSession::load(const QString& fixturePath, const QString& userId, QString& error)
+{
+    if (!sim::CFixtureLoader::loadFile(fixturePath, state(), error)) {
+        error = QStringLiteral("cannot load the fixture %1: %2").arg(fixturePath, error);
+        return false;
+    }
+    if (!userId.isEmpty() && !state().setCurrentUser(userId.toStdString())) {
+        QStringList known;
+        for (const std::string& id : state().userIds())
+            known << QString::fromStdString(id);
+        error = QStringLiteral("unknown user \"%1\"; the fixture has %2").arg(userId, known.join(QStringLiteral(", ")));
+        return false;
+    }
+    m_exchange = std::make_unique<CSimExchange>(state());
+    connect(m_exchange.get(), &CSimExchange::orderUpdated, this, &CTerminalSession::onOrderUpdated);
+    return true;
+}
+
+bool CTerminalSession::openJournal(const QString& path, QString& error)
+{
+    if (!m_store.open(path, error))
+        return false;
+    QList<SBlotterOrder> saved = m_store.loadOrders(error);
+    if (!error.isEmpty() || !m_store.restorePortfolio(state(), error)) {
+        error = QStringLiteral("cannot read %1: %2").arg(path, error);
+        m_store.close();
+        return false;
+    }
+    m_orders = saved;
+    for (const SBlotterOrder& order : saved)
+        m_nextOrderId = std::max(m_nextOrderId, order.id + 1);
+    if (m_exchange)
+        m_exchange->submit(saved);
+    return true;
+}
+
+bool CTerminalSession::acceptBatch(const QString& kind, const QVariantMap& fields)
+{
+    const QString commandKey = kind == QLatin1String("placeTasks")
+        ? fields.value(QStringLiteral("commandKey")).toString()
+        : QString::fromStdString(state().workedCommandKey());
+    const QList<SBlotterOrder> orders = SBlotterOrder::fromBatch(kind, fields, commandKey,
+                                                                 QDateTime::currentDateTime(), m_nextOrderId, state());
+    QString error;
+    if (m_store.isOpen() && !m_store.insertOrders(orders, error)) {
+        emit problem(QStringLiteral("批次未能写入 %1, 已拒绝: %2").arg(m_store.path(), error));
+        return false;
+    }
+    m_nextOrderId += orders.size();
+    m_accepting = orders;
+    return true;
+}
+
+void CTerminalSession::onBatchAccepted()
+{
+    const QList<SBlotterOrder> orders = m_accepting;
+    m_accepting.clear();
+    m_orders.append(orders);
+    emit ordersPlaced(orders);
+    if (m_exchange)
+        m_exchange->submit(orders);
+}
+
+void CTerminalSession::onOrderUpdated(const SBlotterOrder& order)
+{
+    const auto found = std::find_if(m_orders.begin(), m_orders.end(),
+                                    [&](const SBlotterOrder& each) { return each.id == order.id; });
+    if (found != m_orders.end())
+        *found = order;
+    QString error;
+    if (m_store.isOpen() && !m_store.recordOutcome(order, state(), error))
+        emit problem(QStringLiteral("成交未能写入 %1: %2").arg(m_store.path(), error));
+    state().notifyAccountData(order.account.toStdString());
+    emit orderUpdated(order);
+}
+
+} // namespace fo

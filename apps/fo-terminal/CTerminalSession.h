@@ -1,0 +1,74 @@
+#pragma once
+
+#include "apps/fo-terminal/CBlotterStore.h"
+#include "apps/fo-terminal/SBlotterOrder.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <memory>
+
+namespace sim {
+class CSimState;
+class CSimTerminal;
+}
+
+namespace fo {
+
+class CQuoteSimulator;
+class CSimExchange;
+
+// The sample terminal without its windows: the simulated terminal (made current for as long as the session
+// lives), its market (quote simulator) and exchange, and the blotter with its database.
+//
+// Every batch the trade client is handed passes the state's accept hook: its orders are written to the
+// database in one transaction before the trade client reports success; when that write fails the batch is
+// refused, so that the panel reports the failure and nothing placed is lost. Without a database (none asked
+// for, or it could not be opened) batches are accepted and kept in memory only.
+class CTerminalSession : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CTerminalSession(quint32 quoteSeed, QObject* parent = nullptr);
+    ~CTerminalSession() override;
+
+    // Loads the fixture (docs/fixture.md) and logs `userId` in (empty: the fixture's current user).
+    bool load(const QString& fixturePath, const QString& userId, QString& error);
+    // Opens the database, restores the saved funds and positions and the blotter, and resumes the orders the
+    // exchange had not settled. On failure the session goes on without persistence.
+    bool openJournal(const QString& path, QString& error);
+    bool isPersistent() const { return m_store.isOpen(); }
+    QString journalPath() const { return m_store.path(); }
+
+    sim::CSimTerminal& terminal() const { return *m_terminal; }
+    sim::CSimState& state() const;
+    CQuoteSimulator& quoteSimulator() const { return *m_quotes; }
+    CSimExchange& exchange() const { return *m_exchange; }
+    // The blotter: every order so far, by id.
+    QList<SBlotterOrder> orders() const { return m_orders; }
+
+signals:
+    // Orders of a batch the trade client accepted.
+    void ordersPlaced(const QList<fo::SBlotterOrder>& orders);
+    // An order was filled or rejected; its account's funds and positions may have changed.
+    void orderUpdated(const fo::SBlotterOrder& order);
+    // Something the person at the terminal should know (a database write that failed, ...).
+    void problem(const QString& text);
+
+private:
+    bool acceptBatch(const QString& kind, const QVariantMap& fields);
+    void onBatchAccepted();
+    void onOrderUpdated(const SBlotterOrder& order);
+
+    std::unique_ptr<sim::CSimTerminal> m_terminal;
+    std::unique_ptr<CQuoteSimulator> m_quotes;
+    std::unique_ptr<CSimExchange> m_exchange;
+    CBlotterStore m_store;
+    QList<SBlotterOrder> m_orders;
+    // Orders of the batch between the accept hook and the batchAccepted signal.
+    QList<SBlotterOrder> m_accepting;
+    qint64 m_nextOrderId = 1;
+};
+
+} // namespace fo

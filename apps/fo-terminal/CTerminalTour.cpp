@@ -1,0 +1,188 @@
+#include "apps/fo-terminal/CTerminalTour.h"
+
+#include "apps/common/CPanelDriver.h"
+#include "apps/fo-terminal/CCommandsView.h"
+#include "apps/fo-terminal/CMainWindow.h"
+#include "apps/fo-terminal/CTerminalSession.h"
+#include "apps/fo-terminal/TerminalFormat.h"
+#include "host/sim/CJournal.h"
+#include "host/sim/CSimTerminal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTextStream>
+#include <QtTest/QTest>
+#include <cstdio>
+
+namespace fo {
+
+namespace {
+
+constexpr int kSettleTicks = 4;
+const QString kNoAccountRefusal = QStringLiteral("没有选择账号, 无法下单!");
+
+QString csvField(const QString& text)
+{
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString statusName(int status)
+{
+    switch (status) {
+    case SBlotterOrder::kFilled: return QStringLiteral("filled");
+    case SBlotterOrder::kRejected: return QStringLiteral("rejected");
+    default: return QStringLiteral("pending");
+    }
+}
+
+} // namespace
+
+CTerminalTour::CTerminalTour(CMainWindow& window, CTerminalSession& session, const QString& dir)
+    : m_window(window)
+    , m_session(session)
+    , m_dir(dir)
+{
+}
+
+int CTerminalTour::acceptedBatches() const
+{
+    int accepted = 0;
+    for (const sim::JournalEntry& entry : m_session.terminal().journal().entries()) {
+        if ((entry.kind == QLatin1String("placeCommands") || entry.kind == QLatin1String("placeTasks"))
+            && entry.fields.value(QStringLiteral("accepted")).toBool())
+            ++accepted;
+    }
+    return accepted;
+}
+
+QString CTerminalTour::lastMessage() const
+{
+    const sim::CJournal& journal = m_session.terminal().journal();
+    for (const QString& kind : {QStringLiteral("message"), QStringLiteral("warning"), QStringLiteral("tip")}) {
+        const sim::JournalEntry entry = journal.last(kind);
+        if (entry.sequence > 0)
+            return entry.fields.value(QStringLiteral("text")).toString();
+    }
+    return QString();
+}
+
+bool CTerminalTour::placedSince(int before, QString& error) const
+{
+    if (acceptedBatches() > before)
+        return true;
+    error = QStringLiteral("no batch was accepted (last notice: \"%1\")").arg(lastMessage());
+    return false;
+}
+
+bool CTerminalTour::switchUser(const QString& userId, QString& error)
+{
+    if (m_window.switchUser(userId))
+        return true;
+    error = QStringLiteral("the fixture has no user %1").arg(userId);
+    return false;
+}
+
+bool CTerminalTour::step(const QString& picture, const std::function<bool(CPanelDriver&)>& actions, QString& error)
+{
+    CPanelDriver driver(m_window.panel());
+    if (!actions(driver)) {
+        error = QStringLiteral("%1: %2").arg(picture, error.isEmpty() ? driver.lastError() : error);
+        return false;
+    }
+    m_window.settle(kSettleTicks);
+    if (!m_window.saveScreenshot(QDir(m_dir).filePath(picture), error))
+        return false;
+    std::printf("fo-terminal: tour step %s\n", qPrintable(picture));
+    return true;
+}
+
+bool CTerminalTour::run(QString& error)
+{
+    if (!QDir().mkpath(m_dir)) {
+        error = QStringLiteral("cannot create %1").arg(m_dir);
+        return false;
+    }
+    m_window.settle(kSettleTicks);
+    int before = 0;
+    bool ok = step(QStringLiteral("01-standard.png"), [&](CPanelDriver& driver) {
+        before = acceptedBatches();
+        return driver.tickAccounts({QStringLiteral("F001"), QStringLiteral("F002")})
+            && driver.typeCode(QStringLiteral("IF2412.CFFEX")) && driver.choosePriceType(1)
+            && driver.typeTotal(QStringLiteral("4")) && driver.clickOrderButton(0) && placedSince(before, error);
+    }, error);
+
+    ok = ok && step(QStringLiteral("02-institutional.png"), [&](CPanelDriver& driver) {
+        before = acceptedBatches();
+        return driver.chooseStyle(QStringLiteral("机构风格"))
+            && driver.tickAccounts({QStringLiteral("F001"), QStringLiteral("F002")})
+            && driver.typeCode(QStringLiteral("rb2501.SHFE")) && driver.chooseOrderType(0)
+            && driver.choosePriceType(1) && driver.typeTotal(QStringLiteral("6")) && driver.clickOrderButton(3)
+            && placedSince(before, error);
+    }, error);
+
+    ok = ok && step(QStringLiteral("03-traditional.png"), [&](CPanelDriver& driver) {
+        before = acceptedBatches();
+        return driver.chooseStyle(QStringLiteral("传统风格")) && driver.chooseAccount(QStringLiteral("F001"))
+            && driver.typeCode(QStringLiteral("au2502.SHFE")) && driver.chooseDirection(CPanelDriver::kBuy)
+            && driver.chooseOpenClose(CPanelDriver::kOpen) && driver.typeLots(QStringLiteral("2"))
+            && driver.togglePriceMode() && driver.clickOrder() && placedSince(before, error);
+    }, error);
+
+    // The dispatcher's panel is a new one: a panel reads its user's rights when it is built.
+    ok = ok && switchUser(QStringLiteral("u200"), error);
+    ok = ok && step(QStringLiteral("04-dispatcher.png"), [&](CPanelDriver& driver) {
+        before = acceptedBatches();
+        CCommandsView* commands = m_window.commandsView();
+        if (!commands->selectCommand(QStringLiteral("CMD-1001")) || !commands->workButton()->isEnabled()) {
+            error = QStringLiteral("command CMD-1001 cannot be worked");
+            return false;
+        }
+        QTest::mouseClick(commands->workButton(), Qt::LeftButton);
+        return driver.clickOrderButton(0) && placedSince(before, error);
+    }, error);
+
+    ok = ok && switchUser(QStringLiteral("u90"), error);
+    ok = ok && step(QStringLiteral("05-refused.png"), [&](CPanelDriver& driver) {
+        before = acceptedBatches();
+        if (!driver.typeCode(QStringLiteral("IF2412.CFFEX")) || !driver.typeTotal(QStringLiteral("1"))
+            || !driver.clickOrderButton(0))
+            return false;
+        if (acceptedBatches() != before || lastMessage() != kNoAccountRefusal) {
+            error = QStringLiteral("expected the refusal \"%1\", got \"%2\"").arg(kNoAccountRefusal, lastMessage());
+            return false;
+        }
+        return true;
+    }, error);
+    return ok && writeBlotter(error);
+}
+
+bool CTerminalTour::writeBlotter(QString& error) const
+{
+    QFile file(QDir(m_dir).filePath(QStringLiteral("blotter.csv")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        error = QStringLiteral("cannot write %1").arg(file.fileName());
+        return false;
+    }
+    QTextStream out(&file);
+    out.setCodec("UTF-8");
+    out << "id,placed_at,kind,command,account,code,operation,volume,price,price_type,status,fill_price,note\n";
+    for (const SBlotterOrder& order : m_session.orders()) {
+        const QStringList fields{QString::number(order.id), order.placedAt.toString(Qt::ISODateWithMs), order.kind,
+                                 order.commandKey, order.account, order.code, operationText(order.operation),
+                                 QString::number(order.volume), formatPrice(order.price, 4),
+                                 priceTypeText(order.priceType), statusName(order.status),
+                                 formatPrice(order.fillPrice, 4), order.note};
+        QStringList quoted;
+        for (const QString& field : fields)
+            quoted << csvField(field);
+        out << quoted.join(QLatin1Char(',')) << '\n';
+    }
+    return true;
+}
+
+} // namespace fo

@@ -1,0 +1,48 @@
+#include "apps/fo-terminal/TerminalFormat.h"
+
+#include "host/services/TradeFunctions.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace fo {
+
+int decimalsForTick(double tick)
+{
+    int decimals = 0;
+    double scaled = tick;
+    while (decimals < 4 && std::isfinite(scaled) && std::fabs(scaled - std::round(scaled)) > 1e-9) {
+        scaled *= 10.0;
+        ++decimals;
+    }
+    return decimals;
+}
+
+QString formatPrice(double price, int decimals)
+{
+    if (!std::isfinite(price) || price == DBL_MAX)
+        return QStringLiteral("--");
+    return QString::number(price, 'f', decimals);
+}
+
+QString operationText(int operationType)
+{
+    switch (operationType) {
+    case 0: return QStringLiteral("买开");
+    case 3: return QStringLiteral("卖开");
+    case 5: return QStringLiteral("买平今");
+    case 2: return QStringLiteral("卖平今");
+    case 9: return QStringLiteral("买平");
+    case 7: return QStringLiteral("卖平");
+    case 4: return QStringLiteral("买平昨");
+    case 1: return QStringLiteral("卖平昨");
+    default: return QString::number(operationType);
+    }
+}
+
+QString priceTypeText(int priceType)
+{
+    return TC::qpPriceTypeToString(priceType, QString(), false);
+}
+
+} // namespace fo

@@ -1,0 +1,118 @@
+// fo-terminal: the sample terminal of the futures/options order panel (see docs/USER_GUIDE.md).
+
+#include "apps/fo-terminal/CMainWindow.h"
+#include "apps/fo-terminal/CQuoteSimulator.h"
+#include "apps/fo-terminal/CTerminalOptions.h"
+#include "apps/fo-terminal/CTerminalSession.h"
+#include "apps/fo-terminal/CTerminalTour.h"
+#include "host/utils/CLogCenter.h"
+#include "host/utils/QPLoggers.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <cstdio>
+
+namespace {
+
+constexpr int kQuoteIntervalMs = 300;   // about three quotes a second per instrument
+constexpr int kScreenshotTicks = 6;
+constexpr int kDebugFileCategory = 51;  // the module's debug lines
+
+// Chinese texts need a CJK font; the offscreen platform has no fallback of its own.
+void useCjkFont()
+{
+    const QFontDatabase fonts;
+    QString family = QStringLiteral("WenQuanYi Micro Hei");
+    if (!fonts.families().contains(family)) {
+        const QStringList chinese = fonts.families(QFontDatabase::SimplifiedChinese);
+        family = chinese.isEmpty() ? QString() : chinese.first();
+    }
+    if (family.isEmpty()) {
+        std::fprintf(stderr, "fo-terminal: no Chinese font installed (./fo deps installs fonts-wqy-microhei); "
+                             "Chinese texts will not render\n");
+        return;
+    }
+    QFont font = QApplication::font();
+    font.setFamily(family);
+    QApplication::setFont(font);
+}
+
+// The log pane shows the module's debug lines as well as its information lines.
+void enableModuleLogging()
+{
+    utils::CLogCenter::setLogEnabled(true);
+    utils::CLogCenter::setFileLogEnabled(kDebugFileCategory, true);
+    qpDbgFileLogger()->setLevel(log4cxx::Level::getDebug());
+}
+
+void printError(const QString& text)
+{
+    std::fprintf(stderr, "fo-terminal: %s\n", qPrintable(text));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("fo-terminal"));
+    QApplication::setOrganizationName(QStringLiteral("FutureOption"));
+
+    fo::CTerminalOptions options;
+    QString message;
+    bool helpShown = false;
+    if (!fo::CTerminalOptions::parse(QApplication::arguments(), options, message, helpShown)) {
+        if (helpShown) {
+            std::printf("%s", qPrintable(message));
+            return 0;
+        }
+        printError(message);
+        return 2;
+    }
+    useCjkFont();
+    enableModuleLogging();
+
+    QString journalPath = options.journalPath;
+    if (journalPath.isEmpty() && !options.tourDir.isEmpty()) {
+        // A tour starts from an empty blotter, so that its pictures are the same on every run.
+        journalPath = QDir(options.tourDir).filePath(QStringLiteral("blotter.sqlite"));
+        QFile::remove(journalPath);
+    }
+    if (journalPath.isEmpty())
+        journalPath = fo::CTerminalOptions::defaultJournalPath();
+
+    fo::CTerminalSession session(options.seed);
+    QString error;
+    if (!session.load(options.fixturePath, options.userId, error)) {
+        printError(error);
+        return 2;
+    }
+    if (!session.openJournal(journalPath, error))
+        printError(QStringLiteral("%1; running without persistence").arg(error));
+
+    fo::CMainWindow window(session);
+    window.show();
+
+    if (!options.screenshotPath.isEmpty()) {
+        window.settle(kScreenshotTicks);
+        if (!window.saveScreenshot(options.screenshotPath, error)) {
+            printError(error);
+            return 1;
+        }
+        std::printf("fo-terminal: screenshot written to %s\n", qPrintable(options.screenshotPath));
+        return 0;
+    }
+    if (!options.tourDir.isEmpty()) {
+        fo::CTerminalTour tour(window, session, options.tourDir);
+        if (!tour.run(error)) {
+            printError(QStringLiteral("tour failed: %1").arg(error));
+            return 1;
+        }
+        std::printf("fo-terminal: tour written to %s\n", qPrintable(options.tourDir));
+        return 0;
+    }
+    session.quoteSimulator().start(kQuoteIntervalMs);
+    return QApplication::exec();
+}
