@@ -35,8 +35,9 @@ std::string CCommandLimit::lineKey(const std::string& accountKey, const std::str
 
 bool CCommandLimit::check(const qpservice::CCodeOrderParam& record, QString& message) const
 {
-    const auto found =
-        record.m_account ? m_lines.find(lineKey(record.m_account->getKey(), record.m_stockInfo.getKey())) : m_lines.end();
+    const auto found = record.m_account
+        ? m_lines.find(lineKey(record.m_account->getKey(), record.m_stockInfo.getKey()))
+        : m_lines.end();
     if (found == m_lines.end()) {
         message = QString::fromUtf8("当前下单参数不属于指令范围, 下单无法完成");
         return false;

@@ -13,7 +13,6 @@
 #include "host/services/CQuoteRequest.h"
 #include "host/services/CTradeClient.h"
 #include "host/services/CUserConfig.h"
-#include "host/services/InstrumentKey.h"
 #include "host/services/TickParameter.h"
 #include "host/services/TraderCenter.h"
 #include "host/toolkit/CHBoxLayout.h"
@@ -618,7 +617,7 @@ bool COpFutureOperatorTraditionalWidget::commandHasRecords() const
     return m_command && !m_command->m_lines.empty();
 }
 
-bool COpFutureOperatorTraditionalWidget::isBindable(const qpservice::COrderCommand& command) const
+bool COpFutureOperatorTraditionalWidget::checkBindable(const qpservice::COrderCommand& command) const
 {
     if (command.m_lines.size() > 1) {
         showWarning(QStringLiteral("多账号请切换Vennor模式下单!"));
@@ -637,13 +636,13 @@ void COpFutureOperatorTraditionalWidget::setCommand(boost::shared_ptr<qpservice:
     if (!commandHasRecords())
         return;
     // A refused command is not kept, so that later orders do not take its operation and price type.
-    if (!isBindable(*command)) {
+    if (!checkBindable(*command)) {
         m_command.reset();
         return;
     }
     const qpservice::CCodeOrderParam& record = command->m_lines.front();
     // The record may carry the bare instrument id or the stock code; either gives the one stock code.
-    setStockCode(ZR::sToQs(qpservice::instrumentKey(record.m_stockInfo.m_market, record.m_stockInfo.m_code)));
+    setStockCode(ZR::sToQs(utils::ybStockKey(record.m_stockInfo.m_market, record.m_stockInfo.m_code)));
     if (m_accountsComboBox) {
         m_accountsComboBox->setSelection(CAccountsComboBox::kSelectionAccount,
                                          record.m_account ? ZR::sToQs(record.m_account->getKey()) : QString());

@@ -85,7 +85,8 @@ private:
     void subscribeQuotes(const QString& code);
 
     bool commandHasRecords() const;
-    bool isBindable(const qpservice::COrderCommand& command) const;
+    // False, with the refusal shown, for a command this form cannot work: several records or the two-key bar.
+    bool checkBindable(const qpservice::COrderCommand& command) const;
     void lockManualControls();
     // False (with the refusal shown) when a bound command does not allow the record.
     bool withinCommandLimit(const qpservice::CCodeOrderParam& record) const;

@@ -183,7 +183,8 @@ void COpOPenCloseInstWidget::createUi()
 
     m_quotesPricesList = new CQuotesPricesList(18, this, false, false);
     m_quotesPricesList->setTradeType(qpservice::kTraderTypeFutureOption);
-    m_quotesPricesList->selectCodeWidget()->setStockCodeLineEditFlag(CSelectCodeWidget::CodeCharactersOnly);
+    if (CSelectCodeWidget* selectCode = m_quotesPricesList->selectCodeWidget())
+        selectCode->setStockCodeLineEditFlag(CSelectCodeWidget::CodeCharactersOnly);
     if (m_dispatchMode)
         m_quotesPricesList->setUiEnabled(false, false);
 
@@ -342,7 +343,7 @@ void COpOPenCloseInstWidget::setStockCode(const QString& code)
 void COpOPenCloseInstWidget::setSelectedAccounts(QVector<QString> accounts)
 {
     m_selectedAccounts = accounts;
-    if (m_quotesPricesList)
+    if (m_quotesPricesList && m_quotesPricesList->selectCodeWidget())
         m_quotesPricesList->selectCodeWidget()->setEnableAll();
     if (m_singleCodeOrderWidget)
         m_singleCodeOrderWidget->changeSelectedAccounts(m_selectedAccounts);

@@ -6,10 +6,6 @@
 #include <QVector>
 #include <string>
 
-namespace qpservice {
-class CPositionRecord;
-} // namespace qpservice
-
 namespace TC {
 
 // The open/close page of the institutional layout ("机构风格"). Instead of percent buttons it offers a volume

@@ -70,12 +70,6 @@ std::optional<double> numberField(const QStringList& fields, int index)
     return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
-std::string userNameForLog()
-{
-    const CUserConfig* config = getUserConfig();
-    return config ? ZR::qsToS(config->userName()) : std::string();
-}
-
 // "<value> <unit>" arguments of the total cell's log lines.
 boost::format totalCellLine(const char* format, const ZR::CParameterCell& cell)
 {
@@ -213,7 +207,7 @@ void COpOPenCloseWidget::setSelectedAccounts(QVector<QString> accounts)
 QString COpOPenCloseWidget::param() const
 {
     QStringList fields;
-    fields << m_stockCode;
+    fields << persistableStockCode();
     if (m_speculationButtonsBar)
         fields << m_speculationButtonsBar->param();
     if (m_paramTable)

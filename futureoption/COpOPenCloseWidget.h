@@ -15,7 +15,8 @@ namespace TC {
 //   0 instrument code, 1 buttons bar, 2 parameter table, 3 total (whole number), 4 base price text,
 //   5 rate reference, 6 checked percent button (-1 none), 7 total unit, 8 order form sizing.
 // Fields that cannot be read (missing, empty where a number is due, not a number, unknown unit) leave the
-// current setting as it is; an empty base price is restored as no price.
+// current setting as it is; an empty base price is restored as no price. An instrument code holding a
+// separator of the parameter levels ("|", "/", ";") is not written.
 class COpOPenCloseWidget : public IBaseOpenCloseWidget
 {
     Q_OBJECT

@@ -36,6 +36,7 @@
 #include <boost/make_shared.hpp>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -119,6 +120,12 @@ void IBaseOpenCloseWidget::subscribeQuotes()
         m_stockCode, boost::bind(&IBaseOpenCloseWidget::onPriceData, this, boost::placeholders::_1), false, 0);
 }
 
+QString IBaseOpenCloseWidget::persistableStockCode() const
+{
+    static const QRegularExpression separators(QStringLiteral("[|/;]"));
+    return m_stockCode.contains(separators) ? QString() : m_stockCode;
+}
+
 void IBaseOpenCloseWidget::updateCanOrderNum()
 {
     const int hedge = hedgeFlag();
@@ -129,8 +136,8 @@ void IBaseOpenCloseWidget::updateCanOrderNum()
     const int operation = m_operationType == -1 ? 0 : m_operationType;
     const double price = validatedPrice(m_paramTable->getModifiedPriceByOptTypeForCalc(operation, true, true));
     const bool unpriced = price == DBL_MAX || std::fabs(price) <= utils::kEpsilon;
-    const bool openingComputed =
-        instrument && (!unpriced || qpservice::DataHelper::isArbitrage(instrument->m_marketId, instrument->m_instrumentId));
+    const bool openingComputed = instrument
+        && (!unpriced || qpservice::DataHelper::isArbitrage(instrument->m_marketId, instrument->m_instrumentId));
     qpservice::CCalculator* calculator = qpservice::TraderCenter::instance()->getCalculator();
 
     const QVector<QString> accounts = m_accountsWidget->getDisplayedAccounts();
@@ -269,15 +276,19 @@ void IBaseOpenCloseWidget::handleOrderButton(qpservice::EOperationType operation
             qpDbgLogNew(logger, 51, "%s, do_speculation_op", method.c_str());
         }
     }
-    const CUserConfig* config = getUserConfig();
-    const std::string userName = config ? ZR::qsToS(config->userName()) : std::string();
     FO_PAGE_LOG_INFO(*this, "handleEvent",
-                     boost::format("User %1% do future speculation operation %2%") % userName % operation);
+                     boost::format("User %1% do future speculation operation %2%") % userNameForLog() % operation);
     QString message;
     if (checkBeforeOrder(message, operation))
         doOperation(operation);
     else
         showOrderMessage(message);
+}
+
+std::string IBaseOpenCloseWidget::userNameForLog()
+{
+    const CUserConfig* config = getUserConfig();
+    return config ? ZR::qsToS(config->userName()) : std::string();
 }
 
 void IBaseOpenCloseWidget::showOrderMessage(const QString& text)
@@ -506,9 +517,10 @@ int IBaseOpenCloseWidget::moneyToLots(qpservice::EOperationType operation) const
         double margin = 0.0;
         const auto fee = feeFor(*accountData, *instrument);
         // A margin of zero or less cannot size an order: keep the raw amount as a failed lookup does.
-        if (fee
-            && qpservice::CInstrumentFeeHelper::calcMargin(fee, qpservice::kDirectionOpen, hedgeFlag(), price, 1, margin)
-            && margin > 0.0)
+        const bool computed = fee
+            && qpservice::CInstrumentFeeHelper::calcMargin(fee, qpservice::kDirectionOpen, hedgeFlag(), price, 1,
+                                                           margin);
+        if (computed && margin > 0.0)
             return utils::clampToInt32(whole / margin);
         return raw;
     }
@@ -531,7 +543,8 @@ int IBaseOpenCloseWidget::sizingOrderType() const
 double IBaseOpenCloseWidget::validatedPrice(double price) const
 {
     // A price that holds no value stays so; it is not an entry to correct.
-    const auto* validator = m_priceCell ? qobject_cast<const ZR::CDoubleValidator*>(m_priceCell->getValidator()) : nullptr;
+    const auto* validator =
+        m_priceCell ? qobject_cast<const ZR::CDoubleValidator*>(m_priceCell->getValidator()) : nullptr;
     if (!validator || utils::isNoValue(price))
         return price;
     QString text = ZR::formatDoubleNumber(price, 3, ZR::NumberFormatNoFlags, false, QString::fromUtf8("非法值"));
@@ -557,8 +570,8 @@ void IBaseOpenCloseWidget::writeInfoLine(const char* method, const std::string& 
                                                     function, line));
 }
 
-boost::shared_ptr<qpservice::CInstrumentFee> IBaseOpenCloseWidget::feeFor(const qpservice::CAccountData& account,
-                                                                          const qpservice::CInstrumentDetail& instrument)
+boost::shared_ptr<qpservice::CInstrumentFee>
+IBaseOpenCloseWidget::feeFor(const qpservice::CAccountData& account, const qpservice::CInstrumentDetail& instrument)
 {
     const auto info = account.getAccountInfo();
     qpservice::CFeeCenter* fees = qpservice::TraderCenter::instance()->getFeeCenter();

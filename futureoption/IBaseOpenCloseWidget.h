@@ -152,6 +152,8 @@ protected:
     void handleOrderButton(qpservice::EOperationType operation);
     // Shows a refusal as the open/close pages do (message type 4, level 1, the user's flags of setting 4).
     static void showOrderMessage(const QString& text);
+    // The logged-in user's name as log lines give it; empty when nobody is logged in.
+    static std::string userNameForLog();
 
     void paintEvent(QPaintEvent* event) override;
 
@@ -201,6 +203,9 @@ protected:
 
     // Shows the last known quote of m_stockCode and subscribes to its quotes (replacing the subscription).
     void subscribeQuotes();
+    // m_stockCode as the page's parameter string keeps it: empty when the code holds a separator of the
+    // parameter levels ("|", "/", ";"), which no instrument code does and which would break the levels apart.
+    QString persistableStockCode() const;
     int hedgeFlag() const;
     // The order form's sizing (0 by margin, 1 by full value); 0 without order form.
     int sizingOrderType() const;

@@ -90,7 +90,8 @@ void TstCommandBinding::workableCommandLoads()
     QFETCH(bool, priceEditable);
     qpservice::CCodeOrderParam first = m_sim->commandLine("A1", kIF, 3, 10, 3.6, 3901.2, priceType);
     first.m_hedgeFlag = 51;
-    auto command = m_sim->addCommand("cmd", {first, m_sim->commandLine("A3", kIF, 3, 4, DBL_MAX, 3901.2, priceType)}, 5);
+    const qpservice::CCodeOrderParam second = m_sim->commandLine("A3", kIF, 3, 4, DBL_MAX, 3901.2, priceType);
+    auto command = m_sim->addCommand("cmd", {first, second}, 5);
     command->m_specBarType = 2;
     host().tickAccount("A1");
     host().tickAccount("A3");

@@ -836,7 +836,7 @@ void tst_services::journalledRequestsAndMessages()
 void tst_services::catalogueFeesAndNetValues()
 {
     TC::CExchangeClient* exchange = utils::CManualSingletonT<TC::CExchangeClient>::instance();
-    for (const QString& code : QStringList{"IF2412.CFFEX", "IF2412", "IF2412.CFFEX.CFFEX"})
+    for (const QString& code : QStringList{"IF2412.CFFEX", "IF2412"})
         QCOMPARE(exchange->getInstrument(code)->m_volumeMultiple, 300);
     QVERIFY(!exchange->getInstrument("IF2501.CFFEX"));
     QVERIFY(!exchange->getInstrument(""));

@@ -341,6 +341,8 @@ void TstStandardPage::badParamKeepsWhatItCannotRead_data()
     QTest::newRow("empty fields") << ";;;;;;;;" << FieldChanges{{0, ""}, {2, "11,1,"}, {4, ""}};
     QTest::newRow("not numbers") << "IF2412.CFFEX;a;b;c;d;e;f;g;h" << FieldChanges{};
     QTest::newRow("unknown unit") << "IF2412.CFFEX;2,51,5;11,1,3900.4;7;3900.4;1;-1;股;1" << FieldChanges{};
+    // A code that would break the enclosing levels apart is not written back.
+    QTest::newRow("code with separators") << "IF2412|x/y" << FieldChanges{{0, ""}};
 }
 
 void TstStandardPage::badParamKeepsWhatItCannotRead()

@@ -14,6 +14,7 @@
 #include "host/utils/QPLoggers.h"
 #include "tests/support/SimFixture.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QPushButton>
@@ -153,6 +154,19 @@ public:
 private:
     std::unique_ptr<TC::COpFutureOperatorTraditionalWidget> m_widget;
 };
+
+// The line of the form's source that writes `message`: log lines carry their real location.
+int sourceLineOf(const QString& message)
+{
+    QFile source(QStringLiteral(FO_SOURCE_DIR "/futureoption/COpFutureOptionTraditionalWidget.cpp"));
+    if (!source.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    for (int number = 1; !source.atEnd(); ++number) {
+        if (QString::fromUtf8(source.readLine()).contains('"' + message + '"'))
+            return number;
+    }
+    return -1;
+}
 
 QVariantMap onlyRecord(const SimFixture& sim, const QString& kind)
 {
@@ -637,7 +651,7 @@ void TstTraditional::commandBatchAndLogLine()
     QCOMPARE(line.fileName, std::string("futureoption/COpFutureOptionTraditionalWidget"));
     QCOMPARE(line.className, std::string("TC::COpFutureOperatorTraditionalWidget"));
     QCOMPARE(line.methodName, std::string("doOperation"));
-    QVERIFY(line.lineNumber > 0);
+    QCOMPARE(line.lineNumber, sourceLineOf(kPlaceLine));
 
     // Nothing is reset after an order; with logging off the next order goes out without a line.
     QCOMPARE(form.cell(kLotsCell)->toInt(), 2);
@@ -692,8 +706,11 @@ void TstTraditional::routesByUserType()
     QCOMPARE(sim.count("placeTasks"), kind == "placeTasks" ? 1 : 0);
     QStringList messages;
     const QString prefix = "[" + addressText(&form.widget()) + "] [TC::COpFutureOperatorTraditionalWidget::doOperation] ";
-    for (const QString& message : capture.messages())
+    for (const utils::CLogLine& line : capture.lines()) {
+        const QString message = QString::fromStdString(line.message);
         messages.append(message.startsWith(prefix) ? message.mid(prefix.size()) : message);
+        QCOMPARE(line.lineNumber, sourceLineOf(messages.last()));
+    }
     QCOMPARE(messages, log);
     if (kind == "placeTasks") {
         const QVariantMap batch = sim.lastFields("placeTasks");

@@ -23,7 +23,6 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QToolButton>
@@ -219,20 +218,20 @@ bool CPanelDriver::setTicked(const QStringList& keys, bool ticked)
     TC::COpAccountsWidget* accounts = widget ? widget->accountsWidget() : nullptr;
     if (!usable(accounts, QStringLiteral("the accounts widget")))
         return false;
-    TC::COpAccountsTableModel* model = accounts->tableModel();
     QTableView* view = accounts->tableView();
     if (!usable(view, QStringLiteral("the accounts list")))
         return false;
+    const QVector<QString> listed = accounts->getDisplayedAccounts();
     for (const QString& key : keys) {
-        if (model->rowOfKey(key) < 0)
+        if (!listed.contains(key))
             return fail(QStringLiteral("account %1 is not listed").arg(key));
     }
     for (const QString& key : keys) {
-        if (model->isSelected(key) == ticked)
+        if (accounts->getSelectedAccounts().contains(key) == ticked)
             continue;
-        view->setCurrentIndex(model->index(model->rowOfKey(key), TC::COpAccountsTableModel::kColumnAccount));
+        view->setCurrentIndex(view->model()->index(listed.indexOf(key), TC::COpAccountsTableModel::kColumnAccount));
         QTest::keyClick(view, Qt::Key_Space);
-        if (model->isSelected(key) != ticked)
+        if (accounts->getSelectedAccounts().contains(key) != ticked)
             return fail(QStringLiteral("account %1 cannot be %2").arg(key, ticked ? "ticked" : "unticked"));
     }
     return succeed();

@@ -34,7 +34,12 @@ namespace fo {
 // toolkit events a user's action delivers.
 //
 // Every action returns true when it was performed; false when its target is missing, hidden or disabled (a
-// user could not do it either), with the reason in lastError(). A failed action changes nothing.
+// user could not do it either), with the reason in lastError(). Targets are checked before any input is sent,
+// so an action refused for a missing, hidden or disabled target leaves the panel untouched; an action of
+// several inputs (ticking several accounts, a two-key order) stops at the input that failed.
+// Choices in combo boxes are made with the arrow keys, so the items between the current and the wanted one
+// are chosen on the way, as a keyboard user would; menu entries (style menu, unit menu) are picked through
+// ZR::CMenu's chooser, which the driver installs for that one menu and clears afterwards.
 // Actions on "the current page" use the page of the current layout: the standard page ("Vennor风格"), the
 // institutional page ("机构风格") or the traditional form ("传统风格").
 //
@@ -138,7 +143,8 @@ private:
     bool usable(const QWidget* widget, const QString& what);
     bool click(QAbstractButton* button, const QString& what);
     bool typeInto(ZR::CParameterCell* cell, const QString& text, const QString& what);
-    // Picks the item whose data is `value`, as a user picking it from the open list.
+    // Picks the item whose data is `value` with the arrow keys on the closed box, one item at a time (each
+    // step is a choice of the user, as with the keyboard).
     bool pickItem(QComboBox* choice, const QVariant& value, const QString& what);
     bool setTicked(const QStringList& keys, bool ticked);
     // Opens a toolkit menu with `openMenu` and picks its entry `text` through the menu's chooser.

@@ -31,7 +31,8 @@ bool CHostCallSteps::run(const CScenarioStep& step, QString& failure)
     else if (action == QLatin1String("setSingleCommand"))
         m_panel.setSingleCommand(step.text(QStringLiteral("key")).toStdString());
     else if (action == QLatin1String("setEnableCmdOrder"))
-        m_panel.setEnableCmdOrder(step.text(QStringLiteral("key")).toStdString(), step.boolean(QStringLiteral("enable")));
+        m_panel.setEnableCmdOrder(step.text(QStringLiteral("key")).toStdString(),
+                                  step.boolean(QStringLiteral("enable")));
     else if (action == QLatin1String("setCurrentOperationType"))
         m_panel.setCurrentOperationType(step.integer(QStringLiteral("tab")));
     else if (action == QLatin1String("requestAccount"))

@@ -40,8 +40,10 @@ bool CQuerySteps::run(const CScenarioStep& step, QJsonValue& answer, QString& fa
         answer = accounts();
         return true;
     }
-    if (step.action == QLatin1String("queryPage"))
-        return page(step.text(QStringLiteral("page")), answer, failure);
+    if (step.action == QLatin1String("queryPage")) {
+        answer = page(step.text(QStringLiteral("page")));
+        return true;
+    }
     if (step.action == QLatin1String("queryPageState")) {
         answer = QJsonObject::fromVariantMap(m_driver.pageState());
         return true;
@@ -71,29 +73,25 @@ QJsonValue CQuerySteps::accounts() const
     return rows;
 }
 
-bool CQuerySteps::page(const QString& name, QJsonValue& answer, QString& failure) const
+QJsonValue CQuerySteps::page(const QString& name) const
 {
-    TC::COperationFutureOptionWidget* tabs = m_panel.tabWidget();
-    if (!tabs) {
-        failure = QStringLiteral("the panel has no pages");
-        return false;
+    const QWidget* widget = nullptr;
+    if (const TC::COperationFutureOptionWidget* tabs = m_panel.tabWidget()) {
+        if (name == QLatin1String("standard"))
+            widget = tabs->standardPage();
+        else if (name == QLatin1String("institutional"))
+            widget = tabs->institutionalPage();
+        else if (name == QLatin1String("traditional"))
+            widget = tabs->traditionalPage();
+        else if (name == QLatin1String("exercise"))
+            widget = tabs->exercisePage();
+        else if (name == QLatin1String("renew"))
+            widget = tabs->renewPage();
+        else if (name == QLatin1String("hedge"))
+            widget = tabs->hedgePage();
     }
-    QWidget* widget = nullptr;
-    if (name == QLatin1String("standard"))
-        widget = tabs->standardPage();
-    else if (name == QLatin1String("institutional"))
-        widget = tabs->institutionalPage();
-    else if (name == QLatin1String("traditional"))
-        widget = tabs->traditionalPage();
-    else if (name == QLatin1String("exercise"))
-        widget = tabs->exercisePage();
-    else if (name == QLatin1String("renew"))
-        widget = tabs->renewPage();
-    else if (name == QLatin1String("hedge"))
-        widget = tabs->hedgePage();
-    answer = QJsonObject{{QStringLiteral("exists"), widget != nullptr},
-                         {QStringLiteral("visible"), widget != nullptr && widget->isVisible()}};
-    return true;
+    return QJsonObject{{QStringLiteral("exists"), widget != nullptr},
+                       {QStringLiteral("visible"), widget != nullptr && widget->isVisible()}};
 }
 
 } // namespace fo

@@ -26,8 +26,8 @@ private:
     // One object per listed account, in display order: its key, whether it is ticked, its can-order numbers
     // by operation type and its split volume (null where the list shows none).
     QJsonValue accounts() const;
-    // Whether the page exists and is visible.
-    bool page(const QString& name, QJsonValue& answer, QString& failure) const;
+    // Whether the page exists and is visible (a panel without content has no page).
+    QJsonValue page(const QString& name) const;
 
     TC::CFutureOptionOperationPanel& m_panel;
     const CPanelDriver& m_driver;

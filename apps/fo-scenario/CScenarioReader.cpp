@@ -1,5 +1,6 @@
 #include "apps/fo-scenario/CScenarioReader.h"
 
+#include "apps/fo-scenario/CScenarioMarket.h"
 #include "apps/fo-scenario/CStepCatalogue.h"
 #include "host/sim/CFixtureLoader.h"
 #include "host/sim/CSimState.h"
@@ -23,12 +24,10 @@ const QStringList& topLevelKeys()
     return keys;
 }
 
-// A section that must be an object when present; `present` tells whether it is.
-bool sectionObject(const QJsonObject& root, const QString& name, QJsonObject& section, bool& present,
-                   QString& error)
+// A section that must be an object when present; `section` stays empty when it is absent.
+bool sectionObject(const QJsonObject& root, const QString& name, QJsonObject& section, QString& error)
 {
-    present = root.contains(name);
-    if (!present)
+    if (!root.contains(name))
         return true;
     if (!root.value(name).isObject()) {
         error = name + QStringLiteral(": expected object");
@@ -92,8 +91,7 @@ bool CScenarioReader::readJson(const QByteArray& json, const QDir& base, CScenar
 bool CScenarioReader::readPanel(const QJsonObject& root, CScenario& scenario, QString& error)
 {
     QJsonObject panel;
-    bool present = false;
-    if (!sectionObject(root, QStringLiteral("panel"), panel, present, error))
+    if (!sectionObject(root, QStringLiteral("panel"), panel, error))
         return false;
     static const QVector<Field> fields = {
         {"widgetId", EType::Integer, false, {}}, {"name", EType::String, false, {}},
@@ -119,8 +117,7 @@ bool CScenarioReader::readPanel(const QJsonObject& root, CScenario& scenario, QS
 bool CScenarioReader::readLog(const QJsonObject& root, CScenario& scenario, QString& error)
 {
     QJsonObject log;
-    bool present = false;
-    if (!sectionObject(root, QStringLiteral("log"), log, present, error))
+    if (!sectionObject(root, QStringLiteral("log"), log, error))
         return false;
     static const QVector<Field> fields = {
         {"info", EType::Boolean, false, {}},
@@ -144,21 +141,9 @@ bool CScenarioReader::readFixture(const QJsonObject& root, const QDir& base, CSc
             return false;
         }
         scenario.fixturePath = QDir::cleanPath(base.absoluteFilePath(file.toString()));
-        QString loadError;
-        if (!sim::CFixtureLoader::loadFile(scenario.fixturePath, market, loadError)) {
-            error = QStringLiteral("fixtureFile (%1): %2").arg(scenario.fixturePath, loadError);
-            return false;
-        }
     }
-    bool present = false;
-    if (!sectionObject(root, QStringLiteral("fixture"), scenario.fixture, present, error))
-        return false;
-    QString loadError;
-    if (present && !sim::CFixtureLoader::loadDocument(QJsonDocument(scenario.fixture), market, loadError)) {
-        error = QStringLiteral("fixture.") + loadError;
-        return false;
-    }
-    return true;
+    return sectionObject(root, QStringLiteral("fixture"), scenario.fixture, error) &&
+           CScenarioMarket::load(scenario, market, error);
 }
 
 bool CScenarioReader::readSteps(const QJsonObject& root, sim::CSimState& market, CScenario& scenario,
@@ -224,7 +209,9 @@ bool CScenarioReader::checkQuote(const QJsonObject& fields, const QString& path,
         return true;
     // The loader names the quote "quotes[0]"; the scenario knows it as this step.
     static const QString quotePath = QStringLiteral("quotes[0]");
-    error = path + (loadError.startsWith(quotePath) ? loadError.mid(quotePath.size()) : QStringLiteral(": ") + loadError);
+    const QString detail = loadError.startsWith(quotePath) ? loadError.mid(quotePath.size())
+                                                           : QStringLiteral(": ") + loadError;
+    error = path + detail;
     return false;
 }
 

@@ -3,11 +3,11 @@
 #include "apps/common/CPanelDriver.h"
 #include "apps/fo-scenario/CHostCallSteps.h"
 #include "apps/fo-scenario/CQuerySteps.h"
+#include "apps/fo-scenario/CScenarioMarket.h"
 #include "apps/fo-scenario/CStepCatalogue.h"
 #include "apps/fo-scenario/CTraceWriter.h"
 #include "apps/fo-scenario/CUserActionSteps.h"
 #include "futureoption/CFutureOptionOperationPanel.h"
-#include "host/sim/CFixtureLoader.h"
 #include "host/sim/CSimTerminal.h"
 #include "host/toolkit/CMenu.h"
 #include "host/utils/CLogCapture.h"
@@ -15,7 +15,6 @@
 #include "host/utils/QPLoggers.h"
 
 #include <QCoreApplication>
-#include <QJsonDocument>
 
 #include <memory>
 
@@ -28,8 +27,8 @@ namespace {
 void settle()
 {
     for (int round = 0; round < 3; ++round) {
-        QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
@@ -37,21 +36,6 @@ void settle()
 void closeMenusUnchosen()
 {
     ZR::CMenu::setChooser([](ZR::CMenu*) -> QAction* { return nullptr; });
-}
-
-bool loadMarket(const CScenario& scenario, sim::CSimState& state, QString& error)
-{
-    QString loadError;
-    if (!scenario.fixturePath.isEmpty() && !sim::CFixtureLoader::loadFile(scenario.fixturePath, state, loadError)) {
-        error = QStringLiteral("fixtureFile (%1): %2").arg(scenario.fixturePath, loadError);
-        return false;
-    }
-    if (!scenario.fixture.isEmpty() &&
-        !sim::CFixtureLoader::loadDocument(QJsonDocument(scenario.fixture), state, loadError)) {
-        error = QStringLiteral("fixture.") + loadError;
-        return false;
-    }
-    return true;
 }
 
 void switchLogging(const CScenario& scenario)
@@ -76,7 +60,7 @@ bool CScenarioRunner::run(QString& error)
 {
     sim::CSimTerminal terminal;
     sim::CSimTerminal::setCurrent(&terminal);
-    if (!loadMarket(m_scenario, terminal.state(), error))
+    if (!CScenarioMarket::load(m_scenario, terminal.state(), error))
         return false;
     switchLogging(m_scenario);
     closeMenusUnchosen();

@@ -27,6 +27,9 @@ void printError(const QString& text)
 
 int main(int argc, char* argv[])
 {
+    // The same trace in every environment: one locale for numbers and for the log lines' text (log4cxx
+    // converts through the C library's character set, which an unset or "C" locale would make ASCII).
+    qputenv("LC_ALL", "C.UTF-8");
     // Headless unless told otherwise, and with a private runtime folder so that Qt stays quiet.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -45,6 +45,12 @@ double amountOf(const QVariant& value)
     return value.isNull() ? DBL_MAX : value.toDouble();
 }
 
+// A null QString would be bound as NULL.
+QString text(const QString& value)
+{
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
 QString timeText(const QDateTime& time)
 {
     return time.isValid() ? time.toString(Qt::ISODateWithMs) : QString();
@@ -184,10 +190,11 @@ bool CBlotterStore::insertOrders(const QList<SBlotterOrder>& orders, QString& er
         return false;
     }
     for (const SBlotterOrder& order : orders) {
-        const QVariantList values{order.id, order.batch, timeText(order.placedAt), order.kind, order.commandKey,
-                                  order.account, order.code, order.name, order.operation,
-                                  static_cast<qlonglong>(order.volume), amount(order.price), order.priceType,
-                                  order.status, amount(order.fillPrice), timeText(order.updatedAt), order.note};
+        const QVariantList values{order.id, order.batch, text(timeText(order.placedAt)), text(order.kind),
+                                  text(order.commandKey), text(order.account), text(order.code), text(order.name),
+                                  order.operation, static_cast<qlonglong>(order.volume), amount(order.price),
+                                  order.priceType, order.status, amount(order.fillPrice), timeText(order.updatedAt),
+                                  text(order.note)};
         for (int i = 0; i < values.size(); ++i)
             query.bindValue(i, values.at(i));
         if (!run(query, error))
@@ -231,8 +238,8 @@ bool CBlotterStore::saveAccountBook(QSqlDatabase& db, const std::string& account
         " market_value) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const qpservice::CPositionRecord& position : data->getPositions()) {
         insert.addBindValue(key);
-        insert.addBindValue(QString::fromStdString(position.m_market));
-        insert.addBindValue(QString::fromStdString(position.m_code));
+        insert.addBindValue(text(QString::fromStdString(position.m_market)));
+        insert.addBindValue(text(QString::fromStdString(position.m_code)));
         insert.addBindValue(position.m_long ? 1 : 0);
         insert.addBindValue(static_cast<qlonglong>(position.m_volume));
         insert.addBindValue(static_cast<qlonglong>(position.m_todayVolume));
@@ -262,7 +269,7 @@ bool CBlotterStore::recordOutcome(const SBlotterOrder& order, const sim::CSimSta
     update.addBindValue(order.status);
     update.addBindValue(amount(order.fillPrice));
     update.addBindValue(timeText(order.updatedAt));
-    update.addBindValue(order.note);
+    update.addBindValue(text(order.note));
     update.addBindValue(order.id);
     if (!run(update, error) || !saveAccountBook(db, order.account.toStdString(), state, error))
         return false;

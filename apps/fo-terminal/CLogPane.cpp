@@ -34,7 +34,6 @@ CLogPane::CLogPane(sim::CJournal& journal, QWidget* parent)
     qRegisterMetaType<sim::JournalEntry>("sim::JournalEntry");
     setReadOnly(true);
     setMaximumBlockCount(kMaximumLines);
-    setLineWrapMode(QPlainTextEdit::NoWrap);
     // Both signals may come from another thread; the automatic connections then queue them to this one.
     connect(m_capture.get(), &utils::CLogCapture::sigLogLine, this, &CLogPane::onLogLine);
     connect(&journal, &sim::CJournal::entryAdded, this, &CLogPane::onJournalEntry);

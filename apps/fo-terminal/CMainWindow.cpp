@@ -33,6 +33,8 @@ namespace {
 
 constexpr int kPanelWidgetId = 1;
 const QString kPanelTitle = QStringLiteral("期货期权下单");
+constexpr int kPanelDockWidth = 860;
+constexpr int kBottomHeight = 300;
 
 // `widget` under a bold caption.
 QWidget* captioned(const QString& caption, QWidget* widget, QWidget* parent)
@@ -115,7 +117,13 @@ CMainWindow::CMainWindow(CTerminalSession& session, QWidget* parent)
         if (m_panel)
             m_panel->setEnableCmdOrder(key.toStdString(), enable);
     });
-    resize(1680, 1020);
+    resize(1800, 1060);
+    // The market watch starts on its first instrument, which the panel shows.
+    const QStringList codes = state.instrumentCodes();
+    if (!codes.isEmpty()) {
+        m_marketWatch->selectRow(0);
+        m_panel->setSelectStock(codes.first());
+    }
 }
 
 CMainWindow::~CMainWindow() = default;
@@ -129,15 +137,14 @@ void CMainWindow::buildDocks()
     m_portfolio = new CPortfolioView(state, this);
     m_commands = new CCommandsView(state, this);
     m_log = new CLogPane(m_session.terminal().journal(), this);
+    QDockWidget* log = createDock(QStringLiteral("日志"), QStringLiteral("log_dock"), m_log, this);
     QDockWidget* portfolio = createDock(QStringLiteral("资金与持仓"), QStringLiteral("portfolio_dock"), m_portfolio, this);
     QDockWidget* commands = createDock(QStringLiteral("指令"), QStringLiteral("commands_dock"), m_commands, this);
-    QDockWidget* log = createDock(QStringLiteral("日志"), QStringLiteral("log_dock"), m_log, this);
-    addDockWidget(Qt::RightDockWidgetArea, portfolio);
-    addDockWidget(Qt::RightDockWidgetArea, commands);
     addDockWidget(Qt::BottomDockWidgetArea, log);
-    resizeDocks({m_panelDock, portfolio}, {640, 480}, Qt::Horizontal);
-    resizeDocks({portfolio, commands}, {3, 2}, Qt::Vertical);
-    resizeDocks({log}, {170}, Qt::Vertical);
+    splitDockWidget(log, portfolio, Qt::Horizontal);
+    splitDockWidget(portfolio, commands, Qt::Horizontal);
+    resizeDocks({log, portfolio, commands}, {620, 720, 460}, Qt::Horizontal);
+    resizeDocks({log}, {kBottomHeight}, Qt::Vertical);
 }
 
 void CMainWindow::buildMenus()
@@ -179,6 +186,7 @@ void CMainWindow::buildPanel()
     m_panelDock->setTitleBarWidget(new CPanelDockTitleBar(kPanelTitle, panel, m_panelDock));
     delete previousTitle;
     panel->refreshAccounts();
+    resizeDocks({m_panelDock}, {kPanelDockWidth}, Qt::Horizontal);
 }
 
 void CMainWindow::updateTitle()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "futureoption/CFutureOptionOperationPanel.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -8,11 +10,6 @@ class QActionGroup;
 class QDockWidget;
 class QLabel;
 class QTableView;
-
-namespace TC {
-class CFutureOptionOperationPanel;
-class CPositionParam;
-}
 
 namespace fo {
 

@@ -8,7 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
-#include <QVBoxLayout>
+#include <QGridLayout>
 #include <boost/make_shared.hpp>
 
 namespace fo {
@@ -51,12 +51,14 @@ CPortfolioView::CPortfolioView(sim::CSimState& state, QWidget* parent)
                                QStringLiteral("持仓"), QStringLiteral("今仓"), QStringLiteral("冻结")},
                               this))
 {
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QGridLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(new QLabel(QStringLiteral("资金"), this));
-    layout->addWidget(m_funds, 2);
-    layout->addWidget(new QLabel(QStringLiteral("持仓 (双击平仓)"), this));
-    layout->addWidget(m_positions, 3);
+    layout->addWidget(new QLabel(QStringLiteral("资金"), this), 0, 0);
+    layout->addWidget(m_funds, 1, 0);
+    layout->addWidget(new QLabel(QStringLiteral("持仓 (双击平仓)"), this), 0, 1);
+    layout->addWidget(m_positions, 1, 1);
+    layout->setColumnStretch(0, 1);
+    layout->setColumnStretch(1, 1);
     connect(m_positions, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
         const TC::CPositionParam position = positionAt(row);
         if (position.m_account)

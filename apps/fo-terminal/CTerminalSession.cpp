@@ -2,11 +2,13 @@
 
 #include "apps/fo-terminal/CQuoteSimulator.h"
 #include "apps/fo-terminal/CSimExchange.h"
+#include "host/services/CCodeOrderParam.h"
 #include "host/sim/CFixtureLoader.h"
 #include "host/sim/CSimState.h"
 #include "host/sim/CSimTerminal.h"
 
 #include <QDateTime>
+#include <boost/make_shared.hpp>
 #include <algorithm>
 
 namespace fo {
@@ -66,9 +68,27 @@ bool CTerminalSession::openJournal(const QString& path, QString& error)
     m_orders = saved;
     for (const SBlotterOrder& order : saved)
         m_nextOrderId = std::max(m_nextOrderId, order.id + 1);
+    restoreCommandProgress(saved);
     if (m_exchange)
         m_exchange->submit(saved);
     return true;
+}
+
+void CTerminalSession::restoreCommandProgress(const QList<SBlotterOrder>& orders)
+{
+    for (const SBlotterOrder& order : orders) {
+        const auto account = state().account(order.account.toStdString());
+        const auto instrument = state().instrument(order.code);
+        if (order.commandKey.isEmpty() || !account || !instrument)
+            continue;
+        qpservice::CCodeOrderParam record;
+        record.m_account = boost::make_shared<qpservice::CAccountInfo>(account->toInfo());
+        record.m_stockInfo.m_market = instrument->m_marketId;
+        record.m_stockInfo.m_code = instrument->m_stockCode;
+        record.m_operationType = order.operation;
+        record.m_volume = order.volume;
+        state().raiseOrderedVolume(order.commandKey.toStdString(), {record});
+    }
 }
 
 bool CTerminalSession::acceptBatch(const QString& kind, const QVariantMap& fields)

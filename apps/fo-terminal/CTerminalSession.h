@@ -35,8 +35,8 @@ public:
 
     // Loads the fixture (docs/fixture.md) and logs `userId` in (empty: the fixture's current user).
     bool load(const QString& fixturePath, const QString& userId, QString& error);
-    // Opens the database, restores the saved funds and positions and the blotter, and resumes the orders the
-    // exchange had not settled. On failure the session goes on without persistence.
+    // Opens the database, restores the saved funds and positions and the blotter (with what its orders count
+    // on their commands), and resumes the orders the exchange had not settled. On failure the session goes on without persistence.
     bool openJournal(const QString& path, QString& error);
     bool isPersistent() const { return m_store.isOpen(); }
     QString journalPath() const { return m_store.path(); }
@@ -57,6 +57,8 @@ signals:
     void problem(const QString& text);
 
 private:
+    // What the saved orders placed against commands count on their command lines, as when they were accepted.
+    void restoreCommandProgress(const QList<SBlotterOrder>& orders);
     bool acceptBatch(const QString& kind, const QVariantMap& fields);
     void onBatchAccepted();
     void onOrderUpdated(const SBlotterOrder& order);

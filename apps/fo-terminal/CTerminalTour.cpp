@@ -75,7 +75,11 @@ bool CTerminalTour::placedSince(int before, QString& error) const
 {
     if (acceptedBatches() > before)
         return true;
-    error = QStringLiteral("no batch was accepted (last notice: \"%1\")").arg(lastMessage());
+    QStringList recent;
+    for (const sim::JournalEntry& entry : m_session.terminal().journal().entries())
+        recent << entry.kind;
+    error = QStringLiteral("no batch was accepted (last notice: \"%1\"; journal: %2)")
+                .arg(lastMessage(), recent.mid(qMax(0, recent.size() - 8)).join(QStringLiteral(", ")));
     return false;
 }
 
@@ -137,6 +141,10 @@ bool CTerminalTour::run(QString& error)
     ok = ok && switchUser(QStringLiteral("u200"), error);
     ok = ok && step(QStringLiteral("04-dispatcher.png"), [&](CPanelDriver& driver) {
         before = acceptedBatches();
+        // The dispatcher ticks the command's accounts, then works the command from the commands list; the
+        // command fixes instrument, price and lots, and the order goes out as tasks.
+        if (!driver.tickAccounts({QStringLiteral("F001"), QStringLiteral("F002")}))
+            return false;
         CCommandsView* commands = m_window.commandsView();
         if (!commands->selectCommand(QStringLiteral("CMD-1001")) || !commands->workButton()->isEnabled()) {
             error = QStringLiteral("command CMD-1001 cannot be worked");

@@ -84,6 +84,7 @@ int main(int argc, char** argv)
         journalPath = fo::CTerminalOptions::defaultJournalPath();
 
     fo::CTerminalSession session(options.seed);
+    QObject::connect(&session, &fo::CTerminalSession::problem, &printError);
     QString error;
     if (!session.load(options.fixturePath, options.userId, error)) {
         printError(error);

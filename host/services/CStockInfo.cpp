@@ -1,12 +1,12 @@
 #include "host/services/CStockInfo.h"
 
-#include "host/services/InstrumentKey.h"
+#include "host/utils/StockKey.h"
 
 namespace qpservice {
 
 std::string CStockInfo::getKey() const
 {
-    return instrumentKey(m_market, m_code);
+    return utils::ybStockKey(m_market, m_code);
 }
 
 } // namespace qpservice

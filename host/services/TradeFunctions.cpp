@@ -1,6 +1,6 @@
 #include "host/services/TradeFunctions.h"
 
-#include "host/services/InstrumentKey.h"
+#include "host/utils/StockKey.h"
 #include "host/utils/NumericClamp.h"
 
 #include <algorithm>
@@ -49,7 +49,7 @@ void fixNumForCommand(std::vector<qint64>& volumes, const std::vector<boost::sha
 {
     if (!command)
         return;
-    const std::string key = qpservice::instrumentKey(market, code);
+    const std::string key = utils::ybStockKey(market, code);
     const size_t count = std::min(volumes.size(), accounts.size());
     for (size_t i = 0; i < count; ++i) {
         if (!accounts[i])

@@ -1,6 +1,5 @@
 #include "host/sim/CSimState.h"
 
-#include "host/services/InstrumentKey.h"
 #include "host/sim/CAccountDataFeed.h"
 #include "host/sim/CQuoteFeed.h"
 #include "host/utils/NumericClamp.h"
@@ -45,7 +44,7 @@ boost::shared_ptr<qpservice::CInstrumentDetail> CSimState::instrument(const QStr
             return known;
     }
     for (const auto& known : m_instruments) {
-        if (known->m_instrumentId == text || utils::ybStockKey(known->m_marketId, known->m_stockCode) == text)
+        if (known->m_instrumentId == text)
             return known;
     }
     return nullptr;
@@ -54,7 +53,7 @@ boost::shared_ptr<qpservice::CInstrumentDetail> CSimState::instrument(const QStr
 boost::shared_ptr<qpservice::CInstrumentDetail> CSimState::instrument(const std::string& market,
                                                                       const std::string& code) const
 {
-    return instrument(QString::fromStdString(qpservice::instrumentKey(market, code)));
+    return instrument(QString::fromStdString(utils::ybStockKey(market, code)));
 }
 
 QString CSimState::resolveStockCode(const QString& code) const
@@ -80,7 +79,7 @@ bool CSimState::isArbitrage(const std::string& market, const std::string& code) 
 std::string CSimState::instrumentKeyOf(const std::string& market, const std::string& code) const
 {
     const auto known = instrument(market, code);
-    return known ? known->m_stockCode : qpservice::instrumentKey(market, code);
+    return known ? known->m_stockCode : utils::ybStockKey(market, code);
 }
 
 // --- quotes ----------------------------------------------------------------------------------------------------

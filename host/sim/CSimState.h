@@ -33,8 +33,8 @@ class CQuoteFeed;
 // except notifyAccountData (see CAccountDataFeed).
 //
 // Codes: an instrument's stock code is utils::ybStockKey(market, instrument id), e.g. "IF2412.CFFEX". Every
-// lookup by code also accepts the bare instrument id ("IF2412") and the stock code with its market appended
-// once more ("IF2412.CFFEX.CFFEX"), so callers that build keys either way find the same instrument.
+// lookup by code also accepts the bare instrument id ("IF2412"), so callers that build keys either way find the
+// same instrument.
 class CSimState
 {
 public:

@@ -1,0 +1,76 @@
+// fo-bench: runs the module's workloads beside their floors, prints the result table and writes it as JSON
+// (to results.json next to the program, or to the path in FO_BENCH_RESULTS). Google Benchmark's flags apply,
+// e.g. --benchmark_filter=place/.
+#include "bench/BenchMarket.h"
+#include "bench/MedianCollector.h"
+#include "bench/ResultTable.h"
+#include "bench/WorkloadCatalogue.h"
+#include "host/utils/CLogCaptureAppender.h"
+#include "host/utils/QPLoggers.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Offscreen, with a private runtime folder, unless the caller chose otherwise.
+void prepareEnvironment(QTemporaryDir& runtimeDir)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtimeDir.isValid()) {
+        QFile::setPermissions(runtimeDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                     | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
+    }
+}
+
+QString resultsPath()
+{
+    const QString chosen = qEnvironmentVariable("FO_BENCH_RESULTS");
+    return chosen.isEmpty() ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("results.json"))
+                            : chosen;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir runtimeDir;
+    prepareEnvironment(runtimeDir);
+    // Qt gets the program name only: every other argument is Google Benchmark's.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    // The terminal writes its information lines; here they go to an appender that drops them, so that the
+    // workloads pay for logging as in the terminal without filling the console.
+    const auto silentAppender = std::make_shared<utils::CLogCaptureAppender>([](const utils::CLogLine&) {});
+    g_QPStdLogger->addAppender(silentAppender);
+
+    MedianCollector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    BenchMarket::releaseAll();
+
+    g_QPStdLogger->removeAppender(silentAppender);
+    silentAppender->disconnect();
+
+    const ResultTable table(WorkloadCatalogue::instance(), collector);
+    table.print();
+    const QString path = resultsPath();
+    if (table.writeJson(path))
+        std::printf("results written to %s\n", qPrintable(QDir::toNativeSeparators(path)));
+    else
+        std::fprintf(stderr, "fo-bench: cannot write %s\n", qPrintable(path));
+    benchmark::Shutdown();
+    return 0;
+}
