@@ -264,7 +264,7 @@ void COpOPenCloseInstWidget::updateTradingEnabled()
 QString COpOPenCloseInstWidget::param() const
 {
     QStringList fields;
-    fields << m_stockCode;
+    fields << persistableStockCode();
     if (m_speculationButtonsBar)
         fields << m_speculationButtonsBar->param();
     if (m_paramTable)
@@ -443,7 +443,7 @@ COpOPenCloseInstWidget::SPolicyVolume COpOPenCloseInstWidget::policyVolume(int p
             break;
         const bool discounted = operation == 0 || operation == 3;
         const double discount = discounted ? discountRatioOf(accountKey) : 1.0;
-        result.volume = moneyShareToLots(rate, product->m_netValue * discount, basis);
+        result.volume = moneyShareToLots(rate * discount, product->m_netValue, basis);
         break;
     }
     case kPolicyCanOrderShare:

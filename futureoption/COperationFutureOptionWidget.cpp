@@ -86,6 +86,14 @@ QString field(const QStringList& fields, int index)
     return index < fields.size() ? fields.at(index) : QString();
 }
 
+// A page's (or the accounts widget's) part as it waits to be applied. None of them writes "|" (the panel's separator), so a part holding one is
+// not a page's string; it is dropped rather than written back into the panel's string.
+QString pagePart(const QStringList& fields, int index)
+{
+    const QString part = field(fields, index);
+    return part.contains(QLatin1Char('|')) ? QString() : part;
+}
+
 } // namespace
 
 COperationFutureOptionWidget::COperationFutureOptionWidget(QWidget* parent)
@@ -552,17 +560,17 @@ void COperationFutureOptionWidget::setParam(const QString& text)
     const auto present = [&fields](int index) { return index < fields.size(); };
 
     // The pages' own settings must be waiting before the saved tab is selected: selecting it creates its page.
-    m_pendingExerciseParam = field(fields, kFieldExercise);
+    m_pendingExerciseParam = pagePart(fields, kFieldExercise);
     if (!m_renewWidget && present(kFieldRenew))
-        m_pendingRenewParam = fields.at(kFieldRenew);
+        m_pendingRenewParam = pagePart(fields, kFieldRenew);
     if (!m_hedgeWidget && present(kFieldHedge))
-        m_pendingHedgeParam = fields.at(kFieldHedge);
+        m_pendingHedgeParam = pagePart(fields, kFieldHedge);
 
     if (present(kFieldTab))
         setCurrentOperationType(fields.at(kFieldTab).toInt());
     if (m_openCloseWidget)
         m_openCloseWidget->setParam(field(fields, kFieldStandard));
-    m_pendingExerciseParam = m_exerciseWidget ? QString() : field(fields, kFieldExercise);
+    m_pendingExerciseParam = m_exerciseWidget ? QString() : pagePart(fields, kFieldExercise);
 
     if (present(kFieldLayout) && !fields.at(kFieldLayout).isEmpty()) {
         const int layout = fields.at(kFieldLayout).toInt();
@@ -570,7 +578,7 @@ void COperationFutureOptionWidget::setParam(const QString& text)
             switchTradeUi(layout);
     }
     if (!m_openCloseInstWidget)
-        m_pendingInstParam = field(fields, kFieldInstitutional);
+        m_pendingInstParam = pagePart(fields, kFieldInstitutional);
     else if (m_tradeUi == kUiInstitutional)
         m_openCloseInstWidget->setParam(field(fields, kFieldInstitutional));
 
@@ -592,7 +600,7 @@ void COperationFutureOptionWidget::setParam(const QString& text)
     if (present(kFieldAccounts)) {
         const QStringList parts = fields.at(kFieldAccounts).split(QStringLiteral(";"), Qt::KeepEmptyParts);
         for (int i = 0; i < parts.size() && i < int(std::size(kTabs)); ++i)
-            m_accountsSettings[kTabs[i]] = parts.at(i);
+            m_accountsSettings[kTabs[i]] = pagePart(parts, i);
         if (m_accountsWidget)
             m_accountsWidget->setParam(m_accountsSettings.value(m_currentTab));
     }

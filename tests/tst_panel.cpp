@@ -185,8 +185,9 @@ void TestPanel::setParamTakesTheTenthPartOfLongStrings_data()
     QTest::newRow("eleven parts: the tenth alone")
         << QStringLiteral("a|b|c|d|e|f|g|h|i|4001//IO2412-C-3900.CFFEX,3|k") << QStringLiteral("IO2412-C-3900.CFFEX,3");
     QTest::newRow("ten parts") << QStringLiteral("a|b|c|d|e|f|g|h|i|4001//x,1") << QStringLiteral("x,1");
-    QTest::newRow("nine parts: the whole string")
-        << QStringLiteral("4001//a|b|c|d|e|f|g|h|i") << QStringLiteral("a|b|c|d|e|f|g|h|i");
+    // The whole string goes to the tabbed widget, whose field 2 then holds "|": no page writes that, so the
+    // part is dropped rather than written back into the panel's string.
+    QTest::newRow("nine parts: the whole string") << QStringLiteral("4001//a|b|c|d|e|f|g|h|i") << QString();
 }
 
 void TestPanel::setParamTakesTheTenthPartOfLongStrings()
