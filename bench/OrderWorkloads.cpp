@@ -81,14 +81,13 @@ const std::vector<int> kSizes{1, 100, 1000};
 
 const bool registered = [] {
     WorkloadCatalogue& catalogue = WorkloadCatalogue::instance();
-    catalogue.add({"place/split", kSizes, 0.0, "doOperation, total in lots split over N accounts"},
+    catalogue.add({"place/split", kSizes, "doOperation, total in lots split over N accounts"},
                   [](benchmark::State& state) { doOperation(state, Mode::Split); },
                   [](benchmark::State& state) { directPlacement(state, Mode::Split); });
-    catalogue.add({"place/per-account", kSizes, 0.0, "doOperation, 10% of each account's can-order volume"},
+    catalogue.add({"place/per-account", kSizes, "doOperation, 10% of each account's can-order volume"},
                   [](benchmark::State& state) { doOperation(state, Mode::PerAccount); },
                   [](benchmark::State& state) { directPlacement(state, Mode::PerAccount); });
-    catalogue.add({"button-1052/split", kSizes, 0.0, "event 1052: pre-order checks, then doOperation",
-                   "place/split"},
+    catalogue.add({"button-1052/split", kSizes, "event 1052: pre-order checks, then doOperation", 0.0, "place/split"},
                   [](benchmark::State& state) { orderButton(state, Mode::Split); });
     return true;
 }();

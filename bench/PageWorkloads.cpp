@@ -102,9 +102,9 @@ void calculatorAlone(benchmark::State& state)
 
 const bool registered = [] {
     WorkloadCatalogue& catalogue = WorkloadCatalogue::instance();
-    catalogue.add({"split-preview", {kAccounts}, 0.0, "splitVolume() with N ticked accounts"}, splitPreview,
+    catalogue.add({"split-preview", {kAccounts}, "splitVolume() with N ticked accounts"}, splitPreview,
                   splitterAlone);
-    catalogue.add({"can-order-numbers", {kAccounts}, 0.0, "updateCanOrderNum() for N listed accounts"},
+    catalogue.add({"can-order-numbers", {kAccounts}, "updateCanOrderNum() for N listed accounts"},
                   canOrderNumbers, calculatorAlone);
     return true;
 }();

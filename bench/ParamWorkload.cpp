@@ -27,6 +27,6 @@ void roundTrip(benchmark::State& state)
 }
 
 const bool registered = WorkloadCatalogue::instance().add(
-    {"param/round-trip", {}, 0.0, "panel param(), setParam(param()), param()"}, roundTrip);
+    {"param/round-trip", {}, "panel param(), setParam(param()), param()"}, roundTrip);
 
 } // namespace

@@ -115,10 +115,10 @@ void traditionalPageWidgets(benchmark::State& state)
 
 const bool registered = [] {
     WorkloadCatalogue& catalogue = WorkloadCatalogue::instance();
-    catalogue.add({"quote/standard-page", {}, kBudgetMicros, "onPriceData of the visible standard page"},
+    catalogue.add({"quote/standard-page", {}, "onPriceData of the visible standard page", kBudgetMicros},
                   standardPage, standardPageWidgets);
-    catalogue.add({"quote/traditional-follow", {}, kBudgetMicros,
-                   "onPriceData of the traditional page in follow-market mode"},
+    catalogue.add({"quote/traditional-follow", {}, "onPriceData of the traditional page in follow-market mode",
+                   kBudgetMicros},
                   traditionalPage, traditionalPageWidgets);
     return true;
 }();

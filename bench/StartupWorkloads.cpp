@@ -52,10 +52,10 @@ void firstSwitch(benchmark::State& state, int layout)
 
 const bool registered = [] {
     WorkloadCatalogue& catalogue = WorkloadCatalogue::instance();
-    catalogue.add({"start/panel", {}, kBudgetMicros, "construct the panel, show it offscreen"}, coldStart);
-    catalogue.add({"start/switch-institutional", {}, kBudgetMicros, "first switch to the institutional layout"},
+    catalogue.add({"start/panel", {}, "construct the panel, show it offscreen", kBudgetMicros}, coldStart);
+    catalogue.add({"start/switch-institutional", {}, "first switch to the institutional layout", kBudgetMicros},
                   [](benchmark::State& state) { firstSwitch(state, 1); });
-    catalogue.add({"start/switch-traditional", {}, kBudgetMicros, "first switch to the traditional layout"},
+    catalogue.add({"start/switch-traditional", {}, "first switch to the traditional layout", kBudgetMicros},
                   [](benchmark::State& state) { firstSwitch(state, 2); });
     return true;
 }();

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The measured workloads of the module, each registered with Google Benchmark beside its floor: the host work
@@ -14,14 +15,22 @@
 // "place/split~floor/1000".
 struct Workload
 {
-    std::string name;
-    std::vector<int> sizes;      // the N the workload is run for; empty: run once, without N
-    double budgetMicros = 0.0;   // 0: no absolute budget
-    std::string note;            // what is measured, in a few words
-    std::string floorOf;         // the workload whose floor this one shares; empty: its own floor, if any
-    bool hasFloor = false;       // set by WorkloadCatalogue::add
+    Workload(std::string name, std::vector<int> sizes, std::string note, double budgetMicros = 0.0,
+             std::string floorOf = std::string())
+        : name(std::move(name)), sizes(std::move(sizes)), note(std::move(note)), budgetMicros(budgetMicros),
+          floorOf(std::move(floorOf))
+    {
+    }
+
     // The benchmark name of the floor this workload is compared with.
     std::string floorBenchmark() const;
+
+    std::string name;
+    std::vector<int> sizes;      // the N the workload is run for; empty: run once, without N
+    std::string note;            // what is measured, in a few words
+    double budgetMicros = 0.0;   // 0: no absolute budget
+    std::string floorOf;         // the workload whose floor this one shares; empty: its own floor, if any
+    bool hasFloor = false;       // set by WorkloadCatalogue::add
 };
 
 class WorkloadCatalogue

@@ -515,12 +515,7 @@ bool COperationFutureOptionWidget::handleEvent(int event, int p1, int p2, QStrin
             m_accountsWidget->setCanOrderNum(text.toStdString(), *static_cast<CCanOrderNum*>(data));
         return true;
     case kEventAccountsSelection:
-        if (m_accountsWidget) {
-            changeSelectedAccounts(m_accountsWidget->getSelectedAccounts());
-            updateSplit();
-            calcCanOrderNum();
-            m_accountsWidget->updateStatData();
-        }
+        applyAccountsSelection();
         return true;
     case kEventRefreshSplit:
         updateSplit();
@@ -625,8 +620,21 @@ void COperationFutureOptionWidget::closePosition(TC::CPositionParam position)
     if (m_currentTab == kTabRenew || m_currentTab == kTabHedge)
         setCurrentOperationType(kTabOpenClose);
     setSelectStock(position.m_stockCode);
-    if (m_accountsWidget && position.m_account)
+    if (m_accountsWidget && position.m_account) {
         m_accountsWidget->setSelectedAccount(QString::fromStdString(position.m_account->getKey()), true);
+        // Selecting from code delivers no selection event: the pages learn of it here.
+        applyAccountsSelection();
+    }
+}
+
+void COperationFutureOptionWidget::applyAccountsSelection()
+{
+    if (!m_accountsWidget)
+        return;
+    changeSelectedAccounts(m_accountsWidget->getSelectedAccounts());
+    updateSplit();
+    calcCanOrderNum();
+    m_accountsWidget->updateStatData();
 }
 
 void COperationFutureOptionWidget::changeSelectedAccounts(const QVector<QString>& accounts)
@@ -719,8 +727,12 @@ void COperationFutureOptionWidget::setSingleCommand(std::string key)
     if (!hasTab(tab))
         return;
     setCurrentOperationType(tab);
-    if (m_accountsWidget)
+    if (m_accountsWidget) {
         m_accountsWidget->resetByCommand(command);
+        // The command's accounts are selected from code, which delivers no selection event: the pages must
+        // learn of them before the command is bound, or its orders would go out for no account.
+        changeSelectedAccounts(m_accountsWidget->getSelectedAccounts());
+    }
 
     switch (tab) {
     case kTabExercise:

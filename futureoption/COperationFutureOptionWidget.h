@@ -83,6 +83,8 @@ private:
     void ensureSubWidgets();
     void showCurrentOperation();
     void setOpenCloseChromeVisible(bool visible);
+    // Hands the accounts widget's selection to the pages and refreshes the split and can-order numbers.
+    void applyAccountsSelection();
     void saveAccountsSettings();
     void loadAccountsSettings();
     void handleTabClicked(int operationTab);

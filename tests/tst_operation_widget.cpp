@@ -9,6 +9,7 @@
 #include "host/ordering/COpFutureHedgeWidget.h"
 #include "host/ordering/COpFutureRenewWidget.h"
 #include "host/ordering/COperationPushButtonGroup.h"
+#include "host/ordering/COpFOSpeculationButtonsBar.h"
 #include "host/ordering/CQuotesPricesList.h"
 #include "host/services/CCanOrderNum.h"
 #include "host/toolkit/CPushButton.h"
@@ -102,6 +103,7 @@ private slots:
     void closePositionLeavesRenewAndHedgeTabs();
     void commandRouting_data();
     void commandRouting();
+    void workedCommandOrdersForItsAccounts();
 };
 
 void TestOperationWidget::init()
@@ -484,6 +486,27 @@ void TestOperationWidget::commandRouting()
 
     widget.setSingleCommand("no such command");
     QCOMPARE(widget.currentOperationType(), tab);
+}
+
+void TestOperationWidget::workedCommandOrdersForItsAccounts()
+{
+    SimFixture sim;
+    sim.setCurrentUser(200);
+    sim.addCommand(QStringLiteral("cmd"),
+                   {sim.commandLine(QStringLiteral("A2"), QStringLiteral("rb2501"), 0, 4, DBL_MAX, 3500.0, 11)});
+    COperationFutureOptionWidget widget(nullptr);
+    widget.show();
+    widget.setSingleCommand("cmd");
+
+    // Nobody ticked an account: the command's own accounts are the page's selection.
+    auto* bar = widget.standardPage()->findChild<TC::COpFOSpeculationButtonsBar*>();
+    QVERIFY(bar && bar->orderButton(0));
+    QTest::mouseClick(bar->orderButton(0), Qt::LeftButton);
+    QCOMPARE(sim.messageTexts(), QStringList());
+    const QVariantList records = sim.lastRecords(QStringLiteral("placeCommands")) + sim.lastRecords(QStringLiteral("placeTasks"));
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records.at(0).toMap().value(QStringLiteral("account")).toString(), QStringLiteral("A2"));
+    QCOMPARE(records.at(0).toMap().value(QStringLiteral("volume")).toLongLong(), 4LL);
 }
 
 QTEST_MAIN(TestOperationWidget)
