@@ -24,6 +24,12 @@ extern "C" const char* __asan_default_options()
     return "detect_leaks=0";
 }
 
+// Every undefined-behaviour report stops the run, but the ones ubsan.supp lists (see there).
+extern "C" const char* __ubsan_default_options()
+{
+    return "print_stacktrace=1:halt_on_error=1:suppressions=" FO_FUZZ_UBSAN_SUPPRESSIONS;
+}
+
 namespace {
 
 bool g_strict = false;
