@@ -9,6 +9,11 @@ double microsOf(double value, benchmark::TimeUnit unit)
 
 } // namespace
 
+MedianCollector::MedianCollector(bool color)
+    : benchmark::ConsoleReporter(color ? OO_ColorTabular : OO_Tabular)
+{
+}
+
 void MedianCollector::ReportRuns(const std::vector<Run>& runs)
 {
     benchmark::ConsoleReporter::ReportRuns(runs);

@@ -21,6 +21,9 @@ public:
     // Benchmark family name and argument ("" without argument).
     using Key = std::pair<std::string, std::string>;
 
+    // `color`: the console lines in colour.
+    explicit MedianCollector(bool color);
+
     void ReportRuns(const std::vector<Run>& runs) override;
 
     // Null when the benchmark did not run (filtered out).

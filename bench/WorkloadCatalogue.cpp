@@ -3,7 +3,7 @@
 namespace {
 
 // Medians of a few repetitions: the machine the figures come from is usually shared.
-constexpr int kRepetitions = 5;
+constexpr int kRepetitions = 7;
 constexpr double kMinSecondsPerRepetition = 0.1;
 
 } // namespace

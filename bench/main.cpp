@@ -14,8 +14,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -29,6 +33,16 @@ void prepareEnvironment(QTemporaryDir& runtimeDir)
                                                      | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
     }
+}
+
+// Colour on a terminal, unless --benchmark_color says otherwise.
+bool consoleColor(const std::vector<char*>& arguments)
+{
+    for (const char* argument : arguments) {
+        if (argument && std::strncmp(argument, "--benchmark_color=", 18) == 0)
+            return std::strcmp(argument + 18, "true") == 0 || std::strcmp(argument + 18, "yes") == 0;
+    }
+    return isatty(STDOUT_FILENO) != 0;
 }
 
 QString resultsPath()
@@ -48,8 +62,20 @@ int main(int argc, char** argv)
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // Repetitions of all workloads and floors run in random order, so that a workload and its floor share the
+    // machine's ups and downs instead of meeting them one after the other (unless the caller says otherwise).
+    std::vector<char*> arguments(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    const bool interleavingChosen = std::any_of(arguments.begin(), arguments.end(), [](const char* argument) {
+        return std::strncmp(argument, "--benchmark_enable_random_interleaving", 38) == 0;
+    });
+    if (!interleavingChosen)
+        arguments.insert(arguments.begin() + 1, interleave);
+    const bool color = consoleColor(arguments);
+    int benchmarkArgc = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    benchmark::Initialize(&benchmarkArgc, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(benchmarkArgc, arguments.data()))
         return 1;
 
     // The terminal writes its information lines; here they go to an appender that drops them, so that the
@@ -57,7 +83,7 @@ int main(int argc, char** argv)
     const auto silentAppender = std::make_shared<utils::CLogCaptureAppender>([](const utils::CLogLine&) {});
     g_QPStdLogger->addAppender(silentAppender);
 
-    MedianCollector collector;
+    MedianCollector collector(color);
     benchmark::RunSpecifiedBenchmarks(&collector);
     BenchMarket::releaseAll();
 

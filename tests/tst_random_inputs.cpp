@@ -254,15 +254,14 @@ void TstRandomInputs::parameterStringsReachAFixedPoint_data()
 {
     QTest::addColumn<QString>("level");
     QTest::addColumn<int>("count");
-    // Separators of the enclosing levels that the level promises never to write. The pages and the tabbed
-    // widget make no such promise: they write back an instrument code, and keep a setting of a page not yet
-    // created, as they were given.
+    // Separators of the enclosing levels, which a level never writes: a string holding one would be cut apart
+    // when the enclosing level reads it back.
     QTest::addColumn<QString>("forbidden");
 
     QTest::newRow("panel") << "panel" << 400 << QString();
-    QTest::newRow("tabbed widget") << "tabs" << 400 << QString();
-    QTest::newRow("standard page") << "standard" << 1500 << QString();
-    QTest::newRow("institutional page") << "institutional" << 1500 << QString();
+    QTest::newRow("tabbed widget") << "tabs" << 400 << QStringLiteral("|");
+    QTest::newRow("standard page") << "standard" << 1500 << QStringLiteral("|/");
+    QTest::newRow("institutional page") << "institutional" << 1500 << QStringLiteral("|/");
     QTest::newRow("accounts widget") << "accounts" << 4000 << QStringLiteral("|/;");
     QTest::newRow("parameter table") << "table" << 6000 << QStringLiteral("|/;");
     QTest::newRow("buttons bar") << "bar" << 6000 << QStringLiteral("|/;");
