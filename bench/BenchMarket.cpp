@@ -8,7 +8,6 @@
 #include "host/ordering/CCodeOrderParamTable.h"
 #include "host/ordering/COpAccountsWidget.h"
 #include "host/ordering/CQuotesPricesList.h"
-#include "host/toolkit/CParameterCell.h"
 
 #include <QApplication>
 #include <QStringList>

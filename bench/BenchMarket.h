@@ -16,10 +16,6 @@ class COperationFutureOptionWidget;
 class CQuotesPricesList;
 } // namespace TC
 
-namespace ZR {
-class CParameterCell;
-}
-
 // A simulated terminal with one instrument (IF2412.CFFEX at 3900) and `accounts` futures-options accounts,
 // each with funds and long and short positions, and a docked panel shown offscreen in which every account is
 // ticked and IF2412 is the instrument of the current layout's page.

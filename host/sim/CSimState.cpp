@@ -130,20 +130,20 @@ boost::shared_ptr<TC::CAccount> CSimState::addAccount(const TC::CAccount& accoun
     added.data = boost::make_shared<qpservice::CAccountData>();
     added.data->m_info = added.identity;
     added.loginStatus = loginStatus;
-    auto same = std::find_if(m_accounts.begin(), m_accounts.end(),
-                             [&](const Account& known) { return known.identity->m_key == account.m_key; });
-    if (same != m_accounts.end())
-        *same = added;
-    else
+    const auto same = m_accountIndex.find(account.m_key);
+    if (same != m_accountIndex.end()) {
+        m_accounts[same->second] = added;
+    } else {
+        m_accountIndex.emplace(account.m_key, m_accounts.size());
         m_accounts.push_back(added);
+    }
     return added.identity;
 }
 
 const CSimState::Account* CSimState::findAccount(const std::string& key) const
 {
-    auto found = std::find_if(m_accounts.begin(), m_accounts.end(),
-                              [&](const Account& known) { return known.identity->m_key == key; });
-    return found == m_accounts.end() ? nullptr : &*found;
+    const auto found = m_accountIndex.find(key);
+    return found == m_accountIndex.end() ? nullptr : &m_accounts[found->second];
 }
 
 CSimState::Account* CSimState::findAccount(const std::string& key)

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace sim {
@@ -171,6 +172,7 @@ private:
     std::map<QString, boost::shared_ptr<TC::CPriceData>> m_quotes;
     std::shared_ptr<CQuoteFeed> m_quoteFeed;
     std::vector<Account> m_accounts;
+    std::unordered_map<std::string, std::size_t> m_accountIndex;   // account key -> position in m_accounts
     std::shared_ptr<CAccountDataFeed> m_accountDataFeed;
     std::vector<std::unique_ptr<TC::CUserConfig>> m_users;
     std::string m_currentUserId;
