@@ -84,6 +84,11 @@ bool CTradeClient::placeTasks(boost::shared_ptr<CPlaceTasksParameter> batch, boo
                                  terminal->state().placeTasksAnswer());
 }
 
+QString CTradeClient::lastRefusalReason() const
+{
+    return sim::CSimTerminal::current()->lastRefusalReason();
+}
+
 void CTradeClient::request(const boost::shared_ptr<qpservice::CPrepreInstrumentReq>& req,
                            const boost::function<void()>& onDone, int p1, int p2)
 {

@@ -8,6 +8,7 @@
 
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
+#include <QString>
 #include <QtGlobal>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ public:
     // matching command lines. Returns false when the terminal refuses the batch.
     bool placeCommands(boost::shared_ptr<CPlaceCommandParameter>& batch);
     bool placeTasks(boost::shared_ptr<CPlaceTasksParameter> batch, bool manual);
+    // Why the terminal refused the last batch (empty when it gave no reason or accepted it).
+    QString lastRefusalReason() const;
     // Service request: prepare an instrument on an account (journal "prepareInstrument"). No answer awaited.
     void request(const boost::shared_ptr<qpservice::CPrepreInstrumentReq>& req,
                  const boost::function<void()>& onDone, int p1, int p2);

@@ -39,6 +39,12 @@ public:
     bool acceptBatch(const QString& kind, QVariantMap fields, const std::string& commandKey,
                      const std::vector<qpservice::CCodeOrderParam>& records, bool stateAnswer);
 
+    // Why the last batch was refused, for the person at the panel; empty when it was accepted or refused without
+    // a reason. A refusing party (the accept hook, the simulated risk checks) states it with setRefusalReason
+    // while the batch is being taken; acceptBatch journals it with the refusal.
+    QString lastRefusalReason() const { return m_lastRefusalReason; }
+    void setRefusalReason(const QString& reason) { m_pendingRefusalReason = reason; }
+
 signals:
     // An accepted batch, as journalled ("placeCommands" or "placeTasks").
     void batchAccepted(const QString& kind, const QVariantMap& fields);
@@ -46,6 +52,8 @@ signals:
 private:
     CJournal m_journal;
     std::unique_ptr<CSimState> m_state;
+    QString m_pendingRefusalReason;
+    QString m_lastRefusalReason;
 };
 
 } // namespace sim
