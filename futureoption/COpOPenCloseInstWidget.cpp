@@ -247,8 +247,7 @@ void COpOPenCloseInstWidget::updateTradingEnabled()
 {
     if (!m_dispatchMode)
         return;
-    const CUserConfig* config = getUserConfig();
-    const bool allowed = config && config->hasTraderTradingAuth();
+    const bool allowed = isTradingAllowed();
     if (m_paramTable)
         m_paramTable->setEnabled(allowed);
     if (m_orderTypeCombo)
@@ -343,8 +342,7 @@ void COpOPenCloseInstWidget::setStockCode(const QString& code)
 void COpOPenCloseInstWidget::setSelectedAccounts(QVector<QString> accounts)
 {
     m_selectedAccounts = accounts;
-    if (m_quotesPricesList && m_quotesPricesList->selectCodeWidget())
-        m_quotesPricesList->selectCodeWidget()->setEnableAll();
+    enableCodeEntryUnlessLocked();
     if (m_singleCodeOrderWidget)
         m_singleCodeOrderWidget->changeSelectedAccounts(m_selectedAccounts);
 }

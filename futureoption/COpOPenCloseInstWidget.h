@@ -76,7 +76,7 @@ private:
     double totalValue() const;
     // The quantity the order form sizes its margin by: lots or money as entered, the largest quantity for a
     // percentage, 0 for an empty cell.
-    qint64 formQuantity() const;
+    qint64 formQuantity() const override;
     void handleTotalCellEdit(int event);
     void handlePriceCellEdit(int event);
 

@@ -168,8 +168,7 @@ void COpOPenCloseWidget::updateTradingEnabled()
 {
     if (!m_dispatchMode)
         return;
-    const CUserConfig* config = getUserConfig();
-    const bool allowed = config && config->hasTraderTradingAuth();
+    const bool allowed = isTradingAllowed();
     if (m_speculationButtonsBar) {
         m_speculationButtonsBar->setEnabled(allowed);
         m_speculationButtonsBar->updateButtonsBarUi(allowed);
@@ -196,8 +195,7 @@ void COpOPenCloseWidget::setStockCode(const QString& code)
 void COpOPenCloseWidget::setSelectedAccounts(QVector<QString> accounts)
 {
     m_selectedAccounts = accounts;
-    if (m_quotesPricesList && m_quotesPricesList->selectCodeWidget())
-        m_quotesPricesList->selectCodeWidget()->setEnableAll();
+    enableCodeEntryUnlessLocked();
     if (!isSplitVisible())
         updatePercentToQuantityCell();
     if (m_singleCodeOrderWidget)

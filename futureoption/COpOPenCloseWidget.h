@@ -54,7 +54,7 @@ private:
     void createPriceCell();
     // The quantity the order form shows its margin for: the cell's lots or money, the largest value for a
     // percentage, 0 for an empty cell.
-    qint64 formQuantity() const;
+    qint64 formQuantity() const override;
     void handleCellEdited(int event, int source);
     void handleUnitChanged();
     void handleOperationChanged(int operation);

@@ -268,8 +268,11 @@ void COperationFutureOptionWidget::saveAccountsSettings()
 
 void COperationFutureOptionWidget::loadAccountsSettings()
 {
-    if (m_accountsWidget)
-        m_accountsWidget->setParam(m_accountsSettings.value(m_currentTab));
+    if (!m_accountsWidget)
+        return;
+    m_accountsWidget->setParam(m_accountsSettings.value(m_currentTab));
+    // The settings tick accounts from code, which delivers no selection event: the pages learn of it here.
+    changeSelectedAccounts(m_accountsWidget->getSelectedAccounts());
 }
 
 void COperationFutureOptionWidget::setCurrentOperationType(int operationTab)
@@ -569,7 +572,8 @@ void COperationFutureOptionWidget::setParam(const QString& text)
 
     if (present(kFieldLayout) && !fields.at(kFieldLayout).isEmpty()) {
         const int layout = fields.at(kFieldLayout).toInt();
-        if (layout < kUiTraditional)
+        // Only the standard and institutional layouts are restored; other values are no layout at all.
+        if (layout == kUiStandard || layout == kUiInstitutional)
             switchTradeUi(layout);
     }
     if (!m_openCloseInstWidget)
@@ -596,8 +600,10 @@ void COperationFutureOptionWidget::setParam(const QString& text)
         const QStringList parts = fields.at(kFieldAccounts).split(QStringLiteral(";"), Qt::KeepEmptyParts);
         for (int i = 0; i < parts.size() && i < int(std::size(kTabs)); ++i)
             m_accountsSettings[kTabs[i]] = pagePart(parts, i);
-        if (m_accountsWidget)
+        if (m_accountsWidget) {
             m_accountsWidget->setParam(m_accountsSettings.value(m_currentTab));
+            applyAccountsSelection();
+        }
     }
 }
 
@@ -621,7 +627,14 @@ void COperationFutureOptionWidget::closePosition(TC::CPositionParam position)
         setCurrentOperationType(kTabOpenClose);
     setSelectStock(position.m_stockCode);
     if (m_accountsWidget && position.m_account) {
-        m_accountsWidget->setSelectedAccount(QString::fromStdString(position.m_account->getKey()), true);
+        // A close concerns the position's account alone: a close spread over other accounts would order for
+        // accounts that hold nothing of it.
+        const QString positionAccount = QString::fromStdString(position.m_account->getKey());
+        for (const QString& key : m_accountsWidget->getSelectedAccounts()) {
+            if (key != positionAccount)
+                m_accountsWidget->setSelectedAccount(key, false);
+        }
+        m_accountsWidget->setSelectedAccount(positionAccount, true);
         // Selecting from code delivers no selection event: the pages learn of it here.
         applyAccountsSelection();
     }

@@ -9,6 +9,7 @@
 #include "host/ordering/COpFOSpeculationButtonsBar.h"
 #include "host/ordering/COpSingleCodeOrderWidgetNew.h"
 #include "host/ordering/CQuotesPricesList.h"
+#include "host/ordering/CSelectCodeWidget.h"
 #include "host/services/CCanOrderNum.h"
 #include "host/services/CExchangeClient.h"
 #include "host/services/CMsgService.h"
@@ -351,7 +352,10 @@ void IBaseOpenCloseWidget::loadCommand(const boost::shared_ptr<qpservice::COrder
     if (m_speculationButtonsBar) {
         if (command->m_specBarType != 0)
             m_speculationButtonsBar->setBarType(command->m_specBarType);
+        // The command is what lets a dispatcher order: its buttons take clicks, whatever the trading right
+        // made of them.
         m_speculationButtonsBar->setEnabled(true);
+        m_speculationButtonsBar->updateButtonsBarUi(true);
         m_speculationButtonsBar->setOperationType(line.m_operationType);
         m_speculationButtonsBar->setHedgeFlag(line.m_hedgeFlag);
     }
@@ -367,7 +371,25 @@ void IBaseOpenCloseWidget::loadCommand(const boost::shared_ptr<qpservice::COrder
         m_priceCell->setEnabled(line.m_priceType == qpservice::kPriceSpecified);
     if (m_accountsWidget)
         m_accountsWidget->resetDispatchUserUi(false);
+    showLoadedCommand();
     splitVolume();
+}
+
+void IBaseOpenCloseWidget::showLoadedCommand()
+{
+    // Values set from code deliver no event: the bar and the form are told what the user's choices would
+    // have told them.
+    if (m_speculationButtonsBar && m_paramTable) {
+        const bool entered = m_paramTable->priceType() == qpservice::kPriceSpecified;
+        m_speculationButtonsBar->setPriceType(m_paramTable->priceType());
+        m_speculationButtonsBar->setOrderType(m_paramTable->orderType());
+        // An entered price is the order's price; any other price type is taken from the quote at the press.
+        m_speculationButtonsBar->setAdjustedPrice(entered && m_priceCell ? m_priceCell->toDouble() : utils::kNoValue);
+    }
+    if (m_singleCodeOrderWidget && m_totalCell) {
+        m_singleCodeOrderWidget->setQuantity(formQuantity());
+        m_singleCodeOrderWidget->showOrderType();
+    }
 }
 
 void IBaseOpenCloseWidget::resetForDispatch()
@@ -383,6 +405,25 @@ void IBaseOpenCloseWidget::resetForDispatch()
         m_accountsWidget->resetDispatchUserUi(true);
     if (m_paramTable)
         m_paramTable->setDropListEnable(true);
+}
+
+bool IBaseOpenCloseWidget::isTradingAllowed() const
+{
+    if (!m_dispatchMode)
+        return true;
+    const CUserConfig* config = getUserConfig();
+    return config && config->hasTraderTradingAuth();
+}
+
+bool IBaseOpenCloseWidget::isEntryLocked() const
+{
+    return !m_commandKey.empty() || !isTradingAllowed();
+}
+
+void IBaseOpenCloseWidget::enableCodeEntryUnlessLocked()
+{
+    if (!isEntryLocked() && m_quotesPricesList && m_quotesPricesList->selectCodeWidget())
+        m_quotesPricesList->selectCodeWidget()->setEnableAll();
 }
 
 bool IBaseOpenCloseWidget::isZeroTotalExempt() const

@@ -147,6 +147,9 @@ protected:
     virtual bool usesPerAccountVolumes(EVolumeUse use) const;
     virtual void fillCommandBatchExtras(TC::CPlaceCommandParameter& batch) const;
     virtual void applyCommandVolume(const qpservice::COrderCommand& command, qint64 orderableLots);
+    // The quantity the order form sizes its margin by: lots or money as entered, the largest quantity for a
+    // percentage, 0 for an empty cell.
+    virtual qint64 formQuantity() const = 0;
 
     // Event 1052 of the buttons bar: debug and info lines, checks, then placement or the checks' message.
     void handleOrderButton(qpservice::EOperationType operation);
@@ -201,6 +204,14 @@ protected:
         const IBaseOpenCloseWidget& m_page;
     };
 
+    // Whether the user's rights let a dispatching user (type 200) trade; every other user trades.
+    bool isTradingAllowed() const;
+    // Whether the entry is locked: a dispatching user without the trading right, or a bound command (workable
+    // or not). A change of the accounts' selection never unlocks it.
+    bool isEntryLocked() const;
+    // A change of the accounts' selection makes the code box usable again, unless the entry is locked.
+    void enableCodeEntryUnlessLocked();
+
     // Shows the last known quote of m_stockCode and subscribes to its quotes (replacing the subscription).
     void subscribeQuotes();
     // m_stockCode as the page's parameter string keeps it: empty when the code holds a separator of the
@@ -240,6 +251,9 @@ private:
                                                                const qpservice::CInstrumentDetail& instrument);
     void lockEntryForCommand();
     void loadCommand(const boost::shared_ptr<qpservice::COrderCommand>& command);
+    // After a command loaded: the buttons bar and the order form show the price type, order type and quantity
+    // the order will carry.
+    void showLoadedCommand();
 
     mutable int m_discountCacheDepth = 0;
     mutable std::optional<QMap<std::string, double>> m_discountRatios;

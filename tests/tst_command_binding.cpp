@@ -8,9 +8,12 @@
 #include "host/ordering/CQuotesPricesList.h"
 #include "host/ordering/CSelectCodeWidget.h"
 #include "host/toolkit/CParameterCell.h"
+#include "host/toolkit/CSimpleTextWidget.h"
 #include "tests/support/OpenClosePageHost.h"
 #include "tests/support/SimFixture.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -47,6 +50,9 @@ private slots:
     void accountOutsideCommandRefused();
     void resetForDispatch_data();
     void resetForDispatch();
+    void dispatcherPressesAfterBinding();
+    void boundCommandShowsWhatWillBeOrdered_data();
+    void boundCommandShowsWhatWillBeOrdered();
 
 private:
     OpenClosePageHost& host();
@@ -242,6 +248,66 @@ void TstCommandBinding::resetForDispatch()
     const bool before = host().bar()->isEnabled();
     host().page()->setEnableCmdOrder("cmd", !before);
     QCOMPARE(host().bar()->isEnabled(), unbound ? before : !before);
+}
+
+void TstCommandBinding::dispatcherPressesAfterBinding()
+{
+    m_sim->setCurrentUser(200, dispatcherRights(false));
+    m_sim->addCommand("cmd", {m_sim->commandLine("A1", kIF, 0, 10, DBL_MAX, 3900)});
+    QVERIFY(!host().bar()->orderButton(0)->isEnabled());
+    host().tickAccount("A1");
+    host().page()->setCommand("cmd");
+
+    host().clickOrderButton(0);
+
+    QCOMPARE(m_sim->messageTexts(), QStringList());
+    const QVariantList records = m_sim->lastRecords("placeTasks");
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records.at(0).toMap().value("volume").toLongLong(), 10LL);
+    // Ending the binding takes the right away again.
+    QVERIFY(host().page()->handleEvent(1307, 0, 0, QString(), nullptr));
+    QVERIFY(!host().bar()->orderButton(0)->isEnabled());
+}
+
+void TstCommandBinding::boundCommandShowsWhatWillBeOrdered_data()
+{
+    QTest::addColumn<int>("priceType");
+    QTest::addColumn<QString>("barInfo");
+    QTest::addColumn<QString>("margin");
+
+    // 2 lots of IF2412 (multiple 300, margin rate 0.1): 3900 × 300 × 0.1 × 2.
+    QTest::newRow("entered price") << 11 << QStringLiteral("指定价 保证金 委托价 3900") << QStringLiteral("保证金 234,000.00");
+    // The opponent price of buying is the ask, 3900.2.
+    QTest::newRow("opponent price") << 1 << QStringLiteral("对手价 保证金 委托价 --")
+                                    << QStringLiteral("保证金 234,012.00");
+}
+
+void TstCommandBinding::boundCommandShowsWhatWillBeOrdered()
+{
+    QFETCH(int, priceType);
+    QFETCH(QString, barInfo);
+    QFETCH(QString, margin);
+    m_sim->addCommand("cmd", {m_sim->commandLine("A1", kIF, 0, 2, DBL_MAX, 3900, priceType)});
+    host().tickAccount("A1");
+    host().choosePriceType(priceType == 11 ? 1 : 11);
+    host().page()->setCommand("cmd");
+    QTest::qWait(0);
+
+    QCOMPARE(host().table()->priceType(), priceType);
+    QCOMPARE(host().table()->priceTypeChoice()->currentData().toInt(), priceType);
+    QCOMPARE(host().bar()->infoText(), barInfo);
+    const auto texts = host().page()->findChildren<ZR::CSimpleTextWidget*>();
+    QStringList margins;
+    for (const ZR::CSimpleTextWidget* text : texts) {
+        if (text->isClickable())
+            margins << text->text();
+    }
+    QCOMPARE(margins, QStringList{margin});
+
+    host().clickOrderButton(0);
+    const QVariantList records = m_sim->lastRecords("placeCommands");
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records.at(0).toMap().value("priceType").toInt(), priceType);
 }
 
 QTEST_MAIN(TstCommandBinding)

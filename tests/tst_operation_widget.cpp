@@ -2,8 +2,11 @@
 // "/"-separated parameter string and the routing of host calls, events and commands to the current page.
 
 #include "futureoption/COpFutureOptionTraditionalWidget.h"
+#include "futureoption/COpOPenCloseInstWidget.h"
 #include "futureoption/COpOPenCloseWidget.h"
 #include "futureoption/COperationFutureOptionWidget.h"
+#include "host/ordering/CCodeOrderParamTable.h"
+#include "host/ordering/COpAccountsTableModel.h"
 #include "host/ordering/COpAccountsWidget.h"
 #include "host/ordering/COpExerciseWidget.h"
 #include "host/ordering/COpFutureHedgeWidget.h"
@@ -11,12 +14,18 @@
 #include "host/ordering/COperationPushButtonGroup.h"
 #include "host/ordering/COpFOSpeculationButtonsBar.h"
 #include "host/ordering/CQuotesPricesList.h"
+#include "host/ordering/CSelectCodeWidget.h"
 #include "host/services/CCanOrderNum.h"
+#include "host/toolkit/CComboBox.h"
+#include "host/toolkit/CParameterCell.h"
 #include "host/toolkit/CPushButton.h"
 #include "host/toolkit/CUiResource.h"
 #include "host/toolkit/CWidgetList.h"
 #include "support/SimFixture.h"
 
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QTableView>
 #include <QtTest>
 #include <cfloat>
 #include <memory>
@@ -68,6 +77,84 @@ void clickTab(COperationFutureOptionWidget& widget, int tab)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+// Acts as a user on the accounts widget and on the open/close page of the widget's current layout.
+class PageUser
+{
+public:
+    explicit PageUser(COperationFutureOptionWidget& widget) : m_widget(widget) {}
+
+    TC::IBaseOpenCloseWidget* page() const
+    {
+        if (m_widget.tradeUi() == 1)
+            return m_widget.institutionalPage();
+        return m_widget.standardPage();
+    }
+    // Space on the account's row: ticks an unticked account, unticks a ticked one.
+    void toggleAccount(const QString& key) const
+    {
+        const int row = m_widget.accountsWidget()->getDisplayedAccounts().indexOf(key);
+        QVERIFY2(row >= 0, qPrintable(key));
+        QTableView* view = m_widget.accountsWidget()->tableView();
+        view->setCurrentIndex(view->model()->index(row, TC::COpAccountsTableModel::kColumnAccount));
+        QTest::keyClick(view, Qt::Key_Space);
+    }
+    QLineEdit* codeEditor() const { return page()->m_quotesPricesList->selectCodeWidget()->lineEdit(); }
+    void typeCode(const QString& code) const
+    {
+        codeEditor()->selectAll();
+        QTest::keyClicks(codeEditor(), code);
+        QTest::keyClick(codeEditor(), Qt::Key_Return);
+    }
+    void typeTotal(const QString& text) const
+    {
+        ZR::CParameterCell* total = cell(0);
+        QVERIFY(total);
+        total->editor()->selectAll();
+        QTest::keyClicks(total->editor(), text);
+        QTest::keyClick(total->editor(), Qt::Key_Return);
+    }
+    QAbstractButton* orderButton(int operation) const
+    {
+        const auto* bar = page()->findChild<TC::COpFOSpeculationButtonsBar*>();
+        return bar ? bar->orderButton(operation) : nullptr;
+    }
+    void press(int operation) const
+    {
+        QAbstractButton* button = orderButton(operation);
+        QVERIFY2(button && button->isVisible() && button->isEnabled(), qPrintable(QString::number(operation)));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    ZR::CParameterCell* cell(int id) const
+    {
+        for (ZR::CParameterCell* each : page()->findChildren<ZR::CParameterCell*>()) {
+            if (each->id() == id)
+                return each;
+        }
+        return nullptr;
+    }
+    // Which parts of the entry take input: code box, parameter table, volume-policy combo, buttons bar, the
+    // bar's "买开" button.
+    QVector<bool> lockState() const
+    {
+        const auto* combo = page()->findChild<ZR::CComboBox*>();
+        return {codeEditor()->isEnabled(), page()->findChild<TC::CCodeOrderParamTable*>()->isEnabled(),
+                combo ? combo->isEnabled() : false, page()->findChild<TC::COpFOSpeculationButtonsBar*>()->isEnabled(),
+                orderButton(0)->isEnabled()};
+    }
+
+private:
+    COperationFutureOptionWidget& m_widget;
+};
+
+// The accounts of the last command batch's records, in order.
+QStringList orderedAccounts(SimFixture& sim)
+{
+    QStringList accounts;
+    for (const QVariant& record : sim.lastRecords(QStringLiteral("placeCommands")))
+        accounts << record.toMap().value(QStringLiteral("account")).toString();
+    return accounts;
+}
+
 TC::CUserRights rightsOf(bool accepterExecute, bool renewAuths)
 {
     TC::CUserRights rights = TC::CUserRights::all();
@@ -104,6 +191,15 @@ private slots:
     void commandRouting_data();
     void commandRouting();
     void workedCommandOrdersForItsAccounts();
+    void selectionsFromCodeReachTheOrderingPage_data();
+    void selectionsFromCodeReachTheOrderingPage();
+    void restoredSelectionOrders();
+    void closePositionTicksThePositionsAccountAlone_data();
+    void closePositionTicksThePositionsAccountAlone();
+    void handingOverASelectionNeverUnlocks_data();
+    void handingOverASelectionNeverUnlocks();
+    void restoredLayoutOutsideTheKnownOnesIsIgnored_data();
+    void restoredLayoutOutsideTheKnownOnesIsIgnored();
 };
 
 void TestOperationWidget::init()
@@ -507,6 +603,188 @@ void TestOperationWidget::workedCommandOrdersForItsAccounts()
     QCOMPARE(records.size(), 1);
     QCOMPARE(records.at(0).toMap().value(QStringLiteral("account")).toString(), QStringLiteral("A2"));
     QCOMPARE(records.at(0).toMap().value(QStringLiteral("volume")).toLongLong(), 4LL);
+}
+
+void TestOperationWidget::selectionsFromCodeReachTheOrderingPage_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("tab clicks") << "clicks";
+    QTest::newRow("host selects the tabs") << "host";
+    QTest::newRow("accounts part of a restored string") << "restore";
+}
+
+void TestOperationWidget::selectionsFromCodeReachTheOrderingPage()
+{
+    QFETCH(QString, how);
+    SimFixture sim;
+    COperationFutureOptionWidget widget(nullptr);
+    widget.resize(1000, 600);
+    widget.show();
+    const PageUser user(widget);
+    user.toggleAccount(QStringLiteral("A1"));
+    if (how == QLatin1String("restore")) {
+        const QString saved = widget.param();
+        user.toggleAccount(QStringLiteral("A1"));
+        user.toggleAccount(QStringLiteral("A3"));
+        widget.setParam(saved);
+    } else {
+        const auto select = [&](int tab) {
+            if (how == QLatin1String("clicks"))
+                clickTab(widget, tab);
+            else
+                widget.setCurrentOperationType(tab);
+        };
+        // A3 ticked as well on 行权; 开平 comes back with its own accounts, A1 alone.
+        select(4002);
+        user.toggleAccount(QStringLiteral("A3"));
+        select(4001);
+    }
+    QCOMPARE(widget.accountsWidget()->getSelectedAccounts(), QVector<QString>{QStringLiteral("A1")});
+
+    user.typeCode(QStringLiteral("IF2412.CFFEX"));
+    user.typeTotal(QStringLiteral("2"));
+    QCOMPARE(widget.accountsWidget()->splitVolumeOf("A1"), 2.0);
+    QCOMPARE(widget.accountsWidget()->splitVolumeOf("A3"), DBL_MAX);
+    user.press(0);
+
+    QCOMPARE(sim.messageTexts(), QStringList());
+    QCOMPARE(orderedAccounts(sim), QStringList{QStringLiteral("A1")});
+}
+
+void TestOperationWidget::restoredSelectionOrders()
+{
+    SimFixture sim;
+    QString saved;
+    {
+        COperationFutureOptionWidget before(nullptr);
+        before.resize(1000, 600);
+        before.show();
+        PageUser(before).toggleAccount(QStringLiteral("A2"));
+        saved = before.param();
+    }
+    COperationFutureOptionWidget widget(nullptr);
+    widget.resize(1000, 600);
+    widget.show();
+    widget.setParam(saved);
+    const PageUser user(widget);
+    QCOMPARE(widget.accountsWidget()->getSelectedAccounts(), QVector<QString>{QStringLiteral("A2")});
+
+    user.typeCode(QStringLiteral("rb2501.SHFE"));
+    user.typeTotal(QStringLiteral("3"));
+    QCOMPARE(widget.accountsWidget()->splitVolumeOf("A2"), 3.0);
+    user.press(0);
+
+    QCOMPARE(sim.messageTexts(), QStringList());
+    QCOMPARE(orderedAccounts(sim), QStringList{QStringLiteral("A2")});
+}
+
+void TestOperationWidget::closePositionTicksThePositionsAccountAlone_data()
+{
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<int>("loginStatus");
+    QTest::addColumn<QStringList>("ordered");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("logged in") << "A1" << 0 << QStringList{"A1"} << QStringList();
+    QTest::newRow("not logged in") << "A3" << 1 << QStringList() << QStringList{"账号 [账户三] 尚未登录, 无法下单!"};
+}
+
+void TestOperationWidget::closePositionTicksThePositionsAccountAlone()
+{
+    QFETCH(QString, account);
+    QFETCH(int, loginStatus);
+    QFETCH(QStringList, ordered);
+    QFETCH(QStringList, messages);
+    SimFixture sim;
+    sim.setLoginStatus(account, loginStatus);
+    COperationFutureOptionWidget widget(nullptr);
+    widget.resize(1000, 600);
+    widget.show();
+    const PageUser user(widget);
+    user.toggleAccount(QStringLiteral("A2"));
+    user.toggleAccount(QStringLiteral("A1"));
+    user.typeTotal(QStringLiteral("1"));
+
+    TC::CPositionParam position;
+    position.m_stockCode = QStringLiteral("IF2412.CFFEX");
+    position.m_account = sim.state().account(account.toStdString());
+    widget.closePosition(position);
+
+    QCOMPARE(widget.accountsWidget()->getSelectedAccounts(), QVector<QString>{account});
+    QCOMPARE(widget.accountsWidget()->splitVolumeOf("A2"), DBL_MAX);
+    user.press(7);
+    QCOMPARE(sim.messageTexts(), messages);
+    QCOMPARE(orderedAccounts(sim), ordered);
+}
+
+void TestOperationWidget::handingOverASelectionNeverUnlocks_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<int>("userType");
+    QTest::addColumn<int>("commandStatus");   // -1: no command; 1 does not qualify
+    for (int layout : {0, 1}) {
+        const QByteArray name = layout == 0 ? "standard, " : "institutional, ";
+        QTest::newRow(name + "dispatcher without trading right") << layout << 200 << -1;
+        QTest::newRow(name + "bound command") << layout << 90 << 0;
+        QTest::newRow(name + "command that did not qualify") << layout << 90 << 1;
+    }
+}
+
+void TestOperationWidget::handingOverASelectionNeverUnlocks()
+{
+    QFETCH(int, layout);
+    QFETCH(int, userType);
+    QFETCH(int, commandStatus);
+    SimFixture sim;
+    TC::CUserRights rights = TC::CUserRights::all();
+    rights.m_traderTrading = userType != 200;
+    sim.setCurrentUser(userType, rights);
+    sim.addCommand(QStringLiteral("cmd"),
+                   {sim.commandLine(QStringLiteral("A1"), QStringLiteral("IF2412"), 0, 10, DBL_MAX, 3900.0)}, 1,
+                   commandStatus);
+    COperationFutureOptionWidget widget(nullptr);
+    widget.resize(1000, 600);
+    widget.show();
+    widget.switchTradeUi(layout);
+    if (commandStatus >= 0)
+        widget.setSingleCommand("cmd");
+    const PageUser user(widget);
+    const QVector<bool> locked = user.lockState();
+    QVERIFY(!user.codeEditor()->isEnabled());
+
+    user.toggleAccount(QStringLiteral("A2"));
+    QCOMPARE(user.lockState(), locked);
+    widget.setCurrentOperationType(4001);
+    QCOMPARE(user.lockState(), locked);
+    widget.setParam(widget.param());
+    QCOMPARE(user.lockState(), locked);
+    widget.switchTradeUi(1 - layout);
+    widget.switchTradeUi(layout);
+    QCOMPARE(user.lockState(), locked);
+    QVERIFY(!user.codeEditor()->isEnabled());
+}
+
+void TestOperationWidget::restoredLayoutOutsideTheKnownOnesIsIgnored_data()
+{
+    QTest::addColumn<QString>("layoutField");
+    QTest::newRow("-1") << "-1";
+    QTest::newRow("3") << "3";
+    QTest::newRow("2") << "2";
+}
+
+void TestOperationWidget::restoredLayoutOutsideTheKnownOnesIsIgnored()
+{
+    QFETCH(QString, layoutField);
+    SimFixture sim;
+    COperationFutureOptionWidget widget(nullptr);
+    widget.resize(1000, 600);
+    widget.show();
+    widget.switchTradeUi(1);
+
+    widget.setParam(QStringLiteral("4001///%1//2").arg(layoutField));
+
+    QCOMPARE(widget.tradeUi(), 1);
+    QVERIFY(widget.institutionalPage()->isVisible());
+    QCOMPARE(paramField(widget, 3), QStringLiteral("1"));
 }
 
 QTEST_MAIN(TestOperationWidget)
