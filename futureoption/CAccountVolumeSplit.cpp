@@ -35,12 +35,12 @@ double CAccountVolumeSplit::price(IBaseOpenCloseWidget::EVolumeUse use, qpservic
     return m_page.validatedPrice(price);
 }
 
-bool CAccountVolumeSplit::computeVolumes(IBaseOpenCloseWidget::EVolumeUse use, qpservice::EOperationType operation,
+bool CAccountVolumeSplit::computeVolumes(qpservice::EOperationType operation,
                                          qpservice::EOperationType totalOperation, double price,
                                          const std::string& market, const std::string& code,
                                          std::vector<qint64>& volumes, QString& error) const
 {
-    if (m_page.usesPerAccountVolumes(use))
+    if (m_page.usesPerAccountVolumes())
         perAccountVolumes(operation, volumes);
     else
         volumes = splitTotal(operation, totalOperation, price, market, code, error);

@@ -13,7 +13,8 @@ namespace TC {
 
 // The lots of an order on each selected account of a page, for the assembly of the batch and for the split
 // preview. Per-account mode asks the page for each account's lots (a percentage); split mode asks the trade
-// client to split the page's total by the accounts' weights. The page chooses the mode for each use.
+// client to split the page's total by the accounts' weights. The page chooses the mode (usesPerAccountVolumes),
+// the same for the preview and the order.
 class CAccountVolumeSplit
 {
 public:
@@ -31,9 +32,9 @@ public:
     // One volume per account, in account order. `totalOperation` is the operation the total is asked for,
     // `market` and `code` the instrument texts of the split request. False with the trade client's error text
     // when the split does not give one volume per account.
-    bool computeVolumes(IBaseOpenCloseWidget::EVolumeUse use, qpservice::EOperationType operation,
-                        qpservice::EOperationType totalOperation, double price, const std::string& market,
-                        const std::string& code, std::vector<qint64>& volumes, QString& error) const;
+    bool computeVolumes(qpservice::EOperationType operation, qpservice::EOperationType totalOperation, double price,
+                        const std::string& market, const std::string& code, std::vector<qint64>& volumes,
+                        QString& error) const;
 
 private:
     void perAccountVolumes(qpservice::EOperationType operation, std::vector<qint64>& volumes) const;

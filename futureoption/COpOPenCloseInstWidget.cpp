@@ -192,6 +192,7 @@ void COpOPenCloseInstWidget::createUi()
     m_showHideButton = new ZR::CPushButton(QStringLiteral("tc_img_operation_showhide_btn"), 0, 4, 25, 3, 17, this);
     createOrderForm();
     syncTotalUnit(QString());
+    followBarOperation();
 }
 
 void COpOPenCloseInstWidget::createTotalCell()
@@ -269,7 +270,7 @@ QString COpOPenCloseInstWidget::param() const
     if (m_paramTable)
         fields << m_paramTable->param();
     if (m_totalCell)
-        fields << QString::number(m_totalCell->toInt());
+        fields << persistableTotal();
     if (m_priceCell)
         fields << m_priceCell->toString();
     if (m_totalCell)
@@ -288,11 +289,12 @@ void COpOPenCloseInstWidget::setParam(const QString& text)
     setStockCode(fields.at(kFieldStockCode));
     if (m_speculationButtonsBar)
         m_speculationButtonsBar->setParam(has(kFieldButtonsBar) ? fields.at(kFieldButtonsBar) : QString());
+    followBarOperation();
     if (m_paramTable && has(kFieldParamTable))
         m_paramTable->setParam(fields.at(kFieldParamTable));
     const std::optional<double> total = numberField(fields, kFieldTotal);
-    if (m_totalCell && total)
-        m_totalCell->setInt(utils::clampToInt32(*total));
+    if (total)
+        restoreTotal(*total);
     if (m_priceCell && has(kFieldPrice))
         m_priceCell->setString(fields.at(kFieldPrice));
     if (m_totalCell && has(kFieldUnit)) {
@@ -300,7 +302,7 @@ void COpOPenCloseInstWidget::setParam(const QString& text)
         m_totalCell->setUnit(fields.at(kFieldUnit));
         // The total was bounded by the previous unit's range: give it again in the restored unit.
         if (total && m_totalCell->unit() != unitBefore)
-            m_totalCell->setInt(utils::clampToInt32(*total));
+            restoreTotal(*total);
         FO_PAGE_LOG_INFO(*this, "setParam",
                          boost::format("set future option totalnum : %1% %2%") % m_totalCell->toDouble()
                              % ZR::qsToS(m_totalCell->unit()));
@@ -396,7 +398,7 @@ int COpOPenCloseInstWidget::getTotalVolume(qpservice::EOperationType operation) 
         return std::numeric_limits<int>::max();
     const int total = m_totalCell->toInt();
     if (total != 0 && m_totalCell->unit() == moneyUnit() && !m_selectedAccounts.isEmpty())
-        return moneyToLots(operation);
+        return moneyToLots(operation).value_or(0);
     if (!isSplitVisible() && !m_selectedAccounts.isEmpty())
         return sumPercentVolumes(operation);
     return total;
@@ -458,6 +460,9 @@ COpOPenCloseInstWidget::SPolicyVolume COpOPenCloseInstWidget::policyVolume(int p
         result.volume = moneyShareToLots(rate, detail.m_balance, basis);
         break;
     case kPolicyTargetPosition:
+        // An empty cell names no target: it asks for nothing.
+        if (utils::isNoValue(totalValue()))
+            break;
         result = targetPositionVolume(utils::clampToInt64(totalValue()), holdingsOf(basis));
         result.adjust = true;
         break;
@@ -480,6 +485,8 @@ COpOPenCloseInstWidget::SPolicyVolume COpOPenCloseInstWidget::policyVolume(int p
     }
     case kPolicyTargetFunds: {
         // The target in lots: the entered percentage of the available funds at the price.
+        if (utils::isNoValue(totalValue()))
+            break;
         qint64 target = 0;
         if (!utils::isNoValue(detail.m_available) && isUsablePrice(basis.price))
             target = utils::clampToInt64(totalValue() / 100.0 * detail.m_available / basis.price);
@@ -572,6 +579,16 @@ void COpOPenCloseInstWidget::handleTotalCellEdit(int event)
     m_totalEditFinished = false;
 }
 
+void COpOPenCloseInstWidget::showTotalUnit()
+{
+    if (m_accountsWidget && m_totalCell)
+        updateSplitVisible();
+    if (m_totalCell && m_singleCodeOrderWidget)
+        m_singleCodeOrderWidget->setQuantity(formQuantity());
+    if (m_singleCodeOrderWidget)
+        m_singleCodeOrderWidget->showOrderType();
+}
+
 void COpOPenCloseInstWidget::handlePriceCellEdit(int event)
 {
     splitVolume();
@@ -588,8 +605,10 @@ bool COpOPenCloseInstWidget::handleEvent(int event, int source, int value, QStri
 {
     switch (event) {
     case kComboChosen:
-        if (source == kOrderTypeComboId)
+        if (source == kOrderTypeComboId) {
             syncTotalUnit(m_stockCode);
+            showTotalUnit();
+        }
         splitVolume();
         return true;
     case kCellEditFinished:
@@ -600,12 +619,7 @@ bool COpOPenCloseInstWidget::handleEvent(int event, int source, int value, QStri
             handlePriceCellEdit(event);
         return true;
     case kCellUnitSwitched:
-        if (m_accountsWidget && m_totalCell)
-            updateSplitVisible();
-        if (m_totalCell && m_singleCodeOrderWidget)
-            m_singleCodeOrderWidget->setQuantity(formQuantity());
-        if (m_singleCodeOrderWidget)
-            m_singleCodeOrderWidget->showOrderType();
+        showTotalUnit();
         return true;
     case kAlgorithmHelp:
         CAlgorithmHelpDialog::doHelp();
@@ -672,11 +686,6 @@ bool COpOPenCloseInstWidget::isZeroTotalExempt() const
     if (isClose(m_operationType))
         return policy == kPolicyTargetPosition || policy == kPolicyTargetMoney || policy == kPolicyTargetMarketValue;
     return policy == kPolicyTargetEquity;
-}
-
-bool COpOPenCloseInstWidget::usesPerAccountVolumes(EVolumeUse) const
-{
-    return !isSplitVisible();
 }
 
 void COpOPenCloseInstWidget::fillCommandBatchExtras(CPlaceCommandParameter& batch) const

@@ -42,7 +42,6 @@ protected:
     const char* logClassName() const override;
     const char* logSourceName() const override;
     bool isZeroTotalExempt() const override;
-    bool usesPerAccountVolumes(EVolumeUse use) const override;
     void fillCommandBatchExtras(TC::CPlaceCommandParameter& batch) const override;
     void applyCommandVolume(const qpservice::COrderCommand& command, qint64 orderableLots) override;
 
@@ -78,6 +77,9 @@ private:
     // percentage, 0 for an empty cell.
     qint64 formQuantity() const override;
     void handleTotalCellEdit(int event);
+    // After the total cell's unit changed (by the unit menu or with the volume policy): the split column's
+    // visibility and the order form's quantity and sizing follow it.
+    void showTotalUnit();
     void handlePriceCellEdit(int event);
 
     SPolicyVolume policyVolume(int policy, const std::string& accountKey, qpservice::EOperationType operation,

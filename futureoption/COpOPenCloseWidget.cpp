@@ -136,6 +136,7 @@ void COpOPenCloseWidget::createUi()
     m_singleCodeOrderWidget->setAttributeFlag(COpSingleCodeOrderWidgetNew::ShowRateButtons);
     m_singleCodeOrderWidget->setQuantity(0);
     setInnerStretchWidget(m_singleCodeOrderWidget, 0, 0, 0, 0);
+    followBarOperation();
 }
 
 void COpOPenCloseWidget::createTotalCell()
@@ -211,7 +212,7 @@ QString COpOPenCloseWidget::param() const
     if (m_paramTable)
         fields << m_paramTable->param();
     if (m_totalCell)
-        fields << QString::number(m_totalCell->toInt());
+        fields << persistableTotal();
     if (m_priceCell)
         fields << m_priceCell->toString();
     fields << QString::number(m_rateSelectWidget ? m_rateSelectWidget->getRateReference() : -1);
@@ -231,11 +232,12 @@ void COpOPenCloseWidget::setParam(const QString& param)
     setStockCode(fields.at(kFieldStockCode));
     if (m_speculationButtonsBar)
         m_speculationButtonsBar->setParam(has(kFieldButtonsBar) ? fields.at(kFieldButtonsBar) : QString());
+    followBarOperation();
     if (m_paramTable && has(kFieldParamTable))
         m_paramTable->setParam(fields.at(kFieldParamTable));
     const std::optional<double> total = numberField(fields, kFieldTotal);
-    if (m_totalCell && total)
-        m_totalCell->setInt(utils::clampToInt32(*total));
+    if (total)
+        restoreTotal(*total);
     // An empty price is a price nobody entered; any other text must be a number.
     const bool priceReadable =
         has(kFieldPrice) && (fields.at(kFieldPrice).trimmed().isEmpty() || numberField(fields, kFieldPrice));
@@ -255,7 +257,7 @@ void COpOPenCloseWidget::setParam(const QString& param)
         m_totalCell->setUnit(fields.at(kFieldUnit));
         // The total was bounded by the previous unit's range: give it again in the restored unit.
         if (total && m_totalCell->unit() != unitBefore)
-            m_totalCell->setInt(utils::clampToInt32(*total));
+            restoreTotal(*total);
         FO_LOG_INFO(FO_STANDARD_PAGE_SOURCE, "TC::COpOPenCloseWidget::setParam",
                     totalCellLine("set future option totalnum : %1% %2%", *m_totalCell));
     }
@@ -353,8 +355,9 @@ void COpOPenCloseWidget::handleCellEdited(int event, int source)
                     totalCellLine("set future option totalnum 2 : %1% %2%", *m_totalCell));
     } else if (event == 119 && m_totalCell && m_singleCodeOrderWidget) {
         m_singleCodeOrderWidget->setQuantity(formQuantity());
-        // Typing a total replaces the percentage of a button.
-        if (m_totalCell->editorHasFocus() && m_rateSelectWidget)
+        // A total the user changes (typed or spun) replaces the percentage of a button; values written from
+        // code deliver no event.
+        if (m_rateSelectWidget)
             m_rateSelectWidget->setButtonCheckedByID(-1);
     }
     updateSplitVisible();
@@ -458,7 +461,7 @@ int COpOPenCloseWidget::getTotalVolume(qpservice::EOperationType operation) cons
         return std::numeric_limits<int>::max();
     const int total = m_totalCell->toInt();
     if (total != 0 && m_totalCell->unit() == money() && !m_selectedAccounts.isEmpty())
-        return moneyToLots(operation);
+        return moneyToLots(operation).value_or(0);
     if (isPercentUnit() && !m_selectedAccounts.isEmpty())
         return sumPercentVolumes(operation);
     return total;

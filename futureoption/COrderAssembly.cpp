@@ -2,6 +2,7 @@
 
 #include "futureoption/CAccountVolumeSplit.h"
 #include "futureoption/CCommandLimit.h"
+#include "futureoption/CPreOrderCheck.h"
 #include "futureoption/IBaseOpenCloseWidget.h"
 #include "host/ordering/CCodeOrderParamTable.h"
 #include "host/ordering/COpAccountsWidget.h"
@@ -13,7 +14,9 @@
 #include "host/services/TradeFunctions.h"
 #include "host/services/sSplitCmdInfo.h"
 #include "host/toolkit/StringConversion.h"
+#include "host/utils/NumericClamp.h"
 
+#include <cmath>
 #include <memory>
 
 namespace TC {
@@ -91,8 +94,7 @@ bool COrderAssembly::assemble(std::vector<qpservice::CCodeOrderParam>& records, 
 
     std::vector<qint64> volumes;
     QString splitError;
-    if (!split.computeVolumes(IBaseOpenCloseWidget::EVolumeUse::Assembly, operation, operation, price, stock.m_market,
-                              stock.m_code, volumes, splitError)) {
+    if (!split.computeVolumes(operation, operation, price, stock.m_market, stock.m_code, volumes, splitError)) {
         message = QString::fromUtf8("分单错误, ") + splitError;
         return false;
     }
@@ -122,6 +124,11 @@ bool COrderAssembly::assemble(std::vector<qpservice::CCodeOrderParam>& records, 
         // to the next.
         qpservice::CCodeOrderParam record = templateRecord;
         table.fillOrderParam(code, volumes[i], record, price, false);
+        // No record goes out without a price: the quote the price type reads may have no value by now.
+        if (!std::isfinite(record.m_price) || utils::isNoValue(record.m_price)) {
+            message = CPreOrderCheck::noQuotePriceMessage(code, record.m_priceType);
+            return false;
+        }
         record.m_account = accounts[i];
         record.m_volume = volumes[i];
         record.m_hedgeFlag = hedgeFlag;

@@ -4,6 +4,7 @@
 #include "futureoption/CPreOrderCheck.h"
 #include "futureoption/CommandRules.h"
 #include "futureoption/IBaseOpenCloseWidget.h"
+#include "futureoption/RefusedBatchMessage.h"
 #include "host/ordering/CCodeOrderParamTable.h"
 #include "host/ordering/COpAccountsWidget.h"
 #include "host/ordering/COpFOSpeculationButtonsBar.h"
@@ -14,6 +15,7 @@
 #include "host/services/CTradeClient.h"
 #include "host/services/CUserConfig.h"
 #include "host/services/DataHelper.h"
+#include "host/toolkit/StringConversion.h"
 
 #include <boost/make_shared.hpp>
 
@@ -57,33 +59,58 @@ void COrderPlacement::place(qpservice::EOperationType operation)
         return;
     }
     if (records.empty()) {
-        // No account got a positive volume: there is nothing to place on either route.
-        IBaseOpenCloseWidget::showOrderMessage(CPreOrderCheck::zeroTotalMessage());
+        // No account got a positive volume: there is nothing to place on either route. Say why.
+        IBaseOpenCloseWidget::showOrderMessage(m_page.isUnpricedMoneyTotal(operation)
+                                                   ? QString::fromUtf8("无法按金额计算手数, 无法下单!")
+                                                   : CPreOrderCheck::zeroTotalMessage());
         return;
     }
 
+    // The user's type and rights are read at the press: they decide the route of this order.
     const auto command = CTradeClient::instance()->getCommandByKey(m_page.m_commandKey);
     const CUserConfig* config = CUserManager::instance()->getUserConfig();
     const int userType = config ? config->userType() : 0;
+    bool placed = false;
     if (placesCommandsAlways(userType)
         || (config && (config->hasTraderTradingAuth() || hasAccpeterCreateCmdAuth())
             && config->isTraderPlaceOrder(command))) {
-        if (!placeCommands(records, hint, hintFlag))
-            return;
+        placed = placeCommands(records, hint, hintFlag);
     } else if (userType == kDispatchUserType) {
-        if (!command) {
-            FO_PAGE_LOG_INFO(m_page, "doOperation", "command is null.");
-            return;
-        }
-        if (!isCommandWorkable(command)) {
-            FO_PAGE_LOG_INFO(m_page, "doOperation",
-                             boost::format("command %1% is not workable by this user.") % command->m_commandNo);
-            return;
-        }
-        placeTasks(records, command);
+        placed = placeTasksOfCommand(records, command);
+    } else {
+        FO_PAGE_LOG_INFO(m_page, "doOperation", boost::format("user type %1% may not place orders.") % userType);
+        IBaseOpenCloseWidget::showOrderMessage(QString::fromUtf8("没有下单权限, 无法下单!"));
     }
-    if (m_page.m_paramTable)
+    // A refused order leaves the entry as the user made it, to be corrected and pressed again.
+    if (placed && m_page.m_paramTable)
         m_page.m_paramTable->resetOrderParamSetting();
+}
+
+bool COrderPlacement::placeTasksOfCommand(const std::vector<qpservice::CCodeOrderParam>& records,
+                                          const boost::shared_ptr<qpservice::COrderCommand>& command)
+{
+    if (!command) {
+        FO_PAGE_LOG_INFO(m_page, "doOperation", "command is null.");
+        IBaseOpenCloseWidget::showOrderMessage(QString::fromUtf8("请先选择要执行的指令!"));
+        return false;
+    }
+    if (!isCommandWorkable(command)) {
+        FO_PAGE_LOG_INFO(m_page, "doOperation",
+                         boost::format("command %1% is not workable by this user.") % command->m_commandNo);
+        IBaseOpenCloseWidget::showOrderMessage(
+            QString::fromUtf8("指令 %1 不可由当前用户执行, 无法下单!").arg(command->m_commandNo));
+        return false;
+    }
+    return placeTasks(records, command);
+}
+
+void COrderPlacement::reportRefusedBatch(const char* route) const
+{
+    const QString reason = CTradeClient::instance()->lastRefusalReason();
+    FO_PAGE_LOG_INFO(m_page, "doOperation",
+                     boost::format("%1%: the trade client refused the batch. reason: %2%") % route
+                         % ZR::qsToS(reason));
+    IBaseOpenCloseWidget::showOrderMessage(refusedBatchMessage(reason));
 }
 
 bool COrderPlacement::placeCommands(const std::vector<qpservice::CCodeOrderParam>& records, const QString& hint,
@@ -121,14 +148,17 @@ bool COrderPlacement::placeCommands(const std::vector<qpservice::CCodeOrderParam
     }
 
     FO_PAGE_LOG_INFO(m_page, "doOperation", "placeCommands: [manual] future option open-close.");
-    const bool placed = CTradeClient::instance()->placeCommands(batch);
+    if (!CTradeClient::instance()->placeCommands(batch)) {
+        reportRefusedBatch("placeCommands");
+        return false;
+    }
     const CUserConfig* config = getUserConfig();
-    if (placed && config && config->getTradeSetting().m_clearEntryAfterOrder && m_page.m_singleCodeOrderWidget)
+    if (config && config->getTradeSetting().m_clearEntryAfterOrder && m_page.m_singleCodeOrderWidget)
         m_page.m_singleCodeOrderWidget->resetUiParam();
     return true;
 }
 
-void COrderPlacement::placeTasks(const std::vector<qpservice::CCodeOrderParam>& records,
+bool COrderPlacement::placeTasks(const std::vector<qpservice::CCodeOrderParam>& records,
                                  const boost::shared_ptr<qpservice::COrderCommand>& command)
 {
     auto batch = boost::make_shared<CPlaceTasksParameter>();
@@ -138,7 +168,10 @@ void COrderPlacement::placeTasks(const std::vector<qpservice::CCodeOrderParam>& 
     batch->m_reserved = 0;
     const CUserConfig* config = getUserConfig();
     batch->m_allowAdjustSingleVolume = config && config->isAllowAdjustSingleVolume(records.front().m_orderType);
-    CTradeClient::instance()->placeTasks(batch, true);
+    if (CTradeClient::instance()->placeTasks(batch, true))
+        return true;
+    reportRefusedBatch("placeTasks");
+    return false;
 }
 
 } // namespace TC

@@ -16,8 +16,10 @@ namespace TC {
 class IBaseOpenCloseWidget;
 
 // Places the order of a page after its checks passed: assembles the batch, routes it by the user's type and
-// rights to the trade client as commands or, for a dispatching user working a command, as tasks, and resets
-// the page's parameter table afterwards. Refusals are shown to the user; the entry then stays as it is.
+// rights (read at the press) to the trade client as commands or, for a dispatching user working a command, as
+// tasks, and resets the page's parameter table once the trade client took the batch. Every press that places
+// nothing shows why (the assembly's refusal, no route, no workable command, the terminal's refusal of the
+// batch); the entry then stays as it is.
 class COrderPlacement
 {
 public:
@@ -26,10 +28,16 @@ public:
     void place(qpservice::EOperationType operation);
 
 private:
-    // False when the algorithm authority refused the batch (nothing placed, the entry is kept).
+    // False when the algorithm authority or the trade client refused the batch (the entry is kept).
     bool placeCommands(const std::vector<qpservice::CCodeOrderParam>& records, const QString& hint, bool hintFlag);
-    void placeTasks(const std::vector<qpservice::CCodeOrderParam>& records,
+    // The dispatching user's route: false, with the reason shown, without a workable command.
+    bool placeTasksOfCommand(const std::vector<qpservice::CCodeOrderParam>& records,
+                             const boost::shared_ptr<qpservice::COrderCommand>& command);
+    // False when the trade client refused the tasks.
+    bool placeTasks(const std::vector<qpservice::CCodeOrderParam>& records,
                     const boost::shared_ptr<qpservice::COrderCommand>& command);
+    // Shows and logs the trade client's refusal of the batch handed over by `route`.
+    void reportRefusedBatch(const char* route) const;
 
     IBaseOpenCloseWidget& m_page;
 };

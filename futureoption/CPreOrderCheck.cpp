@@ -3,6 +3,7 @@
 #include "futureoption/IBaseOpenCloseWidget.h"
 #include "host/ordering/CCodeOrderParamTable.h"
 #include "host/ordering/CQuotesPricesList.h"
+#include "host/services/CExchangeClient.h"
 #include "host/services/CQuoteClient.h"
 #include "host/services/CTradeClient.h"
 #include "host/services/CUserConfig.h"
@@ -31,14 +32,27 @@ QString CPreOrderCheck::zeroTotalMessage()
     return QString::fromUtf8("交易总量为0, 无法下单!");
 }
 
+QString CPreOrderCheck::noInstrumentMessage()
+{
+    return QString::fromUtf8("没有选择合约, 无法下单!");
+}
+
+QString CPreOrderCheck::noQuotePriceMessage(const QString& code, int priceType)
+{
+    return QString::fromUtf8("合约 [%1] %2无效, 无法下单!").arg(code, qpPriceTypeToString(priceType, QString(), true));
+}
+
 bool CPreOrderCheck::run(QString& message, qpservice::EOperationType operation) const
 {
     if (m_page.m_selectedAccounts.isEmpty()) {
         message = QString::fromUtf8("没有选择账号, 无法下单!");
         return false;
     }
-    if (m_page.m_quotesPricesList && m_page.m_quotesPricesList->getStockCode().isEmpty()) {
-        message = QString::fromUtf8("没有选择合约, 无法下单!");
+    // A code the catalogue does not know names no instrument either: nothing could be ordered for it.
+    if (m_page.m_quotesPricesList
+        && (m_page.m_quotesPricesList->getStockCode().isEmpty()
+            || !CExchangeClient::instance()->getInstrument(m_page.m_quotesPricesList->getStockCode()))) {
+        message = noInstrumentMessage();
         return false;
     }
     return checkAccounts(message) && checkQuote(message, operation) && checkEnteredPrice(message)
@@ -70,13 +84,15 @@ bool CPreOrderCheck::checkQuote(QString& message, qpservice::EOperationType oper
     if (!m_page.m_quotesPricesList || !m_page.m_paramTable)
         return true;
     const int priceType = m_page.m_paramTable->priceType();
-    if (priceType == qpservice::kPriceSpecified || qpservice::isMarketPrice(priceType))
+    if (priceType == qpservice::kPriceSpecified)
         return true;
+    // Every other price type, the market price included (valued at the limit of its side), takes the order's
+    // price from the quote: without one the records would carry no price.
     const QString code = m_page.m_quotesPricesList->getStockCode();
     const auto quote = CQuoteClient::instance()->getStockPrice(code, false);
     if (quote && !utils::isNoValue(quote->getOriginPrice(priceType, operation)))
         return true;
-    message = QString::fromUtf8("合约 [%1] %2无效, 无法下单!").arg(code, qpPriceTypeToString(priceType, QString(), true));
+    message = noQuotePriceMessage(code, priceType);
     return false;
 }
 
@@ -101,9 +117,9 @@ bool CPreOrderCheck::checkTotal(QString& message) const
 {
     if (!m_page.m_totalCell)
         return true;
-    // An empty cell holds no volume at all: it counts as zero.
+    // An empty cell holds no volume at all: it counts as zero, and only an entered 0 may be exempt.
     const double total = m_page.m_totalCell->toDouble();
-    if ((!utils::isNoValue(total) && total > utils::kEpsilon) || m_page.isZeroTotalExempt())
+    if (!utils::isNoValue(total) && (total > utils::kEpsilon || m_page.isZeroTotalExempt()))
         return true;
     message = zeroTotalMessage();
     return false;

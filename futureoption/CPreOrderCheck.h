@@ -20,6 +20,10 @@ public:
 
     // The refusal of an order without volume.
     static QString zeroTotalMessage();
+    // The refusal of an order without instrument, or for a code the catalogue does not know.
+    static QString noInstrumentMessage();
+    // The refusal of an order whose price type finds no price in the quote of `code`.
+    static QString noQuotePriceMessage(const QString& code, int priceType);
 
 private:
     bool checkAccounts(QString& message) const;

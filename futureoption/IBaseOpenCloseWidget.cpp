@@ -51,6 +51,8 @@ constexpr qint64 kUnpricedOpenVolume = 1000000;       // shown for opening while
 const char* const kObjectName = "vmoq_lorun_ftoperationspeculationwidget";
 const char* const kPercentUnit = "%";
 const char* const kMoneyUnit = "元";
+const char* const kLotsUnit = "手";
+constexpr int kStoredTotalDigits = 15;   // significant digits of a stored total: cents of 1e12 元 survive
 
 bool readDispatchMode()
 {
@@ -69,9 +71,10 @@ boost::shared_ptr<qpservice::CInstrumentDetail> instrumentOf(const QString& code
     return CExchangeClient::instance()->getInstrument(code);
 }
 
+// A margin rate sizes an order only when it is a positive number: zero, negative and missing rates do not.
 bool isUsableMarginRate(double rate)
 {
-    return std::isfinite(rate) && !utils::isNoValue(rate) && std::fabs(rate) > utils::kEpsilon;
+    return std::isfinite(rate) && !utils::isNoValue(rate) && rate > utils::kEpsilon;
 }
 
 } // namespace
@@ -236,26 +239,9 @@ void IBaseOpenCloseWidget::setTotalCellVolume(int volume, qpservice::EOperationT
         m_totalCell->setInt(volume);
         return;
     }
-    double amount = 0.0;
-    const auto instrument = instrumentOf(m_stockCode);
-    const auto accountData = accountDataOf(ZR::qsToS(m_selectedAccounts.front()));
-    const auto fee = instrument && accountData ? feeFor(*accountData, *instrument) : nullptr;
-    const double price =
-        m_paramTable ? m_paramTable->getModifiedPriceByOptTypeForCalc(operation, true, true) : utils::kNoValue;
-    if (instrument && accountData && fee && !utils::isNoValue(price)) {
-        if (sizingOrderType() == 0) {
-            double margin = 0.0;
-            if (qpservice::CInstrumentFeeHelper::calcMargin(fee, qpservice::getDirectionByOperation(operation),
-                                                            hedgeFlag(), price, 1, margin)
-                && margin > 0.0 && std::isfinite(margin))
-                amount = volume * margin;
-        } else {
-            const double multiple = instrument->m_volumeMultiple;
-            if (std::fabs(multiple) > utils::kEpsilon && std::fabs(price) > utils::kEpsilon)
-                amount = volume * price * multiple;
-        }
-    }
-    m_totalCell->setDouble(amount);
+    // The amount that moneyToLots turns back into the same lots; 0 when a lot has no known price.
+    const std::optional<double> perLot = moneyPerLot(operation);
+    m_totalCell->setDouble(perLot ? static_cast<double>(volume) * *perLot : 0.0);
 }
 
 bool IBaseOpenCloseWidget::checkBeforeOrder(QString& message, qpservice::EOperationType operation) const
@@ -312,7 +298,7 @@ void IBaseOpenCloseWidget::splitVolume()
         std::vector<qint64> volumes;
         QString error;
         const double price = split.price(EVolumeUse::Preview, operation);
-        if (split.computeVolumes(EVolumeUse::Preview, operation, m_paramTable->getOperationType(), price,
+        if (split.computeVolumes(operation, m_paramTable->getOperationType(), price,
                                  instrument->m_marketId, instrument->m_instrumentId, volumes, error)) {
             for (size_t i = 0; i < volumes.size(); ++i) {
                 if (const auto& account = split.accounts()[i])
@@ -359,6 +345,7 @@ void IBaseOpenCloseWidget::loadCommand(const boost::shared_ptr<qpservice::COrder
         m_speculationButtonsBar->setOperationType(line.m_operationType);
         m_speculationButtonsBar->setHedgeFlag(line.m_hedgeFlag);
     }
+    followBarOperation();
     if (m_priceCell)
         m_priceCell->setDouble(line.m_price);
     qint64 orderable = 0;
@@ -431,10 +418,9 @@ bool IBaseOpenCloseWidget::isZeroTotalExempt() const
     return false;
 }
 
-bool IBaseOpenCloseWidget::usesPerAccountVolumes(EVolumeUse use) const
+bool IBaseOpenCloseWidget::usesPerAccountVolumes() const
 {
-    // The assembly follows the unit; the preview follows what the accounts widget shows.
-    return use == EVolumeUse::Assembly ? isPercentUnit() : !isSplitVisible();
+    return !isSplitVisible();
 }
 
 void IBaseOpenCloseWidget::fillCommandBatchExtras(CPlaceCommandParameter& batch) const
@@ -535,40 +521,81 @@ int IBaseOpenCloseWidget::sumPercentVolumes(qpservice::EOperationType operation)
     return utils::clampInt64ToInt32(sum);
 }
 
-int IBaseOpenCloseWidget::moneyToLots(qpservice::EOperationType operation) const
+std::optional<double> IBaseOpenCloseWidget::moneyPerLot(qpservice::EOperationType operation) const
+{
+    if (m_selectedAccounts.isEmpty() || !m_paramTable)
+        return std::nullopt;
+    const auto instrument = instrumentOf(m_stockCode);
+    const auto accountData = accountDataOf(ZR::qsToS(m_selectedAccounts.front()));
+    if (!instrument || !accountData)
+        return std::nullopt;
+    const double price = m_paramTable->priceType() == qpservice::kPriceSpecified
+        ? (m_priceCell ? m_priceCell->toDouble() : utils::kNoValue)
+        : m_paramTable->getModifiedPriceByOptTypeForCalc(operation, true, true);
+    if (utils::isNoValue(price) || !std::isfinite(price))
+        return std::nullopt;
+    if (sizingOrderType() == 0 && qpservice::getDirectionByOperation(operation) == qpservice::kDirectionOpen) {
+        // Opening by margin: a lot costs its margin, which needs the account's fee record.
+        const auto fee = feeFor(*accountData, *instrument);
+        double margin = 0.0;
+        if (fee
+            && qpservice::CInstrumentFeeHelper::calcMargin(fee, qpservice::kDirectionOpen, hedgeFlag(), price, 1,
+                                                           margin)
+            && std::isfinite(margin) && margin > utils::kEpsilon)
+            return margin;
+        return std::nullopt;
+    }
+    const double contractValue = price * instrument->m_volumeMultiple;
+    if (std::isfinite(contractValue) && contractValue > utils::kEpsilon)
+        return contractValue;
+    return std::nullopt;
+}
+
+std::optional<int> IBaseOpenCloseWidget::moneyToLots(qpservice::EOperationType operation) const
 {
     // The amount as the user entered it (up to 1e12), not bounded by the int range before dividing.
     const double amount = m_totalCell ? m_totalCell->toDouble() : utils::kNoValue;
     if (utils::isNoValue(amount))
         return 0;
-    const int raw = utils::clampToInt32(amount);
-    if (m_selectedAccounts.isEmpty())
-        return raw;
-    const auto instrument = instrumentOf(m_stockCode);
-    const auto accountData = accountDataOf(ZR::qsToS(m_selectedAccounts.front()));
-    if (!instrument || !accountData || !m_paramTable)
-        return raw;
-    const double price = m_paramTable->priceType() == qpservice::kPriceSpecified
-        ? (m_priceCell ? m_priceCell->toDouble() : utils::kNoValue)
-        : m_paramTable->getModifiedPriceByOptTypeForCalc(operation, true, true);
-    if (utils::isNoValue(price))
-        return raw;
-    const double whole = std::trunc(amount);
-    if (sizingOrderType() == 0 && qpservice::getDirectionByOperation(operation) == qpservice::kDirectionOpen) {
-        double margin = 0.0;
-        const auto fee = feeFor(*accountData, *instrument);
-        // A margin of zero or less cannot size an order: keep the raw amount as a failed lookup does.
-        const bool computed = fee
-            && qpservice::CInstrumentFeeHelper::calcMargin(fee, qpservice::kDirectionOpen, hedgeFlag(), price, 1,
-                                                           margin);
-        if (computed && margin > 0.0)
-            return utils::clampToInt32(whole / margin);
-        return raw;
-    }
-    const double multiple = instrument->m_volumeMultiple;
-    if (std::fabs(multiple) > utils::kEpsilon && std::fabs(price) > utils::kEpsilon)
-        return utils::clampToInt32(whole / price / multiple);
-    return raw;
+    const std::optional<double> perLot = moneyPerLot(operation);
+    if (!perLot)
+        return std::nullopt;
+    return utils::clampToInt32(std::trunc(amount) / *perLot);
+}
+
+bool IBaseOpenCloseWidget::isUnpricedMoneyTotal(qpservice::EOperationType operation) const
+{
+    if (!m_totalCell || m_totalCell->unit() != QString::fromUtf8(kMoneyUnit))
+        return false;
+    const double amount = m_totalCell->toDouble();
+    return !utils::isNoValue(amount) && amount > utils::kEpsilon && !moneyToLots(operation);
+}
+
+QString IBaseOpenCloseWidget::persistableTotal() const
+{
+    const double total = m_totalCell ? m_totalCell->toDouble() : utils::kNoValue;
+    return utils::isNoValue(total) ? QStringLiteral("0") : QString::number(total, 'g', kStoredTotalDigits);
+}
+
+void IBaseOpenCloseWidget::restoreTotal(double total)
+{
+    if (!m_totalCell)
+        return;
+    if (m_totalCell->unit() == QString::fromUtf8(kLotsUnit))
+        m_totalCell->setInt(utils::clampToInt32(total));
+    else
+        m_totalCell->setDouble(total);
+}
+
+void IBaseOpenCloseWidget::followBarOperation()
+{
+    if (!m_speculationButtonsBar)
+        return;
+    m_operationType = m_speculationButtonsBar->getOperationType();
+    if (m_paramTable)
+        m_paramTable->setOperationType(m_operationType);
+    if (m_singleCodeOrderWidget)
+        m_singleCodeOrderWidget->setOperationType(m_operationType);
 }
 
 int IBaseOpenCloseWidget::hedgeFlag() const

@@ -63,9 +63,6 @@ class CRateSelectWidget;
 //                                     source its lines are located in ("futureoption\\COpOPenCloseWidget").
 //   isZeroTotalExempt()               true lets a zero (or empty) total pass the checks; the standard page never
 //                                     exempts, the institutional one for its target policies.
-//   usesPerAccountVolumes(use)        per-account mode (each account's lots from getPercentVolume) instead of
-//                                     split mode (getTotalVolume split by the trade client), for the assembly
-//                                     and for the preview; the standard page decides each differently.
 //   fillCommandBatchExtras(batch)     last touches on a command batch before it is placed: the standard page
 //                                     sets the order form's limited price type; the institutional page appends
 //                                     the 2001/2002 options and sets limited price type 0.
@@ -123,6 +120,10 @@ public:
     void setEnableCmdOrder(std::string commandKey, bool enable);
     QSize getMinimumSize() const;
     bool isPercentUnit() const;
+    // Per-account mode (each account's lots from getPercentVolume) instead of split mode (getTotalVolume split
+    // by the trade client): whenever the accounts widget hides its split column, for the preview and the
+    // order alike, so that what the column shows is what is ordered.
+    bool usesPerAccountVolumes() const;
     void updateSplitVisible();
     // Writes lots into the total cell, as a money amount when its unit is "元".
     void setTotalCellVolume(int volume, qpservice::EOperationType operation);
@@ -144,7 +145,6 @@ protected:
     virtual const char* logClassName() const = 0;
     virtual const char* logSourceName() const = 0;
     virtual bool isZeroTotalExempt() const;
-    virtual bool usesPerAccountVolumes(EVolumeUse use) const;
     virtual void fillCommandBatchExtras(TC::CPlaceCommandParameter& batch) const;
     virtual void applyCommandVolume(const qpservice::COrderCommand& command, qint64 orderableLots);
     // The quantity the order form sizes its margin by: lots or money as entered, the largest quantity for a
@@ -184,9 +184,24 @@ protected:
     static int capToCanOrder(double v, double canOrder);
     // Sum of getPercentVolume over the selected accounts, in 64 bits and clamped to int.
     int sumPercentVolumes(qpservice::EOperationType operation) const;
-    // The total cell's money amount in lots, priced for the first selected account; the raw amount when
-    // it cannot be computed.
-    int moneyToLots(qpservice::EOperationType operation) const;
+    // The money one lot of the operation takes, priced for the first selected account: its margin when
+    // opening by margin, otherwise the contract value (price × multiple). None when no account is selected,
+    // or the price, the instrument, the account's data, its fee record (for margin) or a positive figure is
+    // missing.
+    std::optional<double> moneyPerLot(qpservice::EOperationType operation) const;
+    // The total cell's money amount in whole lots (0 for an empty cell); none when a lot has no money figure
+    // (moneyPerLot), so that an amount is never taken for a number of lots.
+    std::optional<int> moneyToLots(qpservice::EOperationType operation) const;
+    // True when the total cell holds a positive amount in "元" that cannot become lots.
+    bool isUnpricedMoneyTotal(qpservice::EOperationType operation) const;
+    // The total cell's value as the parameter string keeps it: decimals kept, whole numbers without a point,
+    // "0" for an empty cell.
+    QString persistableTotal() const;
+    // Restores a stored total into the total cell: whole lots in the unit "手", the value as it is otherwise.
+    void restoreTotal(double total);
+    // Takes the operation the buttons bar shows as chosen as the page's operation, for the parameter table
+    // and the order form too, so that previews and can-order figures are computed for it.
+    void followBarOperation();
 
     // The accounts widget's discount ratio of an account, 1.0 when it has none or there is no accounts widget.
     double discountRatioOf(const std::string& accountKey) const;

@@ -8,6 +8,7 @@
 #include "host/ordering/COpAccountsTableModel.h"
 #include "host/ordering/COpAccountsWidget.h"
 #include "host/ordering/COpFOSpeculationButtonsBar.h"
+#include "host/ordering/COpSingleCodeOrderWidgetNew.h"
 #include "host/ordering/CQuotesPricesList.h"
 #include "host/ordering/CSelectCodeWidget.h"
 #include "host/services/COrderCommandHelper.h"
@@ -192,6 +193,11 @@ private slots:
     void zeroTotalExemptions_data();
     void zeroTotalExemptions();
     void exemptionFollowsTheKeptOperation();
+    void emptyTargetIsNoInput_data();
+    void emptyTargetIsNoInput();
+    void policyChoiceRefreshesFormAndSplit();
+    void totalKeepsItsDecimals();
+    void dispatcherWithoutCommandHearsWhy();
     void orderCarriesPolicyAndTotal();
     void commandBinding_data();
     void commandBinding();
@@ -420,8 +426,8 @@ void TestInstitutional::zeroTotalExemptions()
 
 void TestInstitutional::exemptionFollowsTheKeptOperation()
 {
-    // A fresh page keeps operation 2 (a close) while the normal bar stands on buy open: pressing "买开" does not
-    // announce an operation, so the exemption is judged for closing.
+    // A fresh page works for the operation its bar shows, buy open: pressing "买开" announces nothing new, and
+    // the exemption is judged for opening, as the person sees it.
     TC::COperationFutureOptionWidget widget(nullptr);
     widget.switchTradeUi(TC::kUiInstitutional);
     TC::COpOPenCloseInstWidget* page = widget.institutionalPage();
@@ -430,15 +436,104 @@ void TestInstitutional::exemptionFollowsTheKeptOperation()
     widget.changeSelectedAccounts({QStringLiteral("A1")});
     auto* combo = page->findChild<ZR::CComboBox*>();
     auto* bar = page->findChild<TC::COpFOSpeculationButtonsBar*>();
+    QCOMPARE(bar->getOperationType(), 0);
 
     for (int policy : {7, 9}) {
         combo->setCurrentIndex(combo->findData(policy));
         m_sim->clearJournal();
         QTest::mouseClick(bar->orderButton(0), Qt::LeftButton);
-        // 7 passes the checks and splits 0 lots; 9 is stopped by them.
-        QCOMPARE(m_sim->count("splitEntrusts"), policy == 7 ? 1 : 0);
+        // 7 is stopped by the checks; 9 passes them and splits 0 lots.
+        QCOMPARE(m_sim->count("splitEntrusts"), policy == 9 ? 1 : 0);
         QCOMPARE(m_sim->messageTexts(), QStringList{kZeroTotal});
     }
+}
+
+void TestInstitutional::emptyTargetIsNoInput_data()
+{
+    QTest::addColumn<int>("policy");
+    QTest::addColumn<int>("operation");
+
+    // Each an exempt target when 0 is entered; "买平" both closes and buys.
+    QTest::newRow("6 target position, buy close") << 6 << 9;
+    QTest::newRow("6 target position, sell close") << 6 << 7;
+    QTest::newRow("7 target money") << 7 << 7;
+    QTest::newRow("8 target market value") << 8 << 7;
+    QTest::newRow("9 target equity") << 9 << 0;
+}
+
+void TestInstitutional::emptyTargetIsNoInput()
+{
+    QFETCH(int, policy);
+    QFETCH(int, operation);
+    InstitutionalPanel panel;
+    panel.tickAccounts({"A1"});
+    panel.chooseOperation(operation);
+    panel.choosePolicy(policy);
+    panel.typeTotal(QString());
+    QCOMPARE(panel.totalCell()->text(), QString());
+    // An empty target asks nothing of any account, in the preview too.
+    QCOMPARE(panel.page->getPercentVolume("A1", operation), 0);
+    m_sim->clearJournal();
+
+    panel.pressOrder();
+
+    QCOMPARE(m_sim->messageTexts(), QStringList{kZeroTotal});
+    QCOMPARE(m_sim->count("placeCommands"), 0);
+}
+
+void TestInstitutional::policyChoiceRefreshesFormAndSplit()
+{
+    InstitutionalPanel panel;
+    panel.tickAccounts({"A1"});
+    panel.choosePolicy(0);
+    panel.typeTotal(QStringLiteral("10"));
+    QVERIFY(panel.widget.accountsWidget()->isSplitVisible());
+    QCOMPARE(panel.page->m_singleCodeOrderWidget->quantity(), 10LL);
+
+    // A share of the positions is worked out per account: no split column, the form sizes a percentage.
+    panel.choosePolicy(2);
+
+    QCOMPARE(panel.totalCell()->unit(), QStringLiteral("%"));
+    QVERIFY(!panel.widget.accountsWidget()->isSplitVisible());
+    QCOMPARE(panel.page->m_singleCodeOrderWidget->quantity(), TC::COpSingleCodeOrderWidgetNew::kPercentQuantity);
+
+    panel.choosePolicy(1);
+    QVERIFY(panel.widget.accountsWidget()->isSplitVisible());
+    QCOMPARE(panel.page->m_singleCodeOrderWidget->quantity(), 10LL);
+}
+
+void TestInstitutional::totalKeepsItsDecimals()
+{
+    InstitutionalPanel panel;
+    panel.choosePolicy(2);
+    panel.typeTotal(QStringLiteral("12.5"));
+    const QString written = panel.page->param();
+    QCOMPARE(written.split(QLatin1Char(';')).value(3), QStringLiteral("12.5"));
+
+    InstitutionalPanel restored;
+    restored.page->setParam(written);
+    QCOMPARE(restored.totalCell()->unit(), QStringLiteral("%"));
+    QCOMPARE(restored.totalCell()->toDouble(), 12.5);
+    QCOMPARE(restored.page->param(), written);
+}
+
+void TestInstitutional::dispatcherWithoutCommandHearsWhy()
+{
+    TC::CUserRights rights;
+    rights.m_placeTask = true;
+    rights.m_traderTrading = true;
+    m_sim->setCurrentUser(200, rights);
+    InstitutionalPanel panel;
+    panel.tickAccounts({"A1"});
+    panel.chooseOperation(3);
+    panel.choosePolicy(0);
+    panel.typeTotal(QStringLiteral("10"));
+    m_sim->clearJournal();
+
+    panel.pressOrder();
+
+    QCOMPARE(m_sim->messageTexts(), QStringList{QStringLiteral("请先选择要执行的指令!")});
+    QCOMPARE(m_sim->count("placeTasks") + m_sim->count("placeCommands"), 0);
 }
 
 void TestInstitutional::orderCarriesPolicyAndTotal()

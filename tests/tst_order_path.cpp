@@ -91,6 +91,11 @@ private slots:
     void batchFollowsAccountsWidget();
     void clearEntryAfterOrder_data();
     void clearEntryAfterOrder();
+    void refusedBatchIsShown_data();
+    void refusedBatchIsShown();
+    void recordsNeverCarryNoPrice();
+    void routeIsReadAtThePress_data();
+    void routeIsReadAtThePress();
     void algorithmicTable_data();
     void algorithmicTable();
     void fixedVolumeHint_data();
@@ -161,13 +166,20 @@ void TstOrderPath::checks_data()
                                    << "账号 [账户一] 休市中, 无法下单!";
     QTest::newRow("no quote") << a1 << "IH2412.CFFEX" << -1 << "" << "1" << none << none
                               << "合约 [IH2412.CFFEX] 对手价无效, 无法下单!";
-    QTest::newRow("market price needs no quote") << a1 << "IH2412.CFFEX" << 6 << "" << "1" << none << none << "";
+    // A market order is valued at the limit price of its side: without a quote its record would carry no price.
+    QTest::newRow("market price needs a quote") << a1 << "IH2412.CFFEX" << 6 << "" << "1" << none << none
+                                                << "合约 [IH2412.CFFEX] 市价无效, 无法下单!";
+    QTest::newRow("market price with a quote") << a1 << kIF << 6 << "" << "1" << none << none << "";
     QTest::newRow("price not entered") << a1 << kIF << 11 << "" << "1" << none << none << "委托价  错误, 无法下单";
     QTest::newRow("price zero") << a1 << kIF << 11 << "0" << "1" << none << none << "委托价 %price 错误, 无法下单";
     QTest::newRow("price negative") << a1 << kIF << 11 << "-5" << "1" << none << none
                                     << "委托价 %price 错误, 无法下单";
     QTest::newRow("instrument unknown to the catalogue") << a1 << "XX9999" << 11 << "100" << "1" << none << none
-                                                         << "";
+                                                         << "没有选择合约, 无法下单!";
+    QTest::newRow("combination, price a lone minus") << a1 << "SP IF2412&IF2501.CFFEX" << 11 << "-" << "1" << none
+                                                     << none << "委托价 - 错误, 无法下单";
+    QTest::newRow("combination, price a lone point") << a1 << "SP IF2412&IF2501.CFFEX" << 11 << "." << "1" << none
+                                                     << none << "委托价 . 错误, 无法下单";
     QTest::newRow("combination at zero") << a1 << "SP IF2412&IF2501.CFFEX" << 11 << "0" << "1" << none << none << "";
     QTest::newRow("combination below zero") << a1 << "SP IF2412&IF2501.CFFEX" << 11 << "-2.2" << "1" << none << none
                                             << "";
@@ -209,9 +221,9 @@ void TstOrderPath::checks()
     if (message.isEmpty()) {
         QCOMPARE(m_sim->messageTexts(), QStringList());
         QCOMPARE(m_sim->count("placeCommands"), 1);
-        // An instrument the catalogue does not know leaves the record's instrument identity empty.
         const QVariantMap record = recordAt(*m_sim, "placeCommands", 0);
-        QCOMPARE(record.value("market").toString().isEmpty(), code == QLatin1String("XX9999"));
+        QVERIFY(!record.value("market").toString().isEmpty());
+        QVERIFY(!utils::isNoValue(record.value("price").toDouble()));
         return;
     }
     QCOMPARE(m_sim->messageTexts(), QStringList{message});
@@ -401,26 +413,31 @@ void TstOrderPath::routes_data()
     QTest::addColumn<QString>("placed");      // journal kind, "" for nothing
     QTest::addColumn<QStringList>("lines");   // doOperation's log lines
     QTest::addColumn<bool>("tableReset");
+    QTest::addColumn<QString>("message");     // shown when nothing is placed
 
     const TC::CUserRights none = rights(false, false, false, false);
     const TC::CUserRights dispatcher = rights(true, false, false, true);
     const QStringList placeLine{kPlaceLine};
-    QTest::newRow("trader type") << 90 << none << "" << "placeCommands" << placeLine << true;
-    QTest::newRow("trader type with a command") << 90 << none << "workable" << "placeCommands" << placeLine << true;
-    QTest::newRow("no route") << 300 << none << "" << "" << QStringList() << true;
+    const QString noRight = QStringLiteral("没有下单权限, 无法下单!");
+    const QStringList noRouteLine{"user type 300 may not place orders."};
+    QTest::newRow("trader type") << 90 << none << "" << "placeCommands" << placeLine << true << "";
+    QTest::newRow("trader type with a command") << 90 << none << "workable" << "placeCommands" << placeLine << true
+                                                << "";
+    // A press that places nothing says why and leaves the entry as it was.
+    QTest::newRow("no route") << 300 << none << "" << "" << noRouteLine << false << noRight;
     QTest::newRow("trading right, trader places")
-        << 300 << rights(true, true, false, false) << "" << "placeCommands" << placeLine << true;
+        << 300 << rights(true, true, false, false) << "" << "placeCommands" << placeLine << true << "";
     QTest::newRow("create right, trader places")
-        << 300 << rights(false, true, true, false) << "" << "placeCommands" << placeLine << true;
-    QTest::newRow("trading right alone") << 300 << rights(true, false, false, false) << "" << "" << QStringList()
-                                         << true;
+        << 300 << rights(false, true, true, false) << "" << "placeCommands" << placeLine << true << "";
+    QTest::newRow("trading right alone") << 300 << rights(true, false, false, false) << "" << "" << noRouteLine
+                                         << false << noRight;
     QTest::newRow("dispatcher with a command") << 200 << dispatcher << "workable" << "placeTasks" << QStringList()
-                                               << true;
-    QTest::newRow("dispatcher without command")
-        << 200 << dispatcher << "" << "" << QStringList{"command is null."} << false;
+                                               << true << "";
+    QTest::newRow("dispatcher without command") << 200 << dispatcher << "" << "" << QStringList{"command is null."}
+                                                << false << "请先选择要执行的指令!";
     QTest::newRow("dispatcher with another user's command")
         << 200 << dispatcher << "another user's" << "" << QStringList{"command 7 is not workable by this user."}
-        << false;
+        << false << "指令 7 不可由当前用户执行, 无法下单!";
 }
 
 void TstOrderPath::routes()
@@ -431,6 +448,7 @@ void TstOrderPath::routes()
     QFETCH(QString, placed);
     QFETCH(QStringList, lines);
     QFETCH(bool, tableReset);
+    QFETCH(QString, message);
     m_sim->setCurrentUser(userType, userRights);
     if (!command.isEmpty()) {
         auto added = m_sim->addCommand("cmd", {m_sim->commandLine("A1", kIF, 0, 10, DBL_MAX, 3900)}, 7);
@@ -451,7 +469,7 @@ void TstOrderPath::routes()
 
     host().clickOrderButton(0);
 
-    QCOMPARE(m_sim->messageTexts(), QStringList());
+    QCOMPARE(m_sim->messageTexts(), message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(m_sim->count("placeCommands"), placed == QLatin1String("placeCommands") ? 1 : 0);
     QCOMPARE(m_sim->count("placeTasks"), placed == QLatin1String("placeTasks") ? 1 : 0);
     QCOMPARE(linesOf(capture, "doOperation"), lines);
@@ -509,6 +527,7 @@ void TstOrderPath::clearEntryAfterOrder_data()
     QTest::newRow("setting off") << false << true << "5";
     QTest::newRow("setting on") << true << true << "0";
     QTest::newRow("setting on, batch refused") << true << false << "5";
+    QTest::newRow("setting off, batch refused") << false << false << "5";
 }
 
 void TstOrderPath::clearEntryAfterOrder()
@@ -524,7 +543,106 @@ void TstOrderPath::clearEntryAfterOrder()
 
     QCOMPARE(m_sim->count("placeCommands"), 1);
     QCOMPARE(host().totalCell()->text(), total);
-    QCOMPARE(host().table()->priceType(), 1);
+    // A refused batch leaves the whole entry as the user made it, to be pressed again.
+    QCOMPARE(host().table()->priceType(), accepted ? 1 : 11);
+}
+
+void TstOrderPath::refusedBatchIsShown_data()
+{
+    QTest::addColumn<int>("userType");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("message");
+
+    const QString refused = QStringLiteral("下单失败, 交易端拒绝了此批委托!");
+    QTest::newRow("commands, no reason") << 90 << "" << refused;
+    QTest::newRow("commands, with reason") << 90 << "超出风控限额" << refused + " 原因: 超出风控限额";
+    QTest::newRow("tasks, no reason") << 200 << "" << refused;
+    QTest::newRow("tasks, with reason") << 200 << "指令已暂停" << refused + " 原因: 指令已暂停";
+}
+
+void TstOrderPath::refusedBatchIsShown()
+{
+    QFETCH(int, userType);
+    QFETCH(QString, reason);
+    QFETCH(QString, message);
+    const bool tasks = userType == 200;
+    m_sim->setCurrentUser(userType, tasks ? rights(true, false, false, true) : TC::CUserRights::all());
+    if (tasks)
+        m_sim->addCommand("cmd", {m_sim->commandLine("A1", kIF, 0, 10, DBL_MAX, 3900)}, 7);
+    host().tickAccount("A1");
+    host().typeCode(kIF);
+    host().choosePriceType(11);
+    host().typePrice("3900");
+    host().typeTotal("2");
+    if (tasks) {
+        host().page()->setCommand("cmd");
+        host().page()->setEnableCmdOrder("cmd", true);
+    }
+    SimFixture* sim = m_sim.get();
+    m_sim->state().setAcceptHook([sim, reason](const QString&, const QVariantMap&) {
+        sim->terminal().setRefusalReason(reason);
+        return false;
+    });
+    const QString totalBefore = host().totalCell()->text();
+    const int priceTypeBefore = host().table()->priceType();
+    utils::CLogCapture capture(g_QPStdLogger);
+    m_sim->clearJournal();
+
+    host().clickOrderButton(0);
+
+    const QString kind = tasks ? QStringLiteral("placeTasks") : QStringLiteral("placeCommands");
+    QCOMPARE(m_sim->count(kind), 1);
+    QCOMPARE(m_sim->messageTexts(), QStringList{message});
+    QCOMPARE(m_sim->lastFields("message").value("type").toInt(), 4);
+    QCOMPARE(host().totalCell()->text(), totalBefore);
+    QCOMPARE(host().table()->priceType(), priceTypeBefore);
+    QCOMPARE(linesOf(capture, "doOperation").last(),
+             QStringLiteral("%1: the trade client refused the batch. reason: %2").arg(kind, reason));
+}
+
+void TstOrderPath::recordsNeverCarryNoPrice()
+{
+    // The terminal knows a quote of IH2412 that never reached the page: the check finds it, the parameter
+    // table has no price for the order.
+    m_sim->addInstrument("CFFEX", "IH2412", 300, 0.2);
+    host().tickAccount("A1");
+    host().typeCode("IH2412.CFFEX");
+    host().typeTotal("1");
+    m_sim->setQuote("IH2412.CFFEX", 2700, 2699.8, 2700.2, 2970, 2430);
+    m_sim->clearJournal();
+
+    host().clickOrderButton(7);
+
+    QCOMPARE(m_sim->count("placeCommands"), 0);
+    QCOMPARE(m_sim->messageTexts(), QStringList{"合约 [IH2412.CFFEX] 对手价无效, 无法下单!"});
+}
+
+void TstOrderPath::routeIsReadAtThePress_data()
+{
+    QTest::addColumn<int>("typeAtConstruction");
+    QTest::addColumn<int>("typeAtPress");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("became a dispatcher") << 90 << 200 << "请先选择要执行的指令!";
+    QTest::newRow("no longer a dispatcher") << 200 << 90 << "";
+}
+
+void TstOrderPath::routeIsReadAtThePress()
+{
+    QFETCH(int, typeAtConstruction);
+    QFETCH(int, typeAtPress);
+    QFETCH(QString, message);
+    m_sim->setCurrentUser(typeAtConstruction, rights(true, false, false, true));
+    host().tickAccount("A1");
+    host().typeCode(kIF);
+    host().typeTotal("2");
+    m_sim->setCurrentUser(typeAtPress, rights(true, false, false, true));
+    m_sim->clearJournal();
+
+    host().clickOrderButton(0);
+
+    QCOMPARE(m_sim->messageTexts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(m_sim->count("placeCommands"), message.isEmpty() ? 1 : 0);
 }
 
 void TstOrderPath::algorithmicTable_data()

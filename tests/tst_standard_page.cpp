@@ -100,6 +100,13 @@ private slots:
     void percentVolumes();
     void moneyToLots_data();
     void moneyToLots();
+    void moneyConversionsAgreeWithoutFee();
+    void negativeMarginRateIsNoRate();
+    void totalKeepsItsDecimals_data();
+    void totalKeepsItsDecimals();
+    void previewIsWhatIsOrdered_data();
+    void previewIsWhatIsOrdered();
+    void pointInLotsIsRefusedVisibly();
     void formQuantityFollowsUnit_data();
     void formQuantityFollowsUnit();
     void eventsWithoutData();
@@ -372,8 +379,8 @@ void TstStandardPage::paramRestoresTotalAndPercent_data()
     QTest::newRow("percent restored in percent") << true << "IF2412.CFFEX;;;10;;0;2;%;0" << 25.0 << 2
                                                  << QStringList{"set future option totalnum 4 : 25 %",
                                                                 "set future option totalnum : 25 %"};
-    QTest::newRow("money beyond int range") << false << "IF2412.CFFEX;;;1e12;;0;-1;元;0" << 2147483647.0 << -1
-                                            << QStringList{"set future option totalnum : 2.14748e+09 元"};
+    QTest::newRow("money beyond int range") << false << "IF2412.CFFEX;;;1e12;;0;-1;元;0" << 1e12 << -1
+                                            << QStringList{"set future option totalnum : 1e+12 元"};
 }
 
 void TstStandardPage::paramRestoresTotalAndPercent()
@@ -399,10 +406,10 @@ void TstStandardPage::percentButtonFillsTotal_data()
     QTest::addColumn<QString>("unit");
     QTest::addColumn<double>("total");
 
-    // Before any operation is chosen the page works for 2 (sell close-today): A1 holds 4 long lots of
-    // today, A3 none; 50 % of that is 2 lots, at 116994 margin a lot (bid 3899.8 × 300 × 0.1).
-    QTest::newRow("lots") << "手" << 2.0;
-    QTest::newRow("money") << "元" << 233988.0;
+    // Before any operation is chosen the page works for the one the bar shows, 0 (buy open): A1 can open 8
+    // lots, A3 17; 50 % of that is 4 and 8 lots, at 117006 margin a lot (ask 3900.2 × 300 × 0.1).
+    QTest::newRow("lots") << "手" << 12.0;
+    QTest::newRow("money") << "元" << 1404072.0;
     QTest::newRow("percent") << "%" << 50.0;
 }
 
@@ -420,8 +427,8 @@ void TstStandardPage::percentButtonFillsTotal()
 
     QCOMPARE(host().totalCell()->toDouble(), total);
     QVERIFY(!host().accounts()->isSplitVisible());
-    QCOMPARE(host().eventsOf(1177).last().splitShares, QStringLiteral("A1=2,A3=0"));
-    QCOMPARE(host().accounts()->splitVolumeOf("A1"), 2.0);
+    QCOMPARE(host().eventsOf(1177).last().splitShares, QStringLiteral("A1=4,A3=8"));
+    QCOMPARE(host().accounts()->splitVolumeOf("A1"), 4.0);
 }
 
 void TstStandardPage::typingTotalUnchecksPercentButton()
@@ -497,37 +504,171 @@ void TstStandardPage::percentVolumes()
 
 void TstStandardPage::moneyToLots_data()
 {
+    QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("amount");
     QTest::addColumn<int>("operation");
     QTest::addColumn<double>("marginRate");
-    QTest::addColumn<qint64>("total");
+    QTest::addColumn<qint64>("total");   // 0: refused
 
-    QTest::newRow("opening, by margin") << "250000" << 0 << 0.1 << qint64(2);
-    QTest::newRow("closing, by contract value") << "2500000" << 9 << 0.1 << qint64(2);
-    QTest::newRow("no margin keeps the amount") << "250000" << 0 << 0.0 << qint64(250000);
-    QTest::newRow("tiny margin, clamped") << "1000000000000" << 0 << 1e-9 << qint64(2147483647);
+    // IH2412 has a quote (ask 2700.2) but no fee record at all.
+    const QString ih = QStringLiteral("IH2412.CFFEX");
+    QTest::newRow("opening, by margin") << kIF << "250000" << 0 << 0.1 << qint64(2);
+    QTest::newRow("closing, by contract value") << kIF << "2500000" << 9 << 0.1 << qint64(2);
+    QTest::newRow("tiny margin, clamped") << kIF << "1000000000000" << 0 << 1e-9 << qint64(2147483647);
+    // An amount that cannot become lots is never taken for a number of lots.
+    QTest::newRow("no margin, no lots") << kIF << "250000" << 0 << 0.0 << qint64(0);
+    QTest::newRow("negative margin, no lots") << kIF << "250000" << 0 << -0.1 << qint64(0);
+    QTest::newRow("no fee record, no lots") << ih << "250000" << 0 << 0.1 << qint64(0);
+    QTest::newRow("no fee record, closing by contract value") << ih << "1700000" << 9 << 0.1 << qint64(2);
 }
 
 void TstStandardPage::moneyToLots()
 {
+    QFETCH(QString, code);
     QFETCH(QString, amount);
     QFETCH(int, operation);
     QFETCH(double, marginRate);
     QFETCH(qint64, total);
     m_sim->setFee(kIF, marginRate);
+    m_sim->addInstrument("CFFEX", "IH2412", 300, 0.2);
+    m_sim->setQuote("IH2412.CFFEX", 2700, 2699.8, 2700.2, 2970, 2430);
     host().tickAccount("A1");
-    host().typeCode(kIF);
+    host().typeCode(code);
     host().chooseUnit("元");
     host().typeTotal(amount);
 
     host().clickOrderButton(operation);
 
+    if (total == 0) {
+        QCOMPARE(m_sim->count("placeCommands"), 0);
+        QCOMPARE(m_sim->messageTexts(), QStringList{"无法按金额计算手数, 无法下单!"});
+        QCOMPARE(m_sim->lastFields("splitEntrusts").value("totalVolume").toLongLong(), 0LL);
+        return;
+    }
     const QVariantMap split = m_sim->lastFields("splitEntrusts");
     QCOMPARE(split.value("totalVolume").toLongLong(), total);
     QCOMPARE(split.value("operationType").toInt(), operation);
     const QVariantList records = m_sim->lastRecords("placeCommands");
     QCOMPARE(records.size(), 1);
     QCOMPARE(records.at(0).toMap().value("volume").toLongLong(), total);
+}
+
+void TstStandardPage::moneyConversionsAgreeWithoutFee()
+{
+    // Without a fee record a lot has no margin: the percent buttons write no amount, and an amount typed
+    // gives no lots either.
+    m_sim->addInstrument("CFFEX", "IH2412", 300, 0.2);
+    m_sim->setQuote("IH2412.CFFEX", 2700, 2699.8, 2700.2, 2970, 2430);
+    m_sim->pinCanOrder("A1", 0, 10);
+    host().tickAccount("A1");
+    host().typeCode("IH2412.CFFEX");
+    host().chooseUnit("元");
+    host().clickPercentButton(4);
+    QCOMPARE(host().totalCell()->toDouble(), 0.0);
+
+    host().typeTotal("270020");
+    QCOMPARE(host().page()->getTotalVolume(0), 0);
+}
+
+void TstStandardPage::negativeMarginRateIsNoRate()
+{
+    // Sized by full value, a share of the can-order volume is scaled by the margin rate: a negative rate
+    // counts as none (1.0), never as a sign change.
+    m_sim->setFee(kIF, -0.1);
+    m_sim->pinCanOrder("A1", 0, 100);
+    host().page()->setParam(QStringLiteral("IF2412.CFFEX;;;0;;0;-1;%;1"));
+    host().tickAccount("A1");
+    host().typeTotal("50");
+
+    QCOMPARE(host().page()->getPercentVolume("A1", 0), 50);
+    host().clickOrderButton(0);
+    QCOMPARE(m_sim->lastRecords("placeCommands").value(0).toMap().value("volume").toLongLong(), 50LL);
+}
+
+void TstStandardPage::totalKeepsItsDecimals_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("field");
+
+    QTest::newRow("percent") << "%" << "12.5" << "12.5";
+    QTest::newRow("money with cents") << "元" << "1234567.89" << "1234567.89";
+    QTest::newRow("whole lots") << "手" << "10" << "10";
+    QTest::newRow("empty") << "手" << "" << "0";
+}
+
+void TstStandardPage::totalKeepsItsDecimals()
+{
+    QFETCH(QString, unit);
+    QFETCH(QString, typed);
+    QFETCH(QString, field);
+    host().chooseUnit(unit);
+    host().typeTotal(typed);
+
+    const QString written = host().page()->param();
+    QCOMPARE(written.split(QLatin1Char(';')).value(3), field);
+
+    OpenClosePageHost restored;
+    restored.page()->setParam(written);
+    QCOMPARE(restored.totalCell()->unit(), unit);
+    QCOMPARE(restored.totalCell()->text(), typed.isEmpty() ? QStringLiteral("0") : host().totalCell()->text());
+    QCOMPARE(restored.page()->param(), written);
+}
+
+void TstStandardPage::previewIsWhatIsOrdered_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("percent");   // typed in unit "%"
+    QTest::addColumn<int>("button");        // clicked otherwise
+
+    // A1 can open 8 lots and closes 4 of today; A3 can open 17 and holds nothing.
+    QTest::newRow("percent typed") << "%" << "50" << -1;
+    QTest::newRow("percent button, lots") << "手" << "" << 4;
+    QTest::newRow("percent button, money") << "元" << "" << 4;
+}
+
+void TstStandardPage::previewIsWhatIsOrdered()
+{
+    QFETCH(QString, unit);
+    QFETCH(QString, percent);
+    QFETCH(int, button);
+    host().tickAccount("A1");
+    host().tickAccount("A3");
+    host().typeCode(kIF);
+    host().chooseUnit(unit);
+    if (button >= 0)
+        host().clickPercentButton(button);
+    else
+        host().typeTotal(percent);
+    QCOMPARE(host().bar()->getOperationType(), 0);
+    const QString preview = host().eventsOf(1177).last().splitShares;
+    QCOMPARE(preview, QStringLiteral("A1=4,A3=8"));
+
+    // "买开" is the operation the bar shows: pressing it announces nothing new.
+    host().clickOrderButton(0);
+
+    QStringList sent;
+    for (const QVariant& record : m_sim->lastRecords("placeCommands")) {
+        const QVariantMap fields = record.toMap();
+        sent << fields.value("account").toString() + "=" + QString::number(fields.value("volume").toLongLong());
+    }
+    QCOMPARE(sent.join(QLatin1Char(',')), preview);
+}
+
+void TstStandardPage::pointInLotsIsRefusedVisibly()
+{
+    host().tickAccount("A1");
+    host().typeCode(kIF);
+    m_sim->clearJournal();
+
+    host().typeTotal("0.4", false);
+
+    // The point is not taken, and the cell says so at once: what stays in the cell is what is ordered.
+    QCOMPARE(m_sim->count("tip"), 1);
+    QCOMPARE(m_sim->lastFields("tip").value("text").toString(), QStringLiteral("只能输入整数, \".\" 无效"));
+    QCOMPARE(m_sim->lastFields("tip").value("level").toInt(), 2);
+    QCOMPARE(host().totalCell()->text(), QStringLiteral("04"));
+    QCOMPARE(host().eventsOf(1177).last().splitShares, QStringLiteral("A1=4"));
 }
 
 void TstStandardPage::formQuantityFollowsUnit_data()

@@ -23,7 +23,15 @@ void CCellLineEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    const QString typed = event->text();
+    const bool printable = !typed.isEmpty() && typed.at(0).isPrint()
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const QString before = text();
+    const QString replaced = selectedText();
     QLineEdit::keyPressEvent(event);
+    // Typing over a selection of the same character changes nothing either, and is no refusal.
+    if (printable && !isReadOnly() && validator() && text() == before && replaced != typed)
+        emit keystrokeRefused(typed);
 }
 
 void CCellLineEdit::wheelEvent(QWheelEvent* event)

@@ -4,6 +4,7 @@
 #include "host/toolkit/CDoubleValidator.h"
 #include "host/toolkit/CIntValidator.h"
 #include "host/toolkit/CMenu.h"
+#include "host/toolkit/CMessageTip.h"
 #include "host/toolkit/CUiResource.h"
 #include "host/toolkit/NumberFormat.h"
 #include "host/utils/NumericClamp.h"
@@ -32,6 +33,10 @@ enum ECellEvent {
 };
 
 const QString kUnitColorKey = QStringLiteral("clr_param_cell_unit");
+constexpr int kRefusedKeystrokeTipAlign = Qt::AlignHCenter | Qt::AlignTop;
+constexpr int kRefusedKeystrokeTipGap = 3;
+constexpr int kTipLevelWarning = 2;
+constexpr int kRefusedKeystrokeTipDuration = 1500;
 
 QToolButton* makeArrowButton(Qt::ArrowType arrow, const QString& name, QWidget* parent)
 {
@@ -126,6 +131,7 @@ void CParameterCell::buildUi(const QString& label, const QStringList& units)
     connect(m_editor, &QLineEdit::returnPressed, this, [this] { m_returnPressed = true; });
     connect(m_editor, &QLineEdit::editingFinished, this, &CParameterCell::onEditingFinished);
     connect(m_editor, &CCellLineEdit::spinRequested, this, &CParameterCell::spinBy);
+    connect(m_editor, &CCellLineEdit::keystrokeRefused, this, &CParameterCell::showRefusedKeystroke);
     connect(up, &QToolButton::clicked, this, [this] { spinBy(1); });
     connect(down, &QToolButton::clicked, this, [this] { spinBy(-1); });
     connect(m_unitButton, &QToolButton::clicked, this, &CParameterCell::chooseUnitFromMenu);
@@ -430,6 +436,16 @@ void CParameterCell::chooseUnitFromMenu()
         return;
     setUnit(unit);
     deliverEvent(EventUnitChanged, m_id, m_unitOrder.indexOf(unit), unit);
+}
+
+void CParameterCell::showRefusedKeystroke(const QString& typed)
+{
+    // Whole-number units take digits only: a point or any other character would silently vanish otherwise.
+    const QString text = qobject_cast<const CIntValidator*>(getValidator())
+        ? QString::fromUtf8("只能输入整数, \"%1\" 无效").arg(typed)
+        : QString::fromUtf8("\"%1\" 无效").arg(typed);
+    CMessageTip::showTip(m_editor, kRefusedKeystrokeTipAlign, text, kRefusedKeystrokeTipGap, kTipLevelWarning,
+                         kRefusedKeystrokeTipDuration);
 }
 
 void CParameterCell::onTextEdited()

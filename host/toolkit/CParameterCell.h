@@ -27,6 +27,7 @@ class CIntValidator;
 //   115           editing finished: Return, or the editor losing focus after a change; p2 = toInt()
 //   120           the unit switched from the unit menu; p2 = index of the unit, text = the unit
 //   273           the editor gaining focus; p2 = 0
+// A typed character the unit's validator refuses is not taken, and a warning tip at the editor says so.
 class CParameterCell : public CWidgetList
 {
     Q_OBJECT
@@ -113,6 +114,8 @@ private:
     void refreshValue();
     void spinBy(int steps);
     void chooseUnitFromMenu();
+    // A tip at the editor naming the character its validator refused.
+    void showRefusedKeystroke(const QString& typed);
     void onTextEdited();
     void onEditingFinished();
     void deliverValueChanged();
