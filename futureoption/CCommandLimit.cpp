@@ -2,22 +2,9 @@
 
 #include "host/services/CAccount.h"
 #include "host/services/COrderCommand.h"
-#include "host/utils/NumericClamp.h"
-
-#include <cmath>
+#include "host/services/TradeFunctions.h"
 
 namespace TC {
-
-namespace {
-
-// Lots already ordered on a line; a line that holds no ordered volume has none.
-double orderedVolumeOf(const qpservice::CCodeOrderParam& line)
-{
-    const double ordered = line.m_orderedVolume;
-    return std::isfinite(ordered) && !utils::isNoValue(ordered) ? ordered : 0.0;
-}
-
-} // namespace
 
 CCommandLimit::CCommandLimit(const qpservice::COrderCommand& command, qpservice::EOperationType operation)
     : m_command(command)
@@ -43,15 +30,13 @@ bool CCommandLimit::check(const qpservice::CCodeOrderParam& record, QString& mes
         return false;
     }
     for (const qpservice::CCodeOrderParam* line : found->second) {
-        const double ordered = orderedVolumeOf(*line);
-        // Whole lots left: ordered plus the new volume never exceeds the line's volume.
-        const qint64 remaining = utils::clampToInt64(static_cast<double>(line->m_volume) - ordered);
+        // The whole lots the line has left are both the limit and the figure the person is told.
+        const qint64 remaining = calcCanOrderByCodeParam(*line, 0.0);
         if (record.m_volume <= remaining)
             continue;
-        const qint64 shown = utils::clampToInt64(static_cast<double>(line->m_volume) - std::trunc(ordered + 0.5));
         message = QString::fromUtf8("账号 %1 下单量超出指令 %2 允许的剩余最大下单量 %3 , 下单无法完成")
                       .arg(accountDisplayIDQs(record.m_account.get()), QString::number(m_command.m_commandNo),
-                           QString::number(shown));
+                           QString::number(remaining));
         return false;
     }
     return true;

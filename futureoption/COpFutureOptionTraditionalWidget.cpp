@@ -1,7 +1,9 @@
 #include "futureoption/COpFutureOptionTraditionalWidget.h"
 
+#include "futureoption/AccountLoginCheck.h"
 #include "futureoption/CCommandLimit.h"
 #include "futureoption/CTraditionalCanOrderQuery.h"
+#include "futureoption/RefusedBatchMessage.h"
 #include "host/ordering/CAccountsComboBox.h"
 #include "host/ordering/CQuotesPricesList.h"
 #include "host/ordering/OrderingFunctions.h"
@@ -14,6 +16,7 @@
 #include "host/services/CTradeClient.h"
 #include "host/services/CUserConfig.h"
 #include "host/services/TickParameter.h"
+#include "host/services/TradeFunctions.h"
 #include "host/services/TraderCenter.h"
 #include "host/toolkit/CHBoxLayout.h"
 #include "host/toolkit/CMessageBox.h"
@@ -47,6 +50,7 @@ namespace {
 
 constexpr char kSourceName[] = "futureoption/COpFutureOptionTraditionalWidget";
 constexpr char kDoOperationName[] = "TC::COpFutureOperatorTraditionalWidget::doOperation";
+constexpr char kReportRefusedBatchName[] = "TC::COpFutureOperatorTraditionalWidget::reportRefusedBatch";
 
 // Child ids of the form's toolkit events.
 enum EChildId {
@@ -101,6 +105,14 @@ boost::shared_ptr<CPriceData> latestQuoteOf(const QString& code)
     return utils::CManualSingletonT<CQuoteClient>::instance()->getStockPrice(code, false);
 }
 
+// The catalogue's stock code of a code entered either way (the bare id "IF2412" or "IF2412.CFFEX"); a code the
+// catalogue does not know is its own key.
+QString catalogueKeyOf(const QString& code)
+{
+    const auto instrument = instrumentOf(code);
+    return instrument ? ZR::sToQs(instrument->m_stockCode) : code;
+}
+
 // The user type code routes rights and orders; -1 when nobody is logged in.
 int userTypeCode()
 {
@@ -113,6 +125,21 @@ bool placesCommandsByType(int userType)
     static const int kCommandUserTypes[] = {80, 90, 91, 100, 101, 301, 400};
     return std::find(std::begin(kCommandUserTypes), std::end(kCommandUserTypes), userType)
         != std::end(kCommandUserTypes);
+}
+
+// Where an order of the form goes, decided by the user and the bound command alone.
+enum class EOrderRoute { Commands, Tasks, NoCommandToWork, Nowhere };
+
+EOrderRoute orderRouteOf(const CUserConfig* config, const boost::shared_ptr<qpservice::COrderCommand>& command)
+{
+    const int userType = userTypeCode();
+    const bool traderPlacesOrder = config && (config->hasTraderTradingAuth() || hasAccpeterCreateCmdAuth())
+        && config->isTraderPlaceOrder(command);
+    if (placesCommandsByType(userType) || traderPlacesOrder)
+        return EOrderRoute::Commands;
+    if (userType == kDispatchUserType)
+        return command ? EOrderRoute::Tasks : EOrderRoute::NoCommandToWork;
+    return EOrderRoute::Nowhere;
 }
 
 // The data centre may call back on its own thread, also while the GUI thread replaces the subscription or
@@ -458,6 +485,7 @@ void COpFutureOperatorTraditionalWidget::setOrderEnabled(bool enable)
 
 void COpFutureOperatorTraditionalWidget::setStockCode(const QString& code)
 {
+    const bool otherInstrument = isOtherInstrument(code);
     m_stockCode = code;
     m_quotesPricesList->setStockCode(code);
     if (const auto instrument = instrumentOf(m_stockCode)) {
@@ -470,7 +498,9 @@ void COpFutureOperatorTraditionalWidget::setStockCode(const QString& code)
     }
     const auto quote = latestQuoteOf(m_stockCode);
     m_quotesPricesList->setPriceData(quote);
-    if (quote && m_followPrice)
+    if (otherInstrument)
+        showPriceOfNewInstrument();
+    else if (quote && m_followPrice)
         m_priceCell->setDouble(quote->m_lastPrice);
     updateMaxLots();
     subscribeQuotes(m_stockCode);
@@ -479,13 +509,25 @@ void COpFutureOperatorTraditionalWidget::setStockCode(const QString& code)
 
 void COpFutureOperatorTraditionalWidget::onPriceData(const boost::shared_ptr<TC::CPriceData>& data)
 {
-    // A late answer for the previous instrument must not overwrite the current one's price and ladder.
-    if (data && utils::ybStockKey(data->m_market, data->m_code) != ZR::qsToS(m_stockCode))
+    // A late answer for the previous instrument must not overwrite the current one's price and ladder. The
+    // current code may be the bare instrument id: quotes are matched by the catalogue's key.
+    if (data && isOtherInstrument(ZR::sToQs(utils::ybStockKey(data->m_market, data->m_code))))
         return;
     m_quotesPricesList->setPriceData(data);
     if (data && m_followPrice)
         m_priceCell->setDouble(data->m_lastPrice);
     updateMaxLots();
+}
+
+bool COpFutureOperatorTraditionalWidget::isOtherInstrument(const QString& code) const
+{
+    return catalogueKeyOf(code) != catalogueKeyOf(m_stockCode);
+}
+
+void COpFutureOperatorTraditionalWidget::showPriceOfNewInstrument()
+{
+    const auto quote = latestQuoteOf(m_stockCode);
+    m_priceCell->setDouble(quote ? quote->m_lastPrice : utils::kNoValue);
 }
 
 void COpFutureOperatorTraditionalWidget::subscribeQuotes(const QString& code)
@@ -500,15 +542,19 @@ void COpFutureOperatorTraditionalWidget::onCodeTyped()
     const QString code = m_quotesPricesList->getStockCode();
     if (code == m_stockCode)
         return;
+    const bool otherInstrument = isOtherInstrument(code);
     m_stockCode = code;
-    onPriceData(latestQuoteOf(code));
-    subscribeQuotes(code);
+    // The cell takes the instrument's range first, so that a price written below is not held to the previous one's.
     if (const auto instrument = instrumentOf(code)) {
         m_priceCell->setSpin(QString(), qMakePair(true, instrument->m_priceTick));
         // A combination's price is a spread, which may be zero or negative.
         const double low = ZR::qsToS(code).find('&') != std::string::npos ? -kPriceMax : 0.0;
         m_priceCell->setDoubleValidator(QString(), low, kPriceMax, instrument->m_priceTick, true);
     }
+    if (otherInstrument)
+        showPriceOfNewInstrument();
+    onPriceData(latestQuoteOf(code));
+    subscribeQuotes(code);
     updateMaxLots();
     m_quotesPricesList->setStockCode(m_stockCode);
     m_quotesPricesList->setPriceData(latestQuoteOf(m_stockCode));
@@ -550,15 +596,24 @@ void COpFutureOperatorTraditionalWidget::setPriceMode(bool follow)
 
 void COpFutureOperatorTraditionalWidget::onAccountChosen()
 {
+    if (m_accountsComboBox->getSelection().first != CAccountsComboBox::kSelectionAccount)
+        return;
+    subscribeAccountData();
+    updateMaxLots();
+}
+
+void COpFutureOperatorTraditionalWidget::subscribeAccountData()
+{
     const QPair<int, QString> selection = m_accountsComboBox->getSelection();
     if (selection.first != CAccountsComboBox::kSelectionAccount)
         return;
     const CUserConfig* config = getUserConfig();
-    if (const boost::shared_ptr<CAccount> account = config ? config->getAccountData(selection.second) : nullptr) {
-        m_accountDataRequest = qpservice::TraderCenter::instance()->getDataCenter()->subscribe(
-            account->key(), kAccountDataType, account->key(), accountDataCallback(this));
+    const boost::shared_ptr<CAccount> account = config ? config->getAccountData(selection.second) : nullptr;
+    qpservice::CDataCenter* dataCenter = qpservice::TraderCenter::instance()->getDataCenter();
+    if (account && dataCenter) {
+        m_accountDataRequest =
+            dataCenter->subscribe(account->key(), kAccountDataType, account->key(), accountDataCallback(this));
     }
-    updateMaxLots();
 }
 
 void COpFutureOperatorTraditionalWidget::slotUpdateAccount()
@@ -632,23 +687,24 @@ bool COpFutureOperatorTraditionalWidget::checkBindable(const qpservice::COrderCo
 
 void COpFutureOperatorTraditionalWidget::setCommand(boost::shared_ptr<qpservice::COrderCommand> command)
 {
+    // Nothing to work, or a command this form cannot work (refused with a warning): it is never bound, and a
+    // command already bound stays bound and intact, so that locked controls always have a command behind them
+    // and later orders never take a refused command's operation and price type.
+    if (!command || command->m_lines.empty() || !checkBindable(*command))
+        return;
     m_command = command;
-    if (!commandHasRecords())
-        return;
-    // A refused command is not kept, so that later orders do not take its operation and price type.
-    if (!checkBindable(*command)) {
-        m_command.reset();
-        return;
-    }
     const qpservice::CCodeOrderParam& record = command->m_lines.front();
     // The record may carry the bare instrument id or the stock code; either gives the one stock code.
     setStockCode(ZR::sToQs(utils::ybStockKey(record.m_stockInfo.m_market, record.m_stockInfo.m_code)));
     if (m_accountsComboBox) {
         m_accountsComboBox->setSelection(CAccountsComboBox::kSelectionAccount,
                                          record.m_account ? ZR::sToQs(record.m_account->getKey()) : QString());
+        // A selection made from code reports no event: the command's account is followed from here.
+        subscribeAccountData();
     }
     setOperationType(record.m_operationType);
-    m_lotsCell->setInt(utils::clampInt64ToInt32(record.m_volume));
+    // What the line has left: a partly ordered line allows only the rest of its volume.
+    m_lotsCell->setInt(utils::clampInt64ToInt32(calcCanOrderByCodeParam(record, 0.0)));
     if (record.m_priceType == qpservice::kPriceSpecified)
         m_priceCell->setDouble(record.m_price);
     else
@@ -711,8 +767,56 @@ void COpFutureOperatorTraditionalWidget::showTip(const QString& text) const
     ZR::CMessageTip::showTip(m_orderButton, Qt::AlignBottom, text, kTipGap, kTipLevelWarning, kTipDuration);
 }
 
+boost::shared_ptr<qpservice::CInstrumentDetail> COpFutureOperatorTraditionalWidget::orderInstrument() const
+{
+    const auto instrument = instrumentOf(m_quotesPricesList->getStockCode());
+    if (!instrument)
+        showWarning(QStringLiteral("没有选择合约, 无法下单!"));
+    return instrument;
+}
+
+bool COpFutureOperatorTraditionalWidget::checkPrice() const
+{
+    // An empty cell (or "-", ".") holds no price: no record may carry it.
+    const double price = m_priceCell->toDouble();
+    if (!std::isfinite(price) || utils::isNoValue(price)) {
+        showWarning(QStringLiteral("委托价无效, 无法下单!"));
+        return false;
+    }
+    return true;
+}
+
+boost::shared_ptr<qpservice::CAccountInfo> COpFutureOperatorTraditionalWidget::orderAccount() const
+{
+    const CUserConfig* config = getUserConfig();
+    const QPair<int, QString> selection = m_accountsComboBox->getSelection();
+    const boost::shared_ptr<CAccount> account = selection.first == CAccountsComboBox::kSelectionAccount && config
+        ? config->getAccountData(selection.second)
+        : nullptr;
+    if (!account) {
+        showTip(QStringLiteral("请您选择下单账号!"));
+        return nullptr;
+    }
+    QString refusal;
+    if (!checkAccountLoggedIn(*account, refusal)) {
+        showWarning(refusal);
+        return nullptr;
+    }
+    return boost::make_shared<qpservice::CAccountInfo>(account->toInfo());
+}
+
 void COpFutureOperatorTraditionalWidget::doOperation()
 {
+    const CUserConfig* config = getUserConfig();
+    const EOrderRoute route = orderRouteOf(config, m_command);
+    if (route == EOrderRoute::NoCommandToWork) {
+        FO_LOG_INFO(kSourceName, kDoOperationName, "command is null.");
+        showWarning(QStringLiteral("请先选择要执行的指令!"));
+        return;
+    }
+    const auto instrument = orderInstrument();
+    if (!instrument || !checkPrice())
+        return;
     const int available = updateMaxLots();
     if (static_cast<double>(m_lotsCell->toInt()) - static_cast<double>(available) > utils::kEpsilon) {
         showWarning(QStringLiteral("可下单量不足!"));
@@ -722,25 +826,15 @@ void COpFutureOperatorTraditionalWidget::doOperation()
     qpservice::CCodeOrderParam record;
     record.m_operationType = getOperationType();
     record.m_orderType = 0;
-    if (const auto instrument = instrumentOf(m_quotesPricesList->getStockCode())) {
-        record.m_stockInfo.m_market = instrument->m_marketId;
-        record.m_stockInfo.m_code = instrument->m_stockCode;
-        record.m_stockInfo.m_name = instrument->m_name;
-        record.m_stockInfo.m_productId = instrument->m_productId;
-    }
-    const CUserConfig* config = getUserConfig();
+    record.m_stockInfo.m_market = instrument->m_marketId;
+    record.m_stockInfo.m_code = instrument->m_stockCode;
+    record.m_stockInfo.m_name = instrument->m_name;
+    record.m_stockInfo.m_productId = instrument->m_productId;
     if (config)
         record.m_user = config->userId();
-
-    const QPair<int, QString> selection = m_accountsComboBox->getSelection();
-    const boost::shared_ptr<CAccount> account = selection.first == CAccountsComboBox::kSelectionAccount && config
-        ? config->getAccountData(selection.second)
-        : nullptr;
-    if (!account) {
-        showTip(QStringLiteral("请您选择下单账号!"));
+    record.m_account = orderAccount();
+    if (!record.m_account)
         return;
-    }
-    record.m_account = boost::make_shared<qpservice::CAccountInfo>(account->toInfo());
 
     const int lots = m_lotsCell->toInt();
     if (lots <= 0) {
@@ -755,33 +849,49 @@ void COpFutureOperatorTraditionalWidget::doOperation()
     if (!withinCommandLimit(record))
         return;
 
-    const std::vector<qpservice::CCodeOrderParam> records{record};
-    const int userType = userTypeCode();
-    const bool traderPlacesOrder = config && (config->hasTraderTradingAuth() || hasAccpeterCreateCmdAuth())
-        && config->isTraderPlaceOrder(m_command);
-    if (placesCommandsByType(userType) || traderPlacesOrder) {
+    if (route == EOrderRoute::Commands) {
         FO_LOG_INFO(kSourceName, kDoOperationName, "placeCommands: [manual] qelpa future.");
-        auto batch = boost::make_shared<CPlaceCommandParameter>();
-        batch->m_traderType = qpservice::kTraderTypeFutureOption;
-        batch->m_reserved = 0;
-        batch->m_specBarType = getFutureBarType(record.m_operationType);
-        batch->m_orderParams = records;
-        batch->m_accountWeights = {{record.m_account->getKey(), 1.0}};
-        batch->m_manual = true;
-        batch->m_word = 0;
-        batch->m_flag = false;
-        CTradeClient::instance()->placeCommands(batch);
-    } else if (userType == kDispatchUserType && m_command) {
-        auto batch = boost::make_shared<CPlaceTasksParameter>();
-        batch->m_traderType = qpservice::kTraderTypeFutureOption;
-        batch->m_command = m_command;
-        batch->m_orderParams = records;
-        batch->m_reserved = 0;
-        batch->m_allowAdjustSingleVolume = config && config->isAllowAdjustSingleVolume(record.m_orderType);
-        CTradeClient::instance()->placeTasks(batch, true);
-    } else if (userType == kDispatchUserType) {
-        FO_LOG_INFO(kSourceName, kDoOperationName, "command is null.");
+        if (!placeAsCommands(record))
+            reportRefusedBatch("placeCommands");
+    } else if (route == EOrderRoute::Tasks) {
+        if (!placeAsTasks(record))
+            reportRefusedBatch("placeTasks");
     }
+}
+
+bool COpFutureOperatorTraditionalWidget::placeAsCommands(const qpservice::CCodeOrderParam& record) const
+{
+    auto batch = boost::make_shared<CPlaceCommandParameter>();
+    batch->m_traderType = qpservice::kTraderTypeFutureOption;
+    batch->m_reserved = 0;
+    batch->m_specBarType = getFutureBarType(record.m_operationType);
+    batch->m_orderParams = {record};
+    batch->m_accountWeights = {{record.m_account->getKey(), 1.0}};
+    batch->m_manual = true;
+    batch->m_word = 0;
+    batch->m_flag = false;
+    return CTradeClient::instance()->placeCommands(batch);
+}
+
+bool COpFutureOperatorTraditionalWidget::placeAsTasks(const qpservice::CCodeOrderParam& record) const
+{
+    const CUserConfig* config = getUserConfig();
+    auto batch = boost::make_shared<CPlaceTasksParameter>();
+    batch->m_traderType = qpservice::kTraderTypeFutureOption;
+    batch->m_command = m_command;
+    batch->m_orderParams = {record};
+    batch->m_reserved = 0;
+    batch->m_allowAdjustSingleVolume = config && config->isAllowAdjustSingleVolume(record.m_orderType);
+    return CTradeClient::instance()->placeTasks(batch, true);
+}
+
+void COpFutureOperatorTraditionalWidget::reportRefusedBatch(const char* kind) const
+{
+    // A refusal must never look like success: the entry stays as it is, so the person can press again.
+    const QString reason = CTradeClient::instance()->lastRefusalReason();
+    FO_LOG_INFO(kSourceName, kReportRefusedBatchName,
+                boost::format("%1% refused by the trade client: %2%") % kind % ZR::qsToS(reason));
+    showWarning(refusedBatchMessage(reason));
 }
 
 } // namespace TC

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/services/CInstrumentDetail.h"
 #include "host/services/COrderCommand.h"
 #include "host/services/CPriceData.h"
 #include "host/services/TradeTypes.h"
@@ -82,7 +83,13 @@ private:
     void onPriceLevelChosen(int priceType);
     void onPriceValueChosen(const QString& text);
     void onAccountChosen();
+    // Follows the data of the account chosen in the account box, so that the hint keeps up with it.
+    void subscribeAccountData();
     void subscribeQuotes(const QString& code);
+    // A new instrument never keeps the previous one's price: its current price when it has a quote, else none.
+    void showPriceOfNewInstrument();
+    // Whether a code names another instrument than the current one; a bare id and its stock code are one.
+    bool isOtherInstrument(const QString& code) const;
 
     bool commandHasRecords() const;
     // False, with the refusal shown, for a command this form cannot work: several records or the two-key bar.
@@ -90,6 +97,15 @@ private:
     void lockManualControls();
     // False (with the refusal shown) when a bound command does not allow the record.
     bool withinCommandLimit(const qpservice::CCodeOrderParam& record) const;
+    // The instrument of the price list's code, or null with the refusal shown when the catalogue has none.
+    boost::shared_ptr<qpservice::CInstrumentDetail> orderInstrument() const;
+    // False, with the refusal shown, when the price cell holds no price.
+    bool checkPrice() const;
+    // The chosen account, or null with the refusal shown (none chosen, not logged in, market closed).
+    boost::shared_ptr<qpservice::CAccountInfo> orderAccount() const;
+    bool placeAsCommands(const qpservice::CCodeOrderParam& record) const;
+    bool placeAsTasks(const qpservice::CCodeOrderParam& record) const;
+    void reportRefusedBatch(const char* kind) const;
     qpservice::EPriceType orderPriceType() const;
     void showWarning(const QString& text) const;
     void showTip(const QString& text) const;

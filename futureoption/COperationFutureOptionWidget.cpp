@@ -736,8 +736,10 @@ void COperationFutureOptionWidget::setSingleCommand(std::string key)
         : command->m_kind == kCommandKindRenew    ? int(kTabRenew)
         : command->m_kind == kCommandKindHedge    ? int(kTabHedge)
                                                   : 0;
-    // A command for a tab the user's rights did not create is not worked here.
-    if (!hasTab(tab))
+    // A command for a tab the user's rights did not create is not worked here. The traditional form is no tab
+    // page: it works kind-0 commands for every user who has that layout, with or without an open/close tab.
+    const bool forTraditionalForm = tab == kTabOpenClose && m_tradeUi == kUiTraditional && m_traditionalWidget;
+    if (!forTraditionalForm && !hasTab(tab))
         return;
     setCurrentOperationType(tab);
     if (m_accountsWidget) {

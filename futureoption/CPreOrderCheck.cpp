@@ -1,11 +1,11 @@
 #include "futureoption/CPreOrderCheck.h"
 
+#include "futureoption/AccountLoginCheck.h"
 #include "futureoption/IBaseOpenCloseWidget.h"
 #include "host/ordering/CCodeOrderParamTable.h"
 #include "host/ordering/CQuotesPricesList.h"
 #include "host/services/CExchangeClient.h"
 #include "host/services/CQuoteClient.h"
-#include "host/services/CTradeClient.h"
 #include "host/services/CUserConfig.h"
 #include "host/services/DataHelper.h"
 #include "host/services/TradeFunctions.h"
@@ -14,13 +14,6 @@
 #include "host/utils/NumericClamp.h"
 
 namespace TC {
-
-namespace {
-
-constexpr int kLoggedIn = 0;
-constexpr int kMarketClosed = 6;
-
-} // namespace
 
 CPreOrderCheck::CPreOrderCheck(const IBaseOpenCloseWidget& page)
     : m_page(page)
@@ -68,13 +61,8 @@ bool CPreOrderCheck::checkAccounts(QString& message) const
             message = QString::fromUtf8("账号 [%1] 不存在, 无法下单!").arg(key);
             return false;
         }
-        const int status = CTradeClient::instance()->getLoginStatus(account->getKey());
-        if (status == kLoggedIn)
-            continue;
-        message = (status == kMarketClosed ? QString::fromUtf8("账号 [%1] 休市中, 无法下单!")
-                                           : QString::fromUtf8("账号 [%1] 尚未登录, 无法下单!"))
-                      .arg(account->displayText());
-        return false;
+        if (!checkAccountLoggedIn(*account, message))
+            return false;
     }
     return true;
 }

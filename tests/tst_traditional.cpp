@@ -1,4 +1,7 @@
+#include "futureoption/CCommandLimit.h"
 #include "futureoption/COpFutureOptionTraditionalWidget.h"
+#include "futureoption/COperationFutureOptionWidget.h"
+#include "futureoption/RefusedBatchMessage.h"
 #include "host/ordering/CAccountsComboBox.h"
 #include "host/ordering/CQuotesPricesList.h"
 #include "host/ordering/CSelectCodeWidget.h"
@@ -37,6 +40,10 @@ const QString kChooseAccount = QStringLiteral("请您选择下单账号!");
 const QString kBadLots = QStringLiteral("下单手数错误!");
 const QString kPlaceLine = QStringLiteral("placeCommands: [manual] qelpa future.");
 const QString kNoCommandLine = QStringLiteral("command is null.");
+const QString kNoInstrument = QStringLiteral("没有选择合约, 无法下单!");
+const QString kNoPrice = QStringLiteral("委托价无效, 无法下单!");
+const QString kChooseCommand = QStringLiteral("请先选择要执行的指令!");
+const QString kOverLimit = QStringLiteral("账号 账户一 下单量超出指令 7 允许的剩余最大下单量 %1 , 下单无法完成");
 
 enum ChildId { kAutoButton = 4, kPriceModeButton = 5, kOrderButton = 6, kResetButton = 16, kLotsCell = -1, kPriceCell = 15 };
 
@@ -127,10 +134,14 @@ public:
     }
     void order() const { clickButton(kOrderButton); }
 
+    // An empty text clears the editor, as the person does with the Delete key.
     static void typeInto(QLineEdit* editor, const QString& text)
     {
         editor->selectAll();
-        QTest::keyClicks(editor, text);
+        if (text.isEmpty())
+            QTest::keyClick(editor, Qt::Key_Delete);
+        else
+            QTest::keyClicks(editor, text);
     }
     void typeLots(const QString& text) const { typeInto(cell(kLotsCell)->editor(), text); }
     void typePrice(const QString& text) const { typeInto(cell(kPriceCell)->editor(), text); }
@@ -236,6 +247,28 @@ private slots:
     void resetCommand();
 
     void accountDataFromAnotherThread();
+
+    void newInstrumentTakesItsOwnPrice_data();
+    void newInstrumentTakesItsOwnPrice();
+    void priceWithoutValueIsRefused_data();
+    void priceWithoutValueIsRefused();
+    void bareInstrumentIdFollowsItsQuotes();
+    void unknownInstrumentIsRefused_data();
+    void unknownInstrumentIsRefused();
+    void partlyOrderedCommandLoadsWhatIsLeft_data();
+    void partlyOrderedCommandLoadsWhatIsLeft();
+    void refusedCommandKeepsTheBoundOne_data();
+    void refusedCommandKeepsTheBoundOne();
+    void bindingFollowsTheCommandsAccount();
+    void commandLimitTellsTheFigureItUses_data();
+    void commandLimitTellsTheFigureItUses();
+    void traditionalLayoutWorksCommandsWithoutTab_data();
+    void traditionalLayoutWorksCommandsWithoutTab();
+    void refusedBatchIsShown_data();
+    void refusedBatchIsShown();
+    void dispatcherWithoutCommandIsTold();
+    void accountThatCannotTradeIsRefused_data();
+    void accountThatCannotTradeIsRefused();
 };
 
 void TstTraditional::init()
@@ -632,7 +665,7 @@ void TstTraditional::commandBatchAndLogLine()
     QCOMPARE(record.value("operationType").toInt(), 2);
     QCOMPARE(record.value("orderType").toInt(), 0);
     QCOMPARE(record.value("priceType").toInt(), 11);
-    QCOMPARE(record.value("price").toDouble(), 1.0);
+    QCOMPARE(record.value("price").toDouble(), 3900.0);
     QCOMPARE(record.value("volume").toLongLong(), 2LL);
     QCOMPARE(record.value("hedgeFlag").toInt(), 49);
     QCOMPARE(record.value("splitType").toInt(), 0);
@@ -817,9 +850,8 @@ void TstTraditional::commandLimit_data()
     QTest::addColumn<int>("placed");
     QTest::addColumn<QString>("text");
 
-    const QString message = QStringLiteral("账号 账户一 下单量超出指令 7 允许的剩余最大下单量 %1 , 下单无法完成");
-    QTest::newRow("second order of the whole line") << DBL_MAX << 2 << 1 << message.arg(0);
-    QTest::newRow("partly ordered line") << 3.6 << 1 << 0 << message.arg(6);
+    QTest::newRow("second order of the whole line") << DBL_MAX << 2 << 1 << kOverLimit.arg(0);
+    QTest::newRow("second order of a partly ordered line") << 3.6 << 2 << 1 << kOverLimit.arg(0);
 }
 
 void TstTraditional::commandLimit()
@@ -874,6 +906,7 @@ void TstTraditional::accountDataFromAnotherThread()
     SimFixture sim;
     Form form;
     form.widget().setStockCode(kIF);
+    form.typePrice("1");
     form.chooseAccount("A1");
     QCOMPARE(form.hint(), QStringLiteral("≤ 33333"));
 
@@ -923,6 +956,406 @@ void TstTraditional::accountDataFromAnotherThread()
     firing.join();
     QCoreApplication::processEvents();
     QCOMPARE(sim.state().accountDataFeed().subscriberCount("A1"), 0);
+}
+
+void TstTraditional::newInstrumentTakesItsOwnPrice_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<bool>("follow");
+    QTest::addColumn<double>("price");   // DBL_MAX: the cell is empty
+
+    QTest::newRow("set, quoted") << kRb << false << false << 3500.0;
+    QTest::newRow("typed, quoted") << kRb << true << false << 3500.0;
+    QTest::newRow("bare id typed, quoted") << "rb2501" << true << false << 3500.0;
+    QTest::newRow("set, no quote") << "IF2503.CFFEX" << false << false << DBL_MAX;
+    QTest::newRow("typed, no quote") << "IF2503" << true << false << DBL_MAX;
+    QTest::newRow("follow mode, no quote") << "IF2503.CFFEX" << false << true << DBL_MAX;
+    QTest::newRow("same instrument by its bare id") << "IF2412" << true << false << 3890.4;
+}
+
+void TstTraditional::newInstrumentTakesItsOwnPrice()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, typed);
+    QFETCH(bool, follow);
+    QFETCH(double, price);
+    SimFixture sim;
+    sim.addInstrument("CFFEX", "IF2503", 300, 0.2);
+    sim.pinCanOrder("A1", 3, 10);
+    Form form;
+    form.widget().setStockCode(kIF);
+    form.typePrice("3890.4");
+    if (follow)
+        form.clickButton(kPriceModeButton);
+
+    if (typed)
+        form.typeCode(code);
+    else
+        form.widget().setStockCode(code);
+    if (price == DBL_MAX)
+        QCOMPARE(form.cell(kPriceCell)->toString(), QString());
+    else
+        QCOMPARE(form.price(), price);
+    QCOMPARE(form.button(kPriceModeButton)->text(), follow ? QStringLiteral("跟盘价") : QStringLiteral("指定价"));
+
+    // One click after picking the instrument never sends the previous instrument's price.
+    form.chooseAccount("A1");
+    form.clickRadio("卖出");
+    form.typeLots("1");
+    sim.clearJournal();
+    form.order();
+    if (price == DBL_MAX) {
+        QCOMPARE(sim.count("placeCommands"), 0);
+        QCOMPARE(warningTexts(sim), QStringList{kNoPrice});
+    } else {
+        QCOMPARE(onlyRecord(sim, "placeCommands").value("price").toDouble(), price);
+    }
+}
+
+void TstTraditional::priceWithoutValueIsRefused_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("operation");
+
+    QTest::newRow("empty, close") << kIF << "" << 2;
+    QTest::newRow("point, close") << kIF << "." << 2;
+    QTest::newRow("empty, open") << kIF << "" << 3;
+    QTest::newRow("minus sign of a spread") << kSpread << "-" << 3;
+}
+
+void TstTraditional::priceWithoutValueIsRefused()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, text);
+    QFETCH(int, operation);
+    SimFixture sim;
+    sim.pinCanOrder("A1", operation, 10);
+    Form form;
+    form.typeCode(code);
+    form.chooseAccount("A1");
+    form.clickRadio("卖出");
+    if (operation == 2)
+        form.clickRadio("平今");
+    form.typeLots("1");
+    form.typePrice(text);
+    QCOMPARE(form.cell(kPriceCell)->toString(), text);
+    sim.clearJournal();
+
+    form.order();
+    QCOMPARE(sim.count("placeCommands"), 0);
+    QCOMPARE(warningTexts(sim) + tipTexts(sim), QStringList{kNoPrice});
+    // The entry stays for the person to mend.
+    QCOMPARE(form.cell(kPriceCell)->toString(), text);
+    QCOMPARE(form.cell(kLotsCell)->toInt(), 1);
+}
+
+void TstTraditional::bareInstrumentIdFollowsItsQuotes()
+{
+    SimFixture sim;
+    sim.pinCanOrder("A1", 0, 10);
+    Form form;
+    form.widget().setStockCode(kRb);
+    form.clickButton(kPriceModeButton);
+    form.typeCode("IF2412");
+    QCOMPARE(form.price(), 3900.0);
+
+    sim.publishQuote(kIF, 3910.0, 3909.8, 3910.2);
+    QCOMPARE(form.price(), 3910.0);
+    QVERIFY(form.priceList()->priceData());
+    QCOMPARE(form.priceList()->priceData()->m_lastPrice, 3910.0);
+
+    form.chooseAccount("A1");
+    form.typeLots("1");
+    form.order();
+    const QVariantMap record = onlyRecord(sim, "placeCommands");
+    QCOMPARE(record.value("code").toString(), kIF);
+    QCOMPARE(record.value("priceType").toInt(), 5);
+    QCOMPARE(record.value("price").toDouble(), 3910.0);
+}
+
+void TstTraditional::unknownInstrumentIsRefused_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("lots");
+
+    QTest::newRow("unknown code") << "XX9999" << "1";
+    QTest::newRow("unknown code, no lots") << "XX9999" << "0";
+    QTest::newRow("no code") << "" << "1";
+}
+
+void TstTraditional::unknownInstrumentIsRefused()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, lots);
+    SimFixture sim;
+    sim.pinCanOrder("A1", 0, 10);
+    Form form;
+    if (!code.isEmpty())
+        form.typeCode(code);
+    form.chooseAccount("A1");
+    form.typePrice("3900");
+    form.typeLots(lots);
+    sim.clearJournal();
+
+    form.order();
+    QCOMPARE(sim.count("placeCommands"), 0);
+    QCOMPARE(warningTexts(sim) + tipTexts(sim), QStringList{kNoInstrument});
+}
+
+void TstTraditional::partlyOrderedCommandLoadsWhatIsLeft_data()
+{
+    QTest::addColumn<double>("ordered");
+    QTest::addColumn<int>("lots");
+
+    QTest::newRow("nothing ordered") << DBL_MAX << 10;
+    QTest::newRow("a fraction ordered") << 0.3 << 9;
+    QTest::newRow("3.6 ordered") << 3.6 << 6;
+}
+
+void TstTraditional::partlyOrderedCommandLoadsWhatIsLeft()
+{
+    QFETCH(double, ordered);
+    QFETCH(int, lots);
+    SimFixture sim;
+    sim.setCurrentUser(200, rightsWith(true));
+    sim.pinCanOrder("A1", 0, 100);
+    Form form;
+    form.widget().setCommand(sim.addCommand("cmd", {sim.commandLine("A1", kIF, 0, 10, ordered, 3900.0)}, 7));
+    QCOMPARE(form.cell(kLotsCell)->toInt(), lots);
+
+    form.order();
+    QCOMPARE(warningTexts(sim), QStringList());
+    QCOMPARE(onlyRecord(sim, "placeTasks").value("volume").toLongLong(), qint64(lots));
+}
+
+void TstTraditional::refusedCommandKeepsTheBoundOne_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("operationType");
+    QTest::addColumn<QStringList>("warnings");
+
+    QTest::newRow("several records") << 2 << 0 << QStringList{"多账号请切换Vennor模式下单!"};
+    QTest::newRow("two-key bar") << 1 << 4 << QStringList{"两键模式请切换Vennor模式下单!"};
+    QTest::newRow("no records") << 0 << 0 << QStringList();
+}
+
+void TstTraditional::refusedCommandKeepsTheBoundOne()
+{
+    QFETCH(int, lines);
+    QFETCH(int, operationType);
+    QFETCH(QStringList, warnings);
+    SimFixture sim;
+    sim.setCurrentUser(200, rightsWith(true));
+    sim.pinCanOrder("A1", 2, 10);
+    Form form;
+    form.widget().setCommand(sim.addCommand("bound", {sim.commandLine("A1", kIF, 2, 3, DBL_MAX, 3890.0)}));
+
+    std::vector<qpservice::CCodeOrderParam> commandLines;
+    for (const QString& account : QStringList{"A1", "A2"}.mid(0, lines))
+        commandLines.push_back(sim.commandLine(account, kRb, operationType, 4, DBL_MAX, 3500.0));
+    sim.clearJournal();
+    form.widget().setCommand(sim.addCommand("refused", commandLines));
+    QCOMPARE(warningTexts(sim), warnings);
+
+    // The bound command stays bound and intact: the locked controls still show it, and orders go for it.
+    QCOMPARE(form.priceList()->getStockCode(), kIF);
+    QCOMPARE(form.cell(kLotsCell)->toInt(), 3);
+    QCOMPARE(form.price(), 3890.0);
+    QVERIFY(!form.accounts()->isEnabled());
+    QVERIFY(!form.cell(kLotsCell)->isEnabled());
+    QVERIFY(!form.radio("买入")->isEnabled());
+    form.order();
+    QCOMPARE(sim.lastFields("placeTasks").value("commandKey").toString(), QStringLiteral("bound"));
+    const QVariantMap record = onlyRecord(sim, "placeTasks");
+    QCOMPARE(record.value("operationType").toInt(), 2);
+    QCOMPARE(record.value("volume").toLongLong(), 3LL);
+    QCOMPARE(record.value("code").toString(), kIF);
+}
+
+void TstTraditional::bindingFollowsTheCommandsAccount()
+{
+    SimFixture sim;
+    Form form;
+    form.widget().setStockCode(kIF);
+    form.chooseAccount("A3");
+    QCOMPARE(sim.state().accountDataFeed().subscriberCount("A3"), 1);
+
+    form.widget().setCommand(sim.addCommand("cmd", {sim.commandLine("A1", kIF, 0, 5, DBL_MAX, 3900.0)}));
+    QCOMPARE(form.hint(), QStringLiteral("≤ 8"));
+    QCOMPARE(sim.state().accountDataFeed().subscriberCount("A1"), 1);
+    QCOMPARE(sim.state().accountDataFeed().subscriberCount("A3"), 0);
+
+    // A change of the command's account reaches the hint.
+    sim.setFunds("A1", 351000.0);
+    sim.state().notifyAccountData("A1");
+    QCoreApplication::processEvents();
+    QCOMPARE(form.hint(), QStringLiteral("≤ 3"));
+}
+
+void TstTraditional::commandLimitTellsTheFigureItUses_data()
+{
+    QTest::addColumn<double>("ordered");
+    QTest::addColumn<qint64>("volume");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("0.3 ordered, 9 lots") << 0.3 << qint64(9) << QString();
+    QTest::newRow("0.3 ordered, 10 lots") << 0.3 << qint64(10) << kOverLimit.arg(9);
+    QTest::newRow("3.6 ordered, 6 lots") << 3.6 << qint64(6) << QString();
+    QTest::newRow("3.6 ordered, 7 lots") << 3.6 << qint64(7) << kOverLimit.arg(6);
+    QTest::newRow("nothing ordered, 11 lots") << DBL_MAX << qint64(11) << kOverLimit.arg(10);
+    QTest::newRow("more than the line ordered") << 12.0 << qint64(1) << kOverLimit.arg(0);
+}
+
+void TstTraditional::commandLimitTellsTheFigureItUses()
+{
+    QFETCH(double, ordered);
+    QFETCH(qint64, volume);
+    QFETCH(QString, message);
+    SimFixture sim;
+    qpservice::COrderCommand command;
+    command.m_commandNo = 7;
+    command.m_lines.push_back(sim.commandLine("A1", kIF, 0, 10, ordered));
+
+    QString refusal;
+    const bool passed = TC::CCommandLimit(command, 0).check(sim.commandLine("A1", kIF, 0, volume), refusal);
+    QCOMPARE(passed, message.isEmpty());
+    QCOMPARE(refusal, message);
+}
+
+void TstTraditional::traditionalLayoutWorksCommandsWithoutTab_data()
+{
+    QTest::addColumn<int>("userType");
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<bool>("bound");
+
+    QTest::newRow("80 without tabs, traditional layout") << 80 << 2 << true;
+    QTest::newRow("90, traditional layout") << 90 << 2 << true;
+    QTest::newRow("80 without tabs, back in the standard layout") << 80 << 0 << false;
+}
+
+void TstTraditional::traditionalLayoutWorksCommandsWithoutTab()
+{
+    QFETCH(int, userType);
+    QFETCH(int, layout);
+    QFETCH(bool, bound);
+    SimFixture sim;
+    sim.setCurrentUser(userType, rightsWith(false));
+    sim.pinCanOrder("A2", 0, 10);
+    sim.addCommand("cmd", {sim.commandLine("A2", kRb, 0, 4, DBL_MAX, 3500.0)});
+    TC::COperationFutureOptionWidget widget(nullptr);
+    widget.show();
+    widget.switchTradeUi(2);
+    widget.switchTradeUi(layout);
+    TC::COpFutureOperatorTraditionalWidget* form = widget.traditionalPage();
+    QVERIFY(form);
+
+    widget.setSingleCommand("cmd");
+    QCOMPARE(form->findChild<TC::CQuotesPricesList*>()->getStockCode(), bound ? kRb : QString());
+    QCOMPARE(form->findChild<TC::CAccountsComboBox*>()->getSelection().second, bound ? QStringLiteral("A2") : QString());
+    if (!bound)
+        return;
+    form->doOperation();
+    QCOMPARE(warningTexts(sim), QStringList());
+    const QVariantMap record = onlyRecord(sim, "placeCommands");
+    QCOMPARE(record.value("account").toString(), QStringLiteral("A2"));
+    QCOMPARE(record.value("volume").toLongLong(), 4LL);
+}
+
+void TstTraditional::refusedBatchIsShown_data()
+{
+    QTest::addColumn<int>("userType");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("commands, with a reason") << 90 << "placeCommands" << QStringLiteral("风控: 超出单笔限额");
+    QTest::newRow("commands, without a reason") << 90 << "placeCommands" << QString();
+    QTest::newRow("tasks, with a reason") << 200 << "placeTasks" << QStringLiteral("指令已暂停");
+}
+
+void TstTraditional::refusedBatchIsShown()
+{
+    QFETCH(int, userType);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    SimFixture sim;
+    sim.setCurrentUser(userType, rightsWith(true));
+    sim.pinCanOrder("A1", 0, 10);
+    sim.state().setAcceptHook([&sim, reason](const QString&, const QVariantMap&) {
+        if (!reason.isEmpty())
+            sim.terminal().setRefusalReason(reason);
+        return false;
+    });
+    utils::CLogCapture capture(g_QPStdLogger);
+    Form form;
+    form.widget().setStockCode(kIF);
+    if (userType == 200) {
+        form.widget().setCommand(sim.addCommand("cmd", {sim.commandLine("A1", kIF, 0, 5, DBL_MAX, 3900.0)}));
+    } else {
+        form.chooseAccount("A1");
+        form.typeLots("5");
+    }
+    sim.clearJournal();
+
+    form.order();
+    QCOMPARE(sim.count(kind), 1);
+    QCOMPARE(sim.lastFields(kind).value("accepted").toBool(), false);
+    QCOMPARE(warningTexts(sim), QStringList{TC::refusedBatchMessage(reason)});
+    QVERIFY(warningTexts(sim).first().startsWith(QStringLiteral("下单失败, 交易端拒绝了此批委托!")));
+    bool logged = false;
+    for (const utils::CLogLine& line : capture.lines())
+        logged = logged || QString::fromStdString(line.message).contains(kind + " refused by the trade client: " + reason);
+    QVERIFY(logged);
+    // The entry stays as the person left it.
+    QCOMPARE(form.cell(kLotsCell)->toInt(), 5);
+    QCOMPARE(form.accounts()->getSelection().second, QStringLiteral("A1"));
+    QCOMPARE(form.price(), 3900.0);
+}
+
+void TstTraditional::dispatcherWithoutCommandIsTold()
+{
+    SimFixture sim;
+    sim.setCurrentUser(200, rightsWith(true));
+    sim.pinCanOrder("A1", 0, 10);
+    utils::CLogCapture capture(g_QPStdLogger);
+    Form form;
+    form.widget().setStockCode(kIF);
+    form.chooseAccount("A1");
+    form.typeLots("1");
+
+    form.order();
+    QCOMPARE(sim.count("placeCommands") + sim.count("placeTasks"), 0);
+    QCOMPARE(warningTexts(sim) + tipTexts(sim), QStringList{kChooseCommand});
+    QCOMPARE(capture.lines().size(), size_t(1));
+    QVERIFY(QString::fromStdString(capture.lines().front().message).endsWith(kNoCommandLine));
+}
+
+void TstTraditional::accountThatCannotTradeIsRefused_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("not logged in") << 1 << QStringLiteral("账号 [账户一] 尚未登录, 无法下单!");
+    QTest::newRow("market closed") << 6 << QStringLiteral("账号 [账户一] 休市中, 无法下单!");
+    QTest::newRow("logged in") << 0 << QString();
+}
+
+void TstTraditional::accountThatCannotTradeIsRefused()
+{
+    QFETCH(int, status);
+    QFETCH(QString, text);
+    SimFixture sim;
+    sim.pinCanOrder("A1", 0, 10);
+    sim.setLoginStatus("A1", status);
+    Form form;
+    form.widget().setStockCode(kIF);
+    form.chooseAccount("A1");
+    form.typeLots("2");
+
+    form.order();
+    QCOMPARE(sim.count("placeCommands"), text.isEmpty() ? 1 : 0);
+    QCOMPARE(warningTexts(sim) + tipTexts(sim), text.isEmpty() ? QStringList() : QStringList{text});
 }
 
 QTEST_MAIN(TstTraditional)
