@@ -8,6 +8,7 @@
 #include "host/services/TraderCenter.h"
 #include "host/sim/CFixtureLoader.h"
 
+#include <boost/make_shared.hpp>
 #include <QtTest>
 
 #include <memory>
@@ -62,6 +63,11 @@ private slots:
 
     void currentTerminal();
     void fixtureBuilders();
+
+    void orderedVolumeSpreadsOverLines_data();
+    void orderedVolumeSpreadsOverLines();
+    void closeBeyondPositionRefused_data();
+    void closeBeyondPositionRefused();
 };
 
 void tst_sim::loaderReadsEverySection()
@@ -358,6 +364,122 @@ void tst_sim::fixtureBuilders()
     QVERIFY(sim.lastFields("message").isEmpty());
     sim.logout();
     QVERIFY(!TC::getUserConfig());
+}
+
+// Lines of one command as (volume, ordered) pairs; an ordered figure below 0 means none ordered yet.
+using LineFigures = QList<QPair<qint64, double>>;
+
+void tst_sim::orderedVolumeSpreadsOverLines_data()
+{
+    QTest::addColumn<LineFigures>("lines");
+    QTest::addColumn<qint64>("lots");
+    QTest::addColumn<QList<double>>("ordered");   // after the batch; below 0: still none
+
+    QTest::newRow("the first line has room") << LineFigures{{10, -1}, {5, -1}} << qint64(4) << QList<double>{4, -1};
+    QTest::newRow("the rest goes to the next line")
+        << LineFigures{{3, 1}, {5, -1}} << qint64(4) << QList<double>{3, 2};
+    QTest::newRow("a full line is passed over") << LineFigures{{3, 3}, {5, 1}} << qint64(2) << QList<double>{3, 3};
+    QTest::newRow("whole lots of a partly ordered line")
+        << LineFigures{{10, 0.3}, {5, -1}} << qint64(11) << QList<double>{9.3, 2};
+    QTest::newRow("beyond every line: the last one shows the overrun")
+        << LineFigures{{2, -1}, {2, -1}} << qint64(6) << QList<double>{2, 4};
+}
+
+// An accepted batch counts against every line of the command that matches its record, in line order, until the
+// record's lots are used up.
+void tst_sim::orderedVolumeSpreadsOverLines()
+{
+    QFETCH(LineFigures, lines);
+    QFETCH(qint64, lots);
+    QFETCH(QList<double>, ordered);
+
+    SimFixture sim;
+    std::vector<qpservice::CCodeOrderParam> commandLines;
+    for (const auto& [volume, done] : lines)
+        commandLines.push_back(sim.commandLine("A1", "IF2412", 0, volume, done < 0 ? DBL_MAX : done));
+    // A line of another operation between them is left alone.
+    commandLines.insert(commandLines.begin() + 1, sim.commandLine("A1", "IF2412", 3, 10));
+    const auto command = sim.addCommand("cmd", commandLines);
+
+    auto tasks = boost::make_shared<TC::CPlaceTasksParameter>();
+    tasks->m_command = command;
+    tasks->m_orderParams = {sim.commandLine("A1", "IF2412.CFFEX", 0, lots)};
+    QVERIFY(TC::CTradeClient::instance()->placeTasks(tasks, true));
+
+    QCOMPARE(command->m_lines.at(1).m_orderedVolume, DBL_MAX);
+    for (int i = 0; i < ordered.size(); ++i) {
+        const double expected = ordered.at(i) < 0 ? DBL_MAX : ordered.at(i);
+        QCOMPARE(command->m_lines.at(i == 0 ? 0 : i + 1).m_orderedVolume, expected);
+    }
+}
+
+void tst_sim::closeBeyondPositionRefused_data()
+{
+    QTest::addColumn<bool>("tasks");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<QList<qint64>>("lots");
+    QTest::addColumn<bool>("pinNothingToClose");
+    QTest::addColumn<QString>("reason");   // empty: accepted
+
+    // A1 holds IF2412 long 10 (4 today) and short 5 (2 today, 1 earlier lot frozen); A3 holds nothing.
+    QTest::newRow("sell close within the long position")
+        << false << "A1" << 7 << QList<qint64>{10} << false << QString();
+    QTest::newRow("sell close beyond it") << false << "A1" << 7 << QList<qint64>{11} << false
+                                          << "账号 A1 的 IF2412.CFFEX 可平仓位不足: 委托平仓 11 手, 可平 10 手";
+    QTest::newRow("frozen lots cannot be closed") << false << "A1" << 9 << QList<qint64>{5} << false
+                                                  << "账号 A1 的 IF2412.CFFEX 可平仓位不足: 委托平仓 5 手, 可平 4 手";
+    QTest::newRow("close today within today's lots") << false << "A1" << 2 << QList<qint64>{4} << false << QString();
+    QTest::newRow("close today beyond today's lots") << false << "A1" << 2 << QList<qint64>{5} << false
+                                                     << "账号 A1 的 IF2412.CFFEX 可平仓位不足: 委托平仓 5 手, 可平 4 手";
+    QTest::newRow("records of one account add up") << false << "A1" << 7 << QList<qint64>{6, 5} << false
+                                                   << "账号 A1 的 IF2412.CFFEX 可平仓位不足: 委托平仓 11 手, 可平 10 手";
+    QTest::newRow("nothing held") << false << "A3" << 7 << QList<qint64>{1} << false
+                                  << "账号 A3 的 IF2412.CFFEX 可平仓位不足: 委托平仓 1 手, 可平 0 手";
+    QTest::newRow("the calculator says nothing to close") << false << "A1" << 7 << QList<qint64>{5} << true
+                                                          << "账号 A1 的 IF2412.CFFEX 可平仓位不足: 委托平仓 5 手, 可平 0 手";
+    QTest::newRow("opening is not a close") << false << "A3" << 0 << QList<qint64>{999} << false << QString();
+    QTest::newRow("tasks are checked as well") << true << "A1" << 7 << QList<qint64>{11} << false
+                                               << "账号 A1 的 IF2412.CFFEX 可平仓位不足: 委托平仓 11 手, 可平 10 手";
+}
+
+// The terminal never takes a close beyond what the account can close, and says why.
+void tst_sim::closeBeyondPositionRefused()
+{
+    QFETCH(bool, tasks);
+    QFETCH(QString, account);
+    QFETCH(int, operation);
+    QFETCH(QList<qint64>, lots);
+    QFETCH(bool, pinNothingToClose);
+    QFETCH(QString, reason);
+
+    SimFixture sim;
+    if (pinNothingToClose)
+        sim.pinCanOrder(account, operation, 0);
+    std::vector<qpservice::CCodeOrderParam> records;
+    for (qint64 each : lots)
+        records.push_back(sim.commandLine(account, "IF2412", operation, each));
+    const auto command = sim.addCommand("cmd", {sim.commandLine(account, "IF2412", operation, 100)});
+    sim.state().setWorkedCommandKey("cmd");
+
+    bool accepted = false;
+    if (tasks) {
+        auto batch = boost::make_shared<TC::CPlaceTasksParameter>();
+        batch->m_command = command;
+        batch->m_orderParams = records;
+        accepted = TC::CTradeClient::instance()->placeTasks(batch, true);
+    } else {
+        auto batch = boost::make_shared<TC::CPlaceCommandParameter>();
+        batch->m_orderParams = records;
+        accepted = TC::CTradeClient::instance()->placeCommands(batch);
+    }
+    const QString kind = tasks ? "placeTasks" : "placeCommands";
+    QCOMPARE(accepted, reason.isEmpty());
+    QCOMPARE(sim.lastFields(kind).value("accepted").toBool(), reason.isEmpty());
+    QCOMPARE(TC::CTradeClient::instance()->lastRefusalReason(), reason);
+    QCOMPARE(sim.lastFields(kind).value("refusalReason").toString(), reason);
+    // A refused batch counts against nothing.
+    QCOMPARE(command->m_lines.front().m_orderedVolume == DBL_MAX, !accepted);
 }
 
 QTEST_GUILESS_MAIN(tst_sim)

@@ -1,5 +1,8 @@
 #include "host/ordering/COperationPanel.h"
 
+#include "host/sim/CSimState.h"
+#include "host/sim/CSimTerminal.h"
+
 namespace TC {
 
 COperationPanel::COperationPanel(int widgetId, QWidget* parent, const QString& title)
@@ -10,6 +13,12 @@ COperationPanel::COperationPanel(int widgetId, QWidget* parent, const QString& t
 }
 
 COperationPanel::~COperationPanel() = default;
+
+void COperationPanel::setSingleCommandKey(const std::string& key)
+{
+    m_singleCommandKey = key;
+    sim::CSimTerminal::current()->state().setWorkedCommandKey(key);
+}
 
 void COperationPanel::setParam(const QString&)
 {

@@ -2,6 +2,7 @@
 
 #include "host/sim/CSimState.h"
 #include "host/sim/CSimTerminal.h"
+#include "host/sim/ClosablePositionCheck.h"
 #include "host/sim/JournalFields.h"
 #include "host/sim/VolumeSplit.h"
 
@@ -20,6 +21,15 @@ QVariantList volumesFields(const std::vector<qint64>& volumes)
     for (qint64 volume : volumes)
         list.append(static_cast<qlonglong>(volume));
     return list;
+}
+
+// The terminal's own checks of a batch; a refusal states its reason for the batch being taken.
+bool passesOwnChecks(const std::vector<qpservice::CCodeOrderParam>& records)
+{
+    const QString reason = sim::closeBeyondPositionReason(state(), records);
+    if (!reason.isEmpty())
+        sim::CSimTerminal::current()->setRefusalReason(reason);
+    return reason.isEmpty();
 }
 
 } // namespace
@@ -67,7 +77,8 @@ bool CTradeClient::placeCommands(boost::shared_ptr<CPlaceCommandParameter>& batc
         return false;
     }
     return terminal->acceptBatch("placeCommands", sim::commandBatchFields(*batch), terminal->state().workedCommandKey(),
-                                 batch->m_orderParams, terminal->state().placeCommandsAnswer());
+                                 batch->m_orderParams,
+                                 passesOwnChecks(batch->m_orderParams) && terminal->state().placeCommandsAnswer());
 }
 
 bool CTradeClient::placeTasks(boost::shared_ptr<CPlaceTasksParameter> batch, bool manual)
@@ -81,7 +92,7 @@ bool CTradeClient::placeTasks(boost::shared_ptr<CPlaceTasksParameter> batch, boo
     fields.insert("manual", manual);
     const std::string commandKey = batch->m_command ? batch->m_command->m_key : std::string();
     return terminal->acceptBatch("placeTasks", fields, commandKey, batch->m_orderParams,
-                                 terminal->state().placeTasksAnswer());
+                                 passesOwnChecks(batch->m_orderParams) && terminal->state().placeTasksAnswer());
 }
 
 QString CTradeClient::lastRefusalReason() const

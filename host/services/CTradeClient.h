@@ -29,7 +29,8 @@ public:
     // when the split cannot be made. Null accounts keep their place and get 0.
     std::vector<qint64> splitEntrusts(CSplitEntrustParameter& request);
     // Accepts the batch (journal "placeCommands"); a batch against a command raises the ordered volume of the
-    // matching command lines. Returns false when the terminal refuses the batch.
+    // matching command lines. Returns false when the terminal refuses the batch: a close beyond the account's
+    // closable position is always refused, with its reason in lastRefusalReason().
     bool placeCommands(boost::shared_ptr<CPlaceCommandParameter>& batch);
     bool placeTasks(boost::shared_ptr<CPlaceTasksParameter> batch, bool manual);
     // Why the terminal refused the last batch (empty when it gave no reason or accepted it).

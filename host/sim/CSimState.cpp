@@ -7,6 +7,7 @@
 
 #include <boost/make_shared.hpp>
 #include <algorithm>
+#include <cmath>
 
 namespace sim {
 
@@ -299,18 +300,27 @@ void CSimState::raiseOrderedVolume(const std::string& commandKey, const std::vec
     if (!worked)
         return;
     for (const qpservice::CCodeOrderParam& record : records) {
-        if (!record.m_account)
+        if (!record.m_account || record.m_volume <= 0)
             continue;
         const std::string instrumentKey = instrumentKeyOf(record.m_stockInfo.m_market, record.m_stockInfo.m_code);
+        std::vector<qpservice::CCodeOrderParam*> matching;
         for (qpservice::CCodeOrderParam& line : worked->m_lines) {
-            const bool matches = line.m_account && line.m_account->getKey() == record.m_account->getKey()
+            if (line.m_account && line.m_account->getKey() == record.m_account->getKey()
                 && instrumentKeyOf(line.m_stockInfo.m_market, line.m_stockInfo.m_code) == instrumentKey
-                && line.m_operationType == record.m_operationType;
-            if (!matches)
-                continue;
-            const double ordered = utils::isNoValue(line.m_orderedVolume) ? 0.0 : line.m_orderedVolume;
-            line.m_orderedVolume = ordered + static_cast<double>(record.m_volume);
-            break;
+                && line.m_operationType == record.m_operationType)
+                matching.push_back(&line);
+        }
+        if (matching.empty())
+            continue;
+        double left = static_cast<double>(record.m_volume);
+        for (qpservice::CCodeOrderParam* line : matching) {
+            const double ordered = utils::isNoValue(line->m_orderedVolume) ? 0.0 : line->m_orderedVolume;
+            const double room = std::max(0.0, std::floor(static_cast<double>(line->m_volume) - ordered));
+            // The last line takes whatever is left, so lots beyond every line's room show as an overrun.
+            const double taken = line == matching.back() ? left : std::min(left, room);
+            if (taken > 0.0)
+                line->m_orderedVolume = ordered + taken;
+            left -= taken;
         }
     }
 }

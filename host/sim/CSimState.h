@@ -119,8 +119,10 @@ public:
     // The command the terminal is working; command batches then count against its lines. Empty: none.
     void setWorkedCommandKey(const std::string& key);
     std::string workedCommandKey() const;
-    // Raises, for each record, the ordered volume of the first line of the command that matches the record's
-    // account, instrument and operation (a line's "none" ordered volume counts as 0).
+    // Spreads each record's lots over the command's lines that match its account, instrument and operation, in
+    // line order: each line takes what it has left (whole lots of volume less ordered; "none" ordered counts as
+    // 0) until the lots are used up; lots beyond every line's room go to the last matching line, so that an
+    // order above the command's limit shows as an ordered volume above its line's volume.
     void raiseOrderedVolume(const std::string& commandKey, const std::vector<qpservice::CCodeOrderParam>& records);
 
     // --- fees and net values -------------------------------------------------------------------------------

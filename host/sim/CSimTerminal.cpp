@@ -44,7 +44,6 @@ bool CSimTerminal::acceptBatch(const QString& kind, QVariantMap fields, const st
                                const std::vector<qpservice::CCodeOrderParam>& records, bool stateAnswer)
 {
     const auto& hook = m_state->acceptHook();
-    m_pendingRefusalReason.clear();
     const bool accepted = stateAnswer && (!hook || hook(kind, fields));
     m_lastRefusalReason = accepted ? QString() : m_pendingRefusalReason;
     m_pendingRefusalReason.clear();

@@ -40,8 +40,9 @@ public:
                      const std::vector<qpservice::CCodeOrderParam>& records, bool stateAnswer);
 
     // Why the last batch was refused, for the person at the panel; empty when it was accepted or refused without
-    // a reason. A refusing party (the accept hook, the simulated risk checks) states it with setRefusalReason
-    // while the batch is being taken; acceptBatch journals it with the refusal.
+    // a reason. A refusing party states it with setRefusalReason while the batch is being taken: the accept hook
+    // from inside acceptBatch, the trade client's own checks just before calling it with a false answer;
+    // acceptBatch journals it with the refusal and clears it.
     QString lastRefusalReason() const { return m_lastRefusalReason; }
     void setRefusalReason(const QString& reason) { m_pendingRefusalReason = reason; }
 
