@@ -406,6 +406,9 @@ int COpOPenCloseInstWidget::getTotalVolume(qpservice::EOperationType operation) 
 
 int COpOPenCloseInstWidget::getPercentVolume(std::string accountKey, qpservice::EOperationType operation) const
 {
+    // An empty total cell is no input: no policy, and no target in particular, asks anything of an account.
+    if (utils::isNoValue(totalValue()))
+        return 0;
     SPercentBasis basis;
     if (!loadPercentBasis(accountKey, operation, basis) || !basis.detail)
         return 0;
@@ -460,9 +463,6 @@ COpOPenCloseInstWidget::SPolicyVolume COpOPenCloseInstWidget::policyVolume(int p
         result.volume = moneyShareToLots(rate, detail.m_balance, basis);
         break;
     case kPolicyTargetPosition:
-        // An empty cell names no target: it asks for nothing.
-        if (utils::isNoValue(totalValue()))
-            break;
         result = targetPositionVolume(utils::clampToInt64(totalValue()), holdingsOf(basis));
         result.adjust = true;
         break;
@@ -485,8 +485,6 @@ COpOPenCloseInstWidget::SPolicyVolume COpOPenCloseInstWidget::policyVolume(int p
     }
     case kPolicyTargetFunds: {
         // The target in lots: the entered percentage of the available funds at the price.
-        if (utils::isNoValue(totalValue()))
-            break;
         qint64 target = 0;
         if (!utils::isNoValue(detail.m_available) && isUsablePrice(basis.price))
             target = utils::clampToInt64(totalValue() / 100.0 * detail.m_available / basis.price);

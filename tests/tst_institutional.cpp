@@ -338,8 +338,8 @@ void TestInstitutional::tipsAfterEditingTheTotal_data()
     QTest::newRow("account at the target") << 6 << "30" << qint64(-1) << QStringList{kAdjustTip} << 0.0;
     QTest::newRow("share above can-order") << 15 << "80" << qint64(-1) << QStringList{kShortTip} << 1000.0;
     QTest::newRow("both, in that order") << 6 << "40" << qint64(0) << QStringList{kAdjustTip + kShortTip} << 0.0;
-    // An empty cell never finishes an edit; its target is the largest number of lots, capped at can-order.
-    QTest::newRow("empty target") << 6 << "" << qint64(-1) << QStringList{} << 1000.0;
+    // An empty cell never finishes an edit, and names no target: it asks nothing of the account.
+    QTest::newRow("empty target") << 6 << "" << qint64(-1) << QStringList{} << 0.0;
     QTest::newRow("nothing to tell") << 5 << "20" << qint64(-1) << QStringList{} << 200.0;
 }
 

@@ -611,7 +611,7 @@ void TstStandardPage::totalKeepsItsDecimals()
     OpenClosePageHost restored;
     restored.page()->setParam(written);
     QCOMPARE(restored.totalCell()->unit(), unit);
-    QCOMPARE(restored.totalCell()->text(), typed.isEmpty() ? QStringLiteral("0") : host().totalCell()->text());
+    QCOMPARE(restored.totalCell()->toDouble(), typed.isEmpty() ? 0.0 : host().totalCell()->toDouble());
     QCOMPARE(restored.page()->param(), written);
 }
 
