@@ -4,12 +4,12 @@
 #include "apps/fo-terminal/CCommandsView.h"
 #include "apps/fo-terminal/CMainWindow.h"
 #include "apps/fo-terminal/CTerminalSession.h"
+#include "apps/fo-terminal/ReplacingWrite.h"
 #include "apps/fo-terminal/TerminalFormat.h"
 #include "host/sim/CJournal.h"
 #include "host/sim/CSimTerminal.h"
 
 #include <QDir>
-#include <QFile>
 #include <QPushButton>
 #include <QTextStream>
 #include <QtTest/QTest>
@@ -171,12 +171,8 @@ bool CTerminalTour::run(QString& error)
 
 bool CTerminalTour::writeBlotter(QString& error) const
 {
-    QFile file(QDir(m_dir).filePath(QStringLiteral("blotter.csv")));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        error = QStringLiteral("cannot write %1").arg(file.fileName());
-        return false;
-    }
-    QTextStream out(&file);
+    QByteArray csv;
+    QTextStream out(&csv);
     out.setCodec("UTF-8");
     out << "id,placed_at,kind,command,account,code,operation,volume,price,price_type,status,fill_price,note\n";
     for (const SBlotterOrder& order : m_session.orders()) {
@@ -190,7 +186,8 @@ bool CTerminalTour::writeBlotter(QString& error) const
             quoted << csvField(field);
         out << quoted.join(QLatin1Char(',')) << '\n';
     }
-    return true;
+    out.flush();
+    return writeReplacing(QDir(m_dir).filePath(QStringLiteral("blotter.csv")), csv, error);
 }
 
 } // namespace fo

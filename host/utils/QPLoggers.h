@@ -1,6 +1,7 @@
 #pragma once
 
-// The terminal's two loggers.
+// The terminal's two loggers. Logging is configured before their first use (host/utils/LoggingConfiguration.h),
+// never from files in the working directory.
 //
 // g_QPStdLogger ("QPStdLogger", INFO by default) receives the information lines;
 // write them through FO_LOG_INFO (host/utils/InfoLog.h).
