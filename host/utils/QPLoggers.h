@@ -1,7 +1,6 @@
 #pragma once
 
-// The terminal's two loggers. Logging is configured before their first use (host/utils/LoggingConfiguration.h),
-// never from files in the working directory.
+// The terminal's two loggers.
 //
 // g_QPStdLogger ("QPStdLogger", INFO by default) receives the information lines;
 // write them through FO_LOG_INFO (host/utils/InfoLog.h).
