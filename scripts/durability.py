@@ -22,6 +22,7 @@ import argparse
 import json
 import os
 import random
+import select
 import signal
 import sqlite3
 import subprocess
@@ -51,19 +52,19 @@ def run_tour(terminal, folder, journal, kill_after):
     was killed."""
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=folder)
     process = subprocess.Popen([terminal, "--tour", os.path.join(folder, "tour"), "--journal", journal],
-                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env, text=True)
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
     steps = []
     killed = False
     start = time.monotonic()
-    os.set_blocking(process.stdout.fileno(), False)
-    buffer = ""
+    buffer = b""
     while True:
-        chunk = process.stdout.read() or ""
-        buffer += chunk
-        while "\n" in buffer:
-            line, buffer = buffer.split("\n", 1)
-            if "tour step" in line:
-                steps.append(line.rsplit(" ", 1)[-1])
+        readable, _, _ = select.select([process.stdout], [], [], 0.005)
+        if readable:
+            buffer += os.read(process.stdout.fileno(), 4096)
+        while b"\n" in buffer:
+            line, buffer = buffer.split(b"\n", 1)
+            if b"tour step" in line:
+                steps.append(line.rsplit(b" ", 1)[-1].decode())
         if process.poll() is not None:
             break
         elapsed = time.monotonic() - start
@@ -75,7 +76,7 @@ def run_tour(terminal, folder, journal, kill_after):
         if elapsed > TIMEOUT:
             process.kill()
             raise RuntimeError("the tour did not finish in time")
-        time.sleep(0.005)
+    process.stdout.close()
     return steps, killed, time.monotonic() - start
 
 

@@ -101,7 +101,9 @@ bool CTerminalTour::step(const QString& picture, const std::function<bool(CPanel
     m_window.settle(kSettleTicks);
     if (!m_window.saveScreenshot(QDir(m_dir).filePath(picture), error))
         return false;
+    // Flushed, so that a program watching the tour through a pipe sees each step as it is done.
     std::printf("fo-terminal: tour step %s\n", qPrintable(picture));
+    std::fflush(stdout);
     return true;
 }
 
