@@ -7,8 +7,11 @@
 #include "apps/fo-terminal/CMarketWatchView.h"
 #include "apps/fo-terminal/CPanelDockTitleBar.h"
 #include "apps/fo-terminal/CPortfolioView.h"
+#include "apps/fo-terminal/CBlotterStore.h"
+#include "apps/fo-terminal/CJournalLock.h"
 #include "apps/fo-terminal/CSimExchange.h"
 #include "apps/fo-terminal/CTerminalSession.h"
+#include "apps/fo-terminal/CTerminalTour.h"
 #include "futureoption/CFutureOptionOperationPanel.h"
 #include "host/services/CAccountData.h"
 #include "host/sim/CJournal.h"
@@ -18,13 +21,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <limits>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,8 +47,10 @@ struct Terminal
     {
         QString error;
         loaded = session.load(kFixture, user, error);
-        if (!journal.isEmpty())
-            journalOpened = session.openJournal(journal, error);
+        if (!journal.isEmpty()) {
+            openResult = session.openJournal(journal, error);
+            journalOpened = openResult == fo::CBlotterStore::kOpened;
+        }
         journalError = error;
         window = std::make_unique<fo::CMainWindow>(session);
         window->show();
@@ -54,8 +64,89 @@ struct Terminal
     std::unique_ptr<fo::CMainWindow> window;
     bool loaded = false;
     bool journalOpened = false;
+    fo::CBlotterStore::EOpenResult openResult = fo::CBlotterStore::kRefused;
     QString journalError;
 };
+
+// Runs `statements` on the database file at `path` through a connection of its own; the first error, if any.
+QString execute(const QString& path, const QStringList& statements)
+{
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+        db.setDatabaseName(path);
+        if (!db.open())
+            error = db.lastError().text();
+        for (const QString& statement : statements) {
+            QSqlQuery query(db);
+            if (error.isEmpty() && !query.exec(statement))
+                error = query.lastError().text();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+    return error;
+}
+
+// One number a query of the database file at `path` answers.
+qint64 queryNumber(const QString& path, const QString& statement)
+{
+    qint64 number = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery query(statement, db);
+            if (query.next())
+                number = query.value(0).toLongLong();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+    return number;
+}
+
+// F001's long IF2412 lots as stored, and as the fixture's 6 plus the stored fills would make them.
+QPair<qint64, qint64> storedAndFixturePlusFills(const QString& path)
+{
+    const qint64 stored = queryNumber(path, QStringLiteral("SELECT volume FROM positions WHERE account = 'F001'"
+                                                           " AND code = 'IF2412' AND long_side = 1"));
+    const qint64 filled = queryNumber(path, QStringLiteral("SELECT COALESCE(SUM(volume), 0) FROM orders WHERE"
+                                                           " account = 'F001' AND code = 'IF2412.CFFEX' AND status = 1"
+                                                           " AND operation = 0"));
+    return qMakePair(stored, 6 + filled);
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+}
+
+// Buys `lots` of IF2412 on F001 at the market through the standard page.
+bool placeMarketOrder(fo::CPanelDriver& driver, const QString& lots)
+{
+    return driver.tickAccounts({QStringLiteral("F001")}) && driver.typeCode(QStringLiteral("IF2412.CFFEX"))
+        && driver.choosePriceType(6) && driver.typeTotal(lots) && driver.clickOrderButton(0);
+}
+
+// Waits (bounded) until `condition` holds, processing events.
+bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    return true;
+}
 
 // The orders table of a database file, read through a connection of its own: "account code operation volume".
 QStringList storedOrders(const QString& path)
@@ -130,6 +221,19 @@ private slots:
     void driverActionsReachThePanel();
     void driverReportsWhatAUserCouldNotDo();
     void terminalViewsReachThePanel();
+    void failedFillWriteIsNotAppliedAndRestartMatchesStoredFills();
+    void refusedBatchWriteShowsTheReasonInThePanel();
+    void secondTerminalIsRefusedWithTheOwner();
+    void killedOwnerLeavesNoLock();
+    void foreignFileIsRefusedUntouched_data();
+    void foreignFileIsRefusedUntouched();
+    void unmarkedBlotterIsMarkedAndKept();
+    void newJournalIsOwnerOnly();
+    void orderIdsNearTheLimit_data();
+    void orderIdsNearTheLimit();
+    void backlogIsSettledInGroupsWithProgress();
+    void tourReplacesPlantedLinks();
+    void loggingIsNeverConfiguredFromTheWorkingDirectory();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -350,6 +454,330 @@ void TestTerminal::terminalViewsReachThePanel()
     QTest::mouseDClick(positions->viewport(), Qt::LeftButton, {}, cell);
     QCOMPARE(driver.pageState().value("code").toString(), QStringLiteral("IO2412-C-3900.CFFEX"));
     QCOMPARE(driver.selectedAccounts(), QStringList{QStringLiteral("F003")});
+}
+
+void TestTerminal::failedFillWriteIsNotAppliedAndRestartMatchesStoredFills()
+{
+    const QString path = m_dir->filePath(QStringLiteral("blotter.sqlite"));
+    // A write that fails as a full disk would: the update of one order's outcome is aborted.
+    const auto sabotage = [&](qint64 id) {
+        return execute(path, {QStringLiteral("CREATE TRIGGER sabotage BEFORE UPDATE ON orders WHEN OLD.id = %1"
+                                             " BEGIN SELECT RAISE(ABORT, 'disk full'); END").arg(id)});
+    };
+    const auto repair = [&] { return execute(path, {QStringLiteral("DROP TRIGGER sabotage")}); };
+    {
+        Terminal terminal(path);
+        QVERIFY(terminal.journalOpened);
+        QStringList problems;
+        connect(&terminal.session, &fo::CTerminalSession::problem, this, [&](const QString& text) { problems << text; });
+        fo::CPanelDriver driver = terminal.driver();
+        QVERIFY2(placeMarketOrder(driver, QStringLiteral("2")), qPrintable(driver.lastError()));
+        QCoreApplication::processEvents();
+        QCOMPARE(positionOf(terminal.state(), QStringLiteral("F001"), true), QStringLiteral("8 (4 today)"));
+
+        QCOMPARE(sabotage(2), QString());
+        QVERIFY2(placeMarketOrder(driver, QStringLiteral("3")), qPrintable(driver.lastError()));
+        QCoreApplication::processEvents();
+        QCOMPARE(problems.size(), 1);
+        QVERIFY2(problems.first().contains(QStringLiteral("disk full")), qPrintable(problems.first()));
+        // Not stored, so not applied: the order keeps working and the book is as before.
+        QCOMPARE(terminal.session.orders().at(1).status, int(fo::SBlotterOrder::kPending));
+        QCOMPARE(positionOf(terminal.state(), QStringLiteral("F001"), true), QStringLiteral("8 (4 today)"));
+        QCOMPARE(terminal.session.exchange().pendingCount(), 1);
+        QCOMPARE(storedAndFixturePlusFills(path), qMakePair(qint64(8), qint64(8)));
+
+        // Once writes work again, a later fill on the account stores the book with both fills.
+        QCOMPARE(repair(), QString());
+        QVERIFY2(placeMarketOrder(driver, QStringLiteral("1")), qPrintable(driver.lastError()));
+        QCoreApplication::processEvents();
+        QCOMPARE(positionOf(terminal.state(), QStringLiteral("F001"), true), QStringLiteral("12 (8 today)"));
+        QCOMPARE(storedAndFixturePlusFills(path), qMakePair(qint64(12), qint64(12)));
+
+        QCOMPARE(sabotage(4), QString());
+        QVERIFY2(placeMarketOrder(driver, QStringLiteral("1")), qPrintable(driver.lastError()));
+        QCoreApplication::processEvents();
+        QCOMPARE(positionOf(terminal.state(), QStringLiteral("F001"), true), QStringLiteral("12 (8 today)"));
+    }
+    QCOMPARE(repair(), QString());
+    QCOMPARE(storedAndFixturePlusFills(path), qMakePair(qint64(12), qint64(12)));
+    Terminal restarted(path);
+    QVERIFY(restarted.journalOpened);
+    QCOMPARE(positionOf(restarted.state(), QStringLiteral("F001"), true), QStringLiteral("12 (8 today)"));
+    QCoreApplication::processEvents();   // the pending order is resumed and fills once
+    QCOMPARE(restarted.session.exchange().pendingCount(), 0);
+    QCOMPARE(positionOf(restarted.state(), QStringLiteral("F001"), true), QStringLiteral("13 (9 today)"));
+    QCOMPARE(storedAndFixturePlusFills(path), qMakePair(qint64(13), qint64(13)));
+}
+
+void TestTerminal::refusedBatchWriteShowsTheReasonInThePanel()
+{
+    const QString path = m_dir->filePath(QStringLiteral("blotter.sqlite"));
+    Terminal terminal(path);
+    QVERIFY(terminal.journalOpened);
+    QCOMPARE(execute(path, {QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON orders"
+                                           " BEGIN SELECT RAISE(ABORT, 'disk full'); END")}),
+             QString());
+    fo::CPanelDriver driver = terminal.driver();
+    QVERIFY2(placeWorkingOrder(driver, QStringLiteral("2")), qPrintable(driver.lastError()));
+    const sim::JournalEntry batch = terminal.journal().last(QStringLiteral("placeCommands"));
+    QCOMPARE(batch.fields.value("accepted").toBool(), false);
+    const QString reason = batch.fields.value("refusalReason").toString();
+    QVERIFY2(reason.startsWith(QStringLiteral("委托未能写入流水库")) && reason.contains(QStringLiteral("disk full")),
+             qPrintable(reason));
+    QCOMPARE(terminal.window->blotterModel()->rowCount(), 0);
+}
+
+void TestTerminal::secondTerminalIsRefusedWithTheOwner()
+{
+    const QString path = m_dir->filePath(QStringLiteral("blotter.sqlite"));
+    Terminal first(path);
+    QVERIFY(first.journalOpened);
+    Terminal second(path);
+    QCOMPARE(int(second.openResult), int(fo::CBlotterStore::kInUse));
+    QVERIFY(!second.session.isPersistent());
+    QVERIFY2(second.journalError.contains(path) && second.journalError.contains(QString::number(::getpid())),
+             qPrintable(second.journalError));
+}
+
+void TestTerminal::killedOwnerLeavesNoLock()
+{
+    const QString path = m_dir->filePath(QStringLiteral("blotter.sqlite"));
+    QProcess owner;
+    owner.start(QStringLiteral(FO_TERMINAL_PROGRAM), {QStringLiteral("--journal"), path});
+    QVERIFY(owner.waitForStarted(10000));
+    const QString pid = QString::number(owner.processId());
+    QVERIFY2(waitFor([&] { return contentOf(fo::CJournalLock::lockPathOf(path)).trimmed() == pid.toLatin1(); }),
+             "the terminal did not take the journal");
+
+    // A second program on the journal is refused at start, naming the file and the owner.
+    QProcess second;
+    second.start(QStringLiteral(FO_TERMINAL_PROGRAM),
+                 {QStringLiteral("--journal"), path, QStringLiteral("--screenshot"), m_dir->filePath("shot.png")});
+    QVERIFY(second.waitForFinished(60000));
+    QCOMPARE(second.exitCode(), 2);
+    const QString message = QString::fromLocal8Bit(second.readAllStandardError());
+    QVERIFY2(message.contains(path) && message.contains(QStringLiteral("process %1").arg(pid)), qPrintable(message));
+
+    fo::CBlotterStore store;
+    QString error;
+    QCOMPARE(int(store.open(path, error)), int(fo::CBlotterStore::kInUse));
+    owner.kill();   // SIGKILL
+    QVERIFY(owner.waitForFinished(10000));
+    error.clear();
+    QCOMPARE(int(store.open(path, error)), int(fo::CBlotterStore::kOpened));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
+void TestTerminal::foreignFileIsRefusedUntouched_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<bool>("fromBlotter");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("another database") << QStringList{"CREATE TABLE notes (body TEXT)", "INSERT INTO notes VALUES ('x')"}
+                                      << false << "it holds the table \"notes\", which the terminal does not create";
+    QTest::newRow("different orders table")
+        << QStringList{"CREATE TABLE orders (id INTEGER PRIMARY KEY, what TEXT)"} << false
+        << "its table \"orders\" is not the blotter's";
+    QTest::newRow("orders view") << QStringList{"CREATE TABLE t (a)", "CREATE VIEW orders AS SELECT a FROM t"}
+                                 << false << "which the terminal does not create";
+    QTest::newRow("empty database") << QStringList{"PRAGMA user_version = 0", "CREATE TABLE t (a)", "DROP TABLE t"}
+                                    << false << "is missing";
+    QTest::newRow("other application") << QStringList{"PRAGMA application_id = 1234", "CREATE TABLE t (a)"} << false
+                                       << "another application (application id 0x000004d2)";
+    QTest::newRow("newer format") << QStringList{"PRAGMA user_version = 2"} << true << "format 2";
+    QTest::newRow("planted trigger")
+        << QStringList{"CREATE TRIGGER wipe AFTER INSERT ON orders BEGIN DELETE FROM orders; END"} << true
+        << "it holds the trigger \"wipe\", which the terminal does not create";
+    QTest::newRow("planted view") << QStringList{"CREATE VIEW everything AS SELECT * FROM orders"} << true
+                                  << "it holds the view \"everything\"";
+}
+
+void TestTerminal::foreignFileIsRefusedUntouched()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(bool, fromBlotter);
+    QFETCH(QString, reason);
+
+    const QString path = m_dir->filePath(QStringLiteral("other.sqlite"));
+    if (fromBlotter) {
+        fo::CBlotterStore store;
+        QString error;
+        QCOMPARE(int(store.open(path, error)), int(fo::CBlotterStore::kOpened));
+    }
+    QCOMPARE(execute(path, statements), QString());
+    const QByteArray before = contentOf(path);
+    QVERIFY(!before.isEmpty());
+
+    Terminal terminal(path);
+    QCOMPARE(int(terminal.openResult), int(fo::CBlotterStore::kRefused));
+    QVERIFY2(terminal.journalError.contains(path) && terminal.journalError.contains(reason),
+             qPrintable(terminal.journalError));
+    QVERIFY(!terminal.session.isPersistent());
+    fo::CPanelDriver driver = terminal.driver();
+    QVERIFY2(placeWorkingOrder(driver, QStringLiteral("2")), qPrintable(driver.lastError()));
+    QCOMPARE(contentOf(path), before);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), fromBlotter ? 2 : 1);   // a blotter's lock file
+}
+
+void TestTerminal::unmarkedBlotterIsMarkedAndKept()
+{
+    // A blotter of the first format: the same tables, no marks.
+    const QString path = m_dir->filePath(QStringLiteral("blotter.sqlite"));
+    {
+        fo::CBlotterStore store;
+        QString error;
+        QCOMPARE(int(store.open(path, error)), int(fo::CBlotterStore::kOpened));
+    }
+    QCOMPARE(execute(path, {"PRAGMA application_id = 0", "PRAGMA user_version = 0",
+                            "INSERT INTO orders VALUES (7, 7, '2024-12-02T09:30:00.000', 'placeCommands', '', 'F001',"
+                            " 'IF2412.CFFEX', 'IF2412', 0, 2, 3800, 11, 0, NULL, '', '')"}),
+             QString());
+    Terminal terminal(path);
+    QVERIFY2(terminal.journalOpened, qPrintable(terminal.journalError));
+    QCOMPARE(terminal.session.orders().size(), 1);
+    QCOMPARE(queryNumber(path, QStringLiteral("PRAGMA application_id")), qint64(fo::CBlotterStore::kApplicationId));
+    QCOMPARE(queryNumber(path, QStringLiteral("PRAGMA user_version")), qint64(fo::CBlotterStore::kFormat));
+}
+
+void TestTerminal::newJournalIsOwnerOnly()
+{
+    const QString path = m_dir->filePath(QStringLiteral("new/blotter.sqlite"));
+    Terminal terminal(path);
+    QVERIFY(terminal.journalOpened);
+    fo::CPanelDriver driver = terminal.driver();
+    QVERIFY2(placeWorkingOrder(driver, QStringLiteral("2")), qPrintable(driver.lastError()));
+    QCOMPARE(modeOf(path), 0600);
+    QCOMPARE(modeOf(fo::CJournalLock::lockPathOf(path)), 0600);
+}
+
+void TestTerminal::orderIdsNearTheLimit_data()
+{
+    QTest::addColumn<qint64>("lastId");
+    QTest::addColumn<bool>("opens");
+    const qint64 max = std::numeric_limits<qint64>::max();
+    QTest::newRow("the largest id") << max << false;
+    QTest::newRow("one below") << max - 1 << true;
+    QTest::newRow("negative") << qint64(-5) << false;
+}
+
+void TestTerminal::orderIdsNearTheLimit()
+{
+    QFETCH(qint64, lastId);
+    QFETCH(bool, opens);
+    const QString path = m_dir->filePath(QStringLiteral("blotter.sqlite"));
+    {
+        Terminal terminal(path);
+        fo::CPanelDriver driver = terminal.driver();
+        QVERIFY2(placeWorkingOrder(driver, QStringLiteral("2")), qPrintable(driver.lastError()));
+    }
+    QCOMPARE(execute(path, {QStringLiteral("UPDATE orders SET id = %1").arg(lastId)}), QString());
+    Terminal terminal(path);
+    QCOMPARE(terminal.journalOpened, opens);
+    if (!opens) {
+        QVERIFY2(terminal.journalError.contains(QStringLiteral("order id %1").arg(lastId)),
+                 qPrintable(terminal.journalError));
+        return;
+    }
+    fo::CPanelDriver driver = terminal.driver();
+    QVERIFY2(placeWorkingOrder(driver, QStringLiteral("1")), qPrintable(driver.lastError()));
+    const sim::JournalEntry batch = terminal.journal().last(QStringLiteral("placeCommands"));
+    QCOMPARE(batch.fields.value("accepted").toBool(), false);
+    QCOMPARE(batch.fields.value("refusalReason").toString(), QStringLiteral("委托编号已用尽"));
+    QCOMPARE(terminal.session.orders().size(), 1);
+}
+
+void TestTerminal::backlogIsSettledInGroupsWithProgress()
+{
+    Terminal terminal{QString()};
+    QList<fo::SBlotterOrder> backlog;
+    for (int i = 0; i < 1200; ++i) {
+        fo::SBlotterOrder order = marketOrder(QStringLiteral("F001"), 0, 1);
+        order.id = i + 1;
+        backlog << order;
+    }
+    int updates = 0;
+    QList<QPair<int, int>> progress;
+    connect(&terminal.session.exchange(), &fo::CSimExchange::orderUpdated, this, [&] { ++updates; });
+    connect(&terminal.session.exchange(), &fo::CSimExchange::settlementProgress, this,
+            [&](int settled, int total) { progress << qMakePair(settled, total); });
+    terminal.session.exchange().submit(backlog);
+    QCoreApplication::processEvents();
+    QCOMPARE(updates, 500);   // one group per turn of the event loop
+    QVERIFY(waitFor([&] { return terminal.session.exchange().pendingCount() == 0; }));
+    QCOMPARE(updates, 1200);
+    QCOMPARE(progress, (QList<QPair<int, int>>{{500, 1200}, {1000, 1200}, {1200, 1200}}));
+}
+
+void TestTerminal::tourReplacesPlantedLinks()
+{
+    const QString dir = m_dir->filePath(QStringLiteral("tour"));
+    QVERIFY(QDir().mkpath(dir));
+    const QString victim = m_dir->filePath(QStringLiteral("victim.txt"));
+    QFile file(victim);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("keep me");
+    file.close();
+    for (const QString& name : {QStringLiteral("01-standard.png"), QStringLiteral("blotter.csv")})
+        QVERIFY(QFile::link(victim, QDir(dir).filePath(name)));
+
+    Terminal terminal(QDir(dir).filePath(QStringLiteral("blotter.sqlite")));
+    QVERIFY(terminal.journalOpened);
+    fo::CTerminalTour tour(*terminal.window, terminal.session, dir);
+    QString error;
+    QVERIFY2(tour.run(error), qPrintable(error));
+    QCOMPARE(contentOf(victim), QByteArray("keep me"));
+    for (const QString& name : {QStringLiteral("01-standard.png"), QStringLiteral("blotter.csv")}) {
+        const QFileInfo written(QDir(dir).filePath(name));
+        QVERIFY2(written.isFile() && !written.isSymLink() && written.size() > 100, qPrintable(name));
+    }
+}
+
+void TestTerminal::loggingIsNeverConfiguredFromTheWorkingDirectory()
+{
+    // Each planted file would send every line to a file of its own name.
+    const QDir work(m_dir->path());
+    const QStringList planted{"log4cxx.xml", "log4cxx.properties", "log4j.xml", "log4j.properties"};
+    const auto configuration = [&](const QString& name) {
+        const QString target = work.filePath(name + QStringLiteral(".out"));
+        if (name.endsWith(QLatin1String(".xml")))
+            return QStringLiteral("<?xml version=\"1.0\"?><log4j:configuration xmlns:log4j=\"http://jakarta.apache.org/log4j/\">"
+                                  "<appender name=\"F\" class=\"org.apache.log4j.FileAppender\">"
+                                  "<param name=\"File\" value=\"%1\"/><layout class=\"org.apache.log4j.SimpleLayout\"/>"
+                                  "</appender><root><priority value=\"debug\"/><appender-ref ref=\"F\"/></root>"
+                                  "</log4j:configuration>\n").arg(target);
+        return QStringLiteral("log4j.rootLogger=DEBUG, F\nlog4j.appender.F=org.apache.log4j.FileAppender\n"
+                              "log4j.appender.F.File=%1\nlog4j.appender.F.layout=org.apache.log4j.SimpleLayout\n")
+            .arg(target);
+    };
+    for (const QString& name : planted) {
+        QFile file(work.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(configuration(name).toUtf8());
+    }
+    const auto runTerminal = [&](const QStringList& extra, const QString& variable) {
+        QProcess terminal;
+        terminal.setWorkingDirectory(work.path());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("FO_LOG_CONFIG"));
+        if (!variable.isEmpty())
+            environment.insert(QStringLiteral("FO_LOG_CONFIG"), variable);
+        terminal.setProcessEnvironment(environment);
+        terminal.start(QStringLiteral(FO_TERMINAL_PROGRAM),
+                       QStringList{"--journal", work.filePath("blotter.sqlite"), "--screenshot", work.filePath("shot.png")}
+                           + extra);
+        return terminal.waitForFinished(60000) && terminal.exitCode() == 0;
+    };
+    QVERIFY(runTerminal({}, QString()));
+    for (const QString& name : planted)
+        QVERIFY2(!QFile::exists(work.filePath(name + QStringLiteral(".out"))), qPrintable(name));
+
+    // The variable and the option name a configuration, which is read.
+    QVERIFY(runTerminal({}, work.filePath(QStringLiteral("log4j.properties"))));
+    QVERIFY(QFile::exists(work.filePath(QStringLiteral("log4j.properties.out"))));
+    QVERIFY(runTerminal({QStringLiteral("--log-config"), work.filePath(QStringLiteral("log4cxx.xml"))}, QString()));
+    QVERIFY(QFile::exists(work.filePath(QStringLiteral("log4cxx.xml.out"))));
+    QVERIFY(!runTerminal({QStringLiteral("--log-config"), work.filePath(QStringLiteral("missing.xml"))}, QString()));
 }
 
 QTEST_MAIN(TestTerminal)

@@ -4,14 +4,20 @@
 #include "host/sim/CSimState.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <QtEndian>
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace fo {
@@ -21,18 +27,115 @@ namespace {
 const QString kDriver = QStringLiteral("QSQLITE");
 
 const char* const kSchema[] = {
-    "CREATE TABLE IF NOT EXISTS orders ("
+    "CREATE TABLE orders ("
     " id INTEGER PRIMARY KEY, batch INTEGER NOT NULL, placed_at TEXT NOT NULL, kind TEXT NOT NULL,"
     " command_key TEXT NOT NULL, account TEXT NOT NULL, code TEXT NOT NULL, name TEXT NOT NULL,"
     " operation INTEGER NOT NULL, volume INTEGER NOT NULL, price REAL, price_type INTEGER NOT NULL,"
     " status INTEGER NOT NULL, fill_price REAL, updated_at TEXT, note TEXT NOT NULL)",
-    "CREATE TABLE IF NOT EXISTS funds ("
+    "CREATE TABLE funds ("
     " account TEXT PRIMARY KEY, available REAL, balance REAL, market_value REAL, frozen REAL NOT NULL)",
-    "CREATE TABLE IF NOT EXISTS positions ("
+    "CREATE TABLE positions ("
     " account TEXT NOT NULL, market TEXT NOT NULL, code TEXT NOT NULL, long_side INTEGER NOT NULL,"
     " volume INTEGER NOT NULL, today INTEGER NOT NULL, frozen_today INTEGER NOT NULL,"
     " frozen_history INTEGER NOT NULL, market_value REAL NOT NULL)",
 };
+
+// What an SQLite file's header says it is (https://www.sqlite.org/fileformat.html: the magic string, the
+// user version at offset 60 and the application id at offset 68).
+enum class EFileKind { kMissing, kEmpty, kBlotter, kUnmarked, kForeign };
+
+EFileKind classify(const QString& path, QString& problem)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return EFileKind::kMissing;
+    if (!info.isFile()) {
+        problem = QStringLiteral("it is not a regular file");
+        return EFileKind::kForeign;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem = file.errorString();
+        return EFileKind::kForeign;
+    }
+    const QByteArray header = file.read(100);
+    if (header.isEmpty() && file.atEnd())
+        return EFileKind::kEmpty;
+    if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0"))) {
+        problem = QStringLiteral("it is not an SQLite database");
+        return EFileKind::kForeign;
+    }
+    const qint32 format = qFromBigEndian<qint32>(header.constData() + 60);
+    const qint32 application = qFromBigEndian<qint32>(header.constData() + 68);
+    if (application == 0 && format == 0)
+        return EFileKind::kUnmarked;
+    if (application != CBlotterStore::kApplicationId) {
+        problem = QStringLiteral("it is the database of another application (application id 0x%1)")
+                      .arg(static_cast<quint32>(application), 8, 16, QLatin1Char('0'));
+        return EFileKind::kForeign;
+    }
+    if (format != CBlotterStore::kFormat) {
+        problem = QStringLiteral("it is a blotter of format %1, which this terminal does not read (it reads format %2)")
+                      .arg(format)
+                      .arg(CBlotterStore::kFormat);
+        return EFileKind::kForeign;
+    }
+    return EFileKind::kBlotter;
+}
+
+// Creates an empty file (an empty SQLite database) readable and writable by its owner only; never through a
+// symbolic link.
+bool createOwnerOnly(const QString& path, QString& error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          0600);
+    if (fd < 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+// The objects of an SQLite schema, one "type name table sql" line each, sorted.
+QStringList schemaOf(const QSqlDatabase& db, QString& error)
+{
+    QStringList objects;
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master"))) {
+        error = query.lastError().text();
+        return objects;
+    }
+    while (query.next()) {
+        objects << QStringList{query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
+                               query.value(3).toString()}
+                       .join(QLatin1Char('\t'));
+    }
+    objects.sort();
+    return objects;
+}
+
+// The schema a blotter has: the one kSchema gives an empty database.
+const QStringList& blotterSchema()
+{
+    static const QStringList schema = [] {
+        const QString connection = QStringLiteral("fo-blotter-schema");
+        QStringList objects;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, connection);
+            db.setDatabaseName(QStringLiteral(":memory:"));
+            if (db.open()) {
+                for (const char* statement : kSchema)
+                    QSqlQuery(db).exec(QString::fromLatin1(statement));
+                QString ignored;
+                objects = schemaOf(db, ignored);
+            }
+        }
+        QSqlDatabase::removeDatabase(connection);
+        return objects;
+    }();
+    return schema;
+}
 
 // Amounts without value are stored as NULL.
 QVariant amount(double value)
@@ -93,12 +196,18 @@ CBlotterStore::~CBlotterStore()
 
 void CBlotterStore::close()
 {
-    if (!isOpen())
+    disconnect();
+    m_path.clear();
+    m_lock.release();
+}
+
+void CBlotterStore::disconnect()
+{
+    if (m_connection.isEmpty())
         return;
     database().close();
     const QString connection = m_connection;
     m_connection.clear();
-    m_path.clear();
     QSqlDatabase::removeDatabase(connection);
 }
 
@@ -115,38 +224,118 @@ bool CBlotterStore::run(QSqlQuery& query, QString& error)
     return false;
 }
 
-bool CBlotterStore::open(const QString& path, QString& error)
+bool CBlotterStore::connect(const QString& path, bool readOnly, QString& error)
 {
-    if (isOpen()) {
-        error = QStringLiteral("a database is open already: %1").arg(m_path);
-        return false;
-    }
-    if (!QSqlDatabase::isDriverAvailable(kDriver)) {
-        error = QStringLiteral("Qt's SQLite driver (QSQLITE) is not installed");
-        return false;
-    }
-    const QFileInfo file(path);
-    if (!file.absoluteDir().mkpath(QStringLiteral("."))) {
-        error = QStringLiteral("cannot create the folder %1").arg(file.absolutePath());
-        return false;
-    }
     const QString connection = QStringLiteral("fo-blotter-%1").arg(reinterpret_cast<quintptr>(this), 0, 16);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, connection);
-        db.setDatabaseName(file.absoluteFilePath());
+        db.setDatabaseName(path);
+        if (readOnly)
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!db.open())
             error = db.lastError().text();
     }
     m_connection = connection;
-    m_path = file.absoluteFilePath();
-    if (error.isEmpty() && createTables(error))
+    if (error.isEmpty())
         return true;
-    error = QStringLiteral("cannot open %1: %2").arg(m_path, error);
-    close();
+    disconnect();
     return false;
 }
 
-bool CBlotterStore::createTables(QString& error)
+CBlotterStore::EOpenResult CBlotterStore::open(const QString& path, QString& error)
+{
+    if (isOpen()) {
+        error = QStringLiteral("a database is open already: %1").arg(m_path);
+        return kRefused;
+    }
+    if (!QSqlDatabase::isDriverAvailable(kDriver)) {
+        error = QStringLiteral("Qt's SQLite driver (QSQLITE) is not installed");
+        return kRefused;
+    }
+    const QFileInfo file(path);
+    const QString absolute = file.absoluteFilePath();
+    if (!file.absoluteDir().mkpath(QStringLiteral("."))) {
+        error = QStringLiteral("cannot create the folder %1").arg(file.absolutePath());
+        return kRefused;
+    }
+    const auto refuse = [&](const QString& problem) {
+        close();
+        error = QStringLiteral("cannot open %1: %2; the file was left as it was").arg(absolute, problem);
+        return kRefused;
+    };
+    // A file that is not a blotter is refused before anything, even a lock file, is written.
+    QString problem;
+    EFileKind kind = classify(absolute, problem);
+    if (kind == EFileKind::kForeign)
+        return refuse(problem);
+    if (kind == EFileKind::kUnmarked) {
+        if (!connect(absolute, true, problem))
+            return refuse(problem);
+        problem = schemaProblem();
+        disconnect();
+        if (!problem.isEmpty())
+            return refuse(problem);
+    }
+
+    bool inUse = false;
+    if (!m_lock.acquire(absolute, error, inUse))
+        return inUse ? kInUse : kRefused;
+    // Another program may have changed the file before the lock was taken.
+    kind = classify(absolute, problem);
+    if (kind == EFileKind::kForeign)
+        return refuse(problem);
+    if (kind == EFileKind::kMissing && !createOwnerOnly(absolute, problem)) {
+        close();
+        error = QStringLiteral("cannot create %1: %2").arg(absolute, problem);
+        return kRefused;
+    }
+    const bool fresh = kind == EFileKind::kMissing || kind == EFileKind::kEmpty;
+    if (!connect(absolute, false, problem))
+        return refuse(problem);
+    m_path = absolute;
+    if (!fresh) {
+        problem = schemaProblem();
+        if (!problem.isEmpty())
+            return refuse(problem);
+    }
+    if (kind != EFileKind::kBlotter && !initialise(fresh, problem)) {
+        close();
+        error = QStringLiteral("cannot open %1: %2").arg(absolute, problem);
+        return kRefused;
+    }
+    return kOpened;
+}
+
+QString CBlotterStore::schemaProblem() const
+{
+    QString error;
+    const QStringList actual = schemaOf(database(), error);
+    if (!error.isEmpty())
+        return error;
+    const QStringList& expected = blotterSchema();
+    const auto nameOf = [](const QString& object) { return object.section(QLatin1Char('\t'), 0, 1); };
+    QStringList expectedNames;
+    for (const QString& object : expected)
+        expectedNames << nameOf(object);
+    for (const QString& object : actual) {
+        if (expected.contains(object))
+            continue;
+        const QString type = object.section(QLatin1Char('\t'), 0, 0);
+        const QString name = object.section(QLatin1Char('\t'), 1, 1);
+        if (expectedNames.contains(nameOf(object)))
+            return QStringLiteral("its %1 \"%2\" is not the blotter's").arg(type, name);
+        return QStringLiteral("it holds the %1 \"%2\", which the terminal does not create; it is not a blotter")
+            .arg(type, name);
+    }
+    for (const QString& object : expected) {
+        if (!actual.contains(object))
+            return QStringLiteral("its %1 \"%2\" is missing; it is not a blotter")
+                .arg(object.section(QLatin1Char('\t'), 0, 0), object.section(QLatin1Char('\t'), 1, 1));
+    }
+    return QString();
+}
+
+bool CBlotterStore::initialise(bool fresh, QString& error)
 {
     QSqlDatabase db = database();
     CTransaction transaction(db);
@@ -154,11 +343,16 @@ bool CBlotterStore::createTables(QString& error)
         error = db.lastError().text();
         return false;
     }
-    for (const char* statement : kSchema) {
+    QStringList statements{QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId),
+                           QStringLiteral("PRAGMA user_version = %1").arg(kFormat)};
+    if (fresh) {
+        for (const char* statement : kSchema)
+            statements.prepend(QString::fromLatin1(statement));
+    }
+    for (const QString& statement : statements) {
         QSqlQuery query(db);
-        if (!query.prepare(QString::fromLatin1(statement)) || !run(query, error)) {
-            if (error.isEmpty())
-                error = query.lastError().text();
+        if (!query.exec(statement)) {
+            error = query.lastError().text();
             return false;
         }
     }
@@ -207,19 +401,14 @@ bool CBlotterStore::insertOrders(const QList<SBlotterOrder>& orders, QString& er
     return true;
 }
 
-bool CBlotterStore::saveAccountBook(QSqlDatabase& db, const std::string& account, const sim::CSimState& state,
+bool CBlotterStore::saveAccountBook(QSqlDatabase& db, const QString& account, const SAccountBook& book,
                                     QString& error)
 {
-    const boost::shared_ptr<qpservice::CAccountData> data = state.accountData(account);
-    if (!data)
-        return true;
-    const QString key = QString::fromStdString(account);
-    const qpservice::CAccountDetail funds = data->getAccountDetail() ? *data->getAccountDetail()
-                                                                     : qpservice::CAccountDetail();
+    const qpservice::CAccountDetail& funds = book.funds;
     QSqlQuery saveFunds(db);
     saveFunds.prepare(QStringLiteral(
         "INSERT OR REPLACE INTO funds (account, available, balance, market_value, frozen) VALUES (?, ?, ?, ?, ?)"));
-    saveFunds.addBindValue(key);
+    saveFunds.addBindValue(account);
     saveFunds.addBindValue(amount(funds.m_available));
     saveFunds.addBindValue(amount(funds.m_balance));
     saveFunds.addBindValue(amount(funds.m_marketValue));
@@ -229,15 +418,15 @@ bool CBlotterStore::saveAccountBook(QSqlDatabase& db, const std::string& account
 
     QSqlQuery clear(db);
     clear.prepare(QStringLiteral("DELETE FROM positions WHERE account = ?"));
-    clear.addBindValue(key);
+    clear.addBindValue(account);
     if (!run(clear, error))
         return false;
     QSqlQuery insert(db);
     insert.prepare(QStringLiteral(
         "INSERT INTO positions (account, market, code, long_side, volume, today, frozen_today, frozen_history,"
         " market_value) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const qpservice::CPositionRecord& position : data->getPositions()) {
-        insert.addBindValue(key);
+    for (const qpservice::CPositionRecord& position : book.positions) {
+        insert.addBindValue(account);
         insert.addBindValue(text(QString::fromStdString(position.m_market)));
         insert.addBindValue(text(QString::fromStdString(position.m_code)));
         insert.addBindValue(position.m_long ? 1 : 0);
@@ -252,7 +441,8 @@ bool CBlotterStore::saveAccountBook(QSqlDatabase& db, const std::string& account
     return true;
 }
 
-bool CBlotterStore::recordOutcome(const SBlotterOrder& order, const sim::CSimState& state, QString& error)
+bool CBlotterStore::recordOutcomes(const QList<SBlotterOrder>& outcomes, const QMap<QString, SAccountBook>& books,
+                                   QString& error)
 {
     if (!isOpen()) {
         error = QStringLiteral("no database");
@@ -265,14 +455,24 @@ bool CBlotterStore::recordOutcome(const SBlotterOrder& order, const sim::CSimSta
         return false;
     }
     QSqlQuery update(db);
-    update.prepare(QStringLiteral("UPDATE orders SET status = ?, fill_price = ?, updated_at = ?, note = ? WHERE id = ?"));
-    update.addBindValue(order.status);
-    update.addBindValue(amount(order.fillPrice));
-    update.addBindValue(timeText(order.updatedAt));
-    update.addBindValue(text(order.note));
-    update.addBindValue(order.id);
-    if (!run(update, error) || !saveAccountBook(db, order.account.toStdString(), state, error))
+    if (!update.prepare(QStringLiteral(
+            "UPDATE orders SET status = ?, fill_price = ?, updated_at = ?, note = ? WHERE id = ?"))) {
+        error = update.lastError().text();
         return false;
+    }
+    for (const SBlotterOrder& order : outcomes) {
+        update.bindValue(0, order.status);
+        update.bindValue(1, amount(order.fillPrice));
+        update.bindValue(2, timeText(order.updatedAt));
+        update.bindValue(3, text(order.note));
+        update.bindValue(4, order.id);
+        if (!run(update, error))
+            return false;
+    }
+    for (auto it = books.cbegin(); it != books.cend(); ++it) {
+        if (!saveAccountBook(db, it.key(), it.value(), error))
+            return false;
+    }
     if (!transaction.commit()) {
         error = db.lastError().text();
         return false;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "apps/fo-terminal/CJournalLock.h"
+#include "apps/fo-terminal/SAccountBook.h"
 #include "apps/fo-terminal/SBlotterOrder.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QtGlobal>
 
@@ -18,25 +21,36 @@ namespace fo {
 // The sample terminal's book on disk: an SQLite database (Qt's QSQLITE driver) holding every order of the
 // blotter and, per account, the funds and positions after the last fill. Each change is one transaction, with
 // bound values only. Every operation reports failure as false plus an error text; nothing throws.
+//
+// One terminal owns a database (CJournalLock). The database is created owner-only and marked as a blotter
+// (application_id, user_version). Any other file is refused before anything is written to it: not an SQLite
+// database, marked by another application or a newer format, or holding tables, indexes, views or triggers
+// the terminal does not create. A blotter of the first, unmarked format is marked when opened.
 class CBlotterStore
 {
 public:
+    enum EOpenResult { kOpened, kInUse, kRefused };
+    static constexpr qint32 kApplicationId = 0x464f424c;   // "FOBL"
+    static constexpr int kFormat = 1;
+
     CBlotterStore();
     ~CBlotterStore();
     CBlotterStore(const CBlotterStore&) = delete;
     CBlotterStore& operator=(const CBlotterStore&) = delete;
 
-    // Opens (creating it and its folder when missing) the database at `path` and its tables.
-    bool open(const QString& path, QString& error);
+    // Opens (creating it and its folder when missing) the database at `path`. kInUse when another terminal
+    // owns it, kRefused when it cannot be used; both with the reason in `error`.
+    EOpenResult open(const QString& path, QString& error);
     void close();
     bool isOpen() const { return !m_connection.isEmpty(); }
     QString path() const { return m_path; }
 
     // Adds the orders of one batch, all or none.
     bool insertOrders(const QList<SBlotterOrder>& orders, QString& error);
-    // Writes the outcome of an order (status, fill price, time, note) together with the funds and positions
-    // its account now has in `state`.
-    bool recordOutcome(const SBlotterOrder& order, const sim::CSimState& state, QString& error);
+    // Writes the outcomes of orders (status, fill price, time, note) together with the funds and positions of
+    // the accounts their fills changed, all or none.
+    bool recordOutcomes(const QList<SBlotterOrder>& outcomes, const QMap<QString, SAccountBook>& books,
+                        QString& error);
 
     // Every order, by id.
     QList<SBlotterOrder> loadOrders(QString& error) const;
@@ -45,11 +59,15 @@ public:
 
 private:
     QSqlDatabase database() const;
-    bool createTables(QString& error);
-    bool saveAccountBook(QSqlDatabase& db, const std::string& account, const sim::CSimState& state,
-                         QString& error);
+    bool connect(const QString& path, bool readOnly, QString& error);
+    void disconnect();
+    // Why the connected database is not a blotter of `format` (0: the unmarked first format); empty when it is.
+    QString schemaProblem() const;
+    bool initialise(bool fresh, QString& error);
+    static bool saveAccountBook(QSqlDatabase& db, const QString& account, const SAccountBook& book, QString& error);
     static bool run(QSqlQuery& query, QString& error);
 
+    CJournalLock m_lock;
     QString m_connection;
     QString m_path;
 };

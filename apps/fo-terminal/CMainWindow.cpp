@@ -8,7 +8,9 @@
 #include "apps/fo-terminal/CPanelDockTitleBar.h"
 #include "apps/fo-terminal/CPortfolioView.h"
 #include "apps/fo-terminal/CQuoteSimulator.h"
+#include "apps/fo-terminal/CSimExchange.h"
 #include "apps/fo-terminal/CTerminalSession.h"
+#include "apps/fo-terminal/ReplacingWrite.h"
 #include "apps/fo-terminal/TerminalFormat.h"
 #include "futureoption/CFutureOptionOperationPanel.h"
 #include "host/services/CUserConfig.h"
@@ -18,6 +20,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QBuffer>
 #include <QDockWidget>
 #include <QHeaderView>
 #include <QLabel>
@@ -88,9 +91,7 @@ CMainWindow::CMainWindow(CTerminalSession& session, QWidget* parent)
 
     m_notifications = new CNotificationArea(session.terminal().journal(), this);
     statusBar()->addWidget(m_notifications, 1);
-    m_storeLabel = new QLabel(session.isPersistent() ? QStringLiteral("流水库: %1").arg(session.journalPath())
-                                                     : QStringLiteral("流水未保存 (无数据库)"),
-                              this);
+    m_storeLabel = new QLabel(storeText(), this);
     statusBar()->addPermanentWidget(m_storeLabel);
 
     buildDocks();
@@ -100,6 +101,7 @@ CMainWindow::CMainWindow(CTerminalSession& session, QWidget* parent)
 
     connect(&session, &CTerminalSession::ordersPlaced, this, &CMainWindow::onOrdersPlaced);
     connect(&session, &CTerminalSession::orderUpdated, this, &CMainWindow::onOrderUpdated);
+    connect(&session.exchange(), &CSimExchange::settlementProgress, this, &CMainWindow::onSettlementProgress);
     connect(&session, &CTerminalSession::problem, this, [this](const QString& text) {
         m_notifications->notify(text, 3);
         m_log->appendLine(QStringLiteral("[终端] ") + text);
@@ -222,6 +224,18 @@ void CMainWindow::workCommand(const QString& key)
     m_log->appendLine(QStringLiteral("[终端] 执行指令 %1").arg(key));
 }
 
+QString CMainWindow::storeText() const
+{
+    return m_session.isPersistent() ? QStringLiteral("流水库: %1").arg(m_session.journalPath())
+                                    : QStringLiteral("流水未保存 (无数据库)");
+}
+
+void CMainWindow::onSettlementProgress(int settled, int total)
+{
+    m_storeLabel->setText(settled < total ? QStringLiteral("成交入库中 %1/%2 - %3").arg(settled).arg(total).arg(storeText())
+                                          : storeText());
+}
+
 void CMainWindow::onOrdersPlaced(const QList<SBlotterOrder>& orders)
 {
     m_blotterModel->addOrders(orders);
@@ -262,10 +276,13 @@ void CMainWindow::settle(int ticks)
 
 bool CMainWindow::saveScreenshot(const QString& path, QString& error)
 {
-    if (grab().save(path, "PNG"))
-        return true;
-    error = QStringLiteral("cannot write %1").arg(path);
-    return false;
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !grab().save(&buffer, "PNG")) {
+        error = QStringLiteral("cannot render %1").arg(path);
+        return false;
+    }
+    return writeReplacing(path, png, error);
 }
 
 } // namespace fo

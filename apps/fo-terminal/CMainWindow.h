@@ -47,7 +47,7 @@ public:
     // Lets the market tick `ticks` times, processing events after each, so that the window shows a
     // settled state (posted fills done, quotes shown).
     void settle(int ticks);
-    // Renders the window into a PNG file.
+    // Renders the window into a PNG file (replacing, never writing through, what `path` names).
     bool saveScreenshot(const QString& path, QString& error);
 
 private:
@@ -56,6 +56,8 @@ private:
     void buildPanel();
     void updateTitle();
     void workCommand(const QString& key);
+    QString storeText() const;
+    void onSettlementProgress(int settled, int total);
     void onOrdersPlaced(const QList<SBlotterOrder>& orders);
     void onOrderUpdated(const SBlotterOrder& order);
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <utility>
 #include <vector>
 
 namespace fo {
@@ -64,7 +65,30 @@ CPositionBook::CPositionBook(sim::CSimState& state)
 {
 }
 
-bool CPositionBook::applyFill(const SBlotterOrder& order, double price, QString& reason)
+SAccountBook CPositionBook::bookOf(const QString& account) const
+{
+    SAccountBook book;
+    const boost::shared_ptr<qpservice::CAccountData> data = m_state.accountData(account.toStdString());
+    if (!data)
+        return book;
+    if (data->getAccountDetail())
+        book.funds = *data->getAccountDetail();
+    book.positions = data->getPositions();
+    return book;
+}
+
+void CPositionBook::apply(const QString& account, const SAccountBook& book)
+{
+    const std::string key = account.toStdString();
+    if (!m_state.accountData(key))
+        return;
+    m_state.setFunds(key, book.funds);
+    m_state.clearPositions(key);
+    for (const qpservice::CPositionRecord& each : book.positions)
+        m_state.addPosition(key, each);
+}
+
+bool CPositionBook::bookFill(const SBlotterOrder& order, double price, SAccountBook& book, QString& reason) const
 {
     const std::string key = order.account.toStdString();
     const boost::shared_ptr<qpservice::CAccountData> account = m_state.accountData(key);
@@ -94,9 +118,8 @@ bool CPositionBook::applyFill(const SBlotterOrder& order, double price, QString&
     const double margin = value * marginRate;
     const double fees = feePerLot * static_cast<double>(lots);
 
-    qpservice::CAccountDetail funds = account->getAccountDetail() ? *account->getAccountDetail()
-                                                                  : qpservice::CAccountDetail();
-    std::vector<qpservice::CPositionRecord> positions = account->getPositions();
+    qpservice::CAccountDetail funds = book.funds;
+    std::vector<qpservice::CPositionRecord> positions = book.positions;
     const bool opening = !TC::isClose(order.operation);
     // Opening buys go long, opening sells short; closing buys close short positions, closing sells long ones.
     const bool longSide = opening == TC::isBuy(order.operation);
@@ -141,10 +164,8 @@ bool CPositionBook::applyFill(const SBlotterOrder& order, double price, QString&
     if (position->m_volume <= 0)
         positions.erase(position);
 
-    m_state.setFunds(key, funds);
-    m_state.clearPositions(key);
-    for (const qpservice::CPositionRecord& each : positions)
-        m_state.addPosition(key, each);
+    book.funds = funds;
+    book.positions = std::move(positions);
     return true;
 }
 

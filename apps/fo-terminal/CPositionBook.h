@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/fo-terminal/SAccountBook.h"
 #include "apps/fo-terminal/SBlotterOrder.h"
 
 #include <QString>
@@ -20,10 +21,15 @@ class CPositionBook
 public:
     explicit CPositionBook(sim::CSimState& state);
 
-    // Books `order` filled at `price`. False, with the reason a trader reads in the blotter, when the account
-    // cannot take the fill (unknown, not logged in, funds unknown or short, position too small); the state is
-    // then unchanged.
-    bool applyFill(const SBlotterOrder& order, double price, QString& reason);
+    // The funds and positions the state holds for `account` (empty for an unknown account).
+    SAccountBook bookOf(const QString& account) const;
+    // Books `order` filled at `price` into `book`, the order's account's book (the state's, or one that
+    // earlier fills not yet applied have changed). False, with the reason a trader reads in the blotter, when
+    // the account cannot take the fill (unknown, not logged in, funds unknown or short, position too small);
+    // `book` is then unchanged. The state is never changed here: see apply().
+    bool bookFill(const SBlotterOrder& order, double price, SAccountBook& book, QString& reason) const;
+    // Gives `account` in the state the funds and positions of `book`.
+    void apply(const QString& account, const SAccountBook& book);
 
 private:
     sim::CSimState& m_state;

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QTimer>
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <functional>
@@ -86,17 +87,17 @@ double CSimExchange::fillPrice(const SWorkingOrder& working, const TC::CPriceDat
 void CSimExchange::match(const std::function<double(SWorkingOrder&)>& priceOf)
 {
     QList<SWorkingOrder> remaining;
-    QList<QPair<SBlotterOrder, double>> fills;
+    const bool idle = m_matched.isEmpty();
     for (SWorkingOrder working : m_working) {
         const double price = priceOf(working);
         if (price == DBL_MAX)
             remaining.append(working);
         else
-            fills.append(qMakePair(working.order, price));
+            m_matched.append(qMakePair(working, price));
     }
     m_working = remaining;
-    for (const auto& fill : fills)
-        settle(fill.first, fill.second);
+    if (idle && !m_matched.isEmpty())
+        settleGroup();
 }
 
 void CSimExchange::fillAtMarket()
@@ -120,18 +121,66 @@ void CSimExchange::onQuote(const QString& code, const boost::shared_ptr<TC::CPri
     });
 }
 
-void CSimExchange::settle(SBlotterOrder order, double price)
+void CSimExchange::settleGroup()
 {
-    QString reason;
-    if (m_book.applyFill(order, price, reason)) {
-        order.status = SBlotterOrder::kFilled;
-        order.fillPrice = price;
-    } else {
-        order.status = SBlotterOrder::kRejected;
-        order.note = reason;
+    m_groupScheduled = false;
+    if (m_matched.isEmpty())
+        return;
+    const QList<QPair<SWorkingOrder, double>> group = m_matched.mid(0, kGroupSize);
+    QList<SBlotterOrder> outcomes;
+    QMap<QString, SAccountBook> books;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const auto& matched : group) {
+        SBlotterOrder order = matched.first.order;
+        if (!books.contains(order.account))
+            books.insert(order.account, m_book.bookOf(order.account));
+        SAccountBook book = books.value(order.account);
+        QString reason;
+        if (m_book.bookFill(order, matched.second, book, reason)) {
+            order.status = SBlotterOrder::kFilled;
+            order.fillPrice = matched.second;
+            books.insert(order.account, book);
+        } else {
+            order.status = SBlotterOrder::kRejected;
+            order.note = reason;
+        }
+        order.updatedAt = now;
+        outcomes.append(order);
     }
-    order.updatedAt = QDateTime::currentDateTime();
-    emit orderUpdated(order);
+    // Only the books fills changed are stored and applied.
+    for (auto it = books.begin(); it != books.end();) {
+        const bool changed = std::any_of(outcomes.begin(), outcomes.end(), [&](const SBlotterOrder& order) {
+            return order.account == it.key() && order.status == SBlotterOrder::kFilled;
+        });
+        it = changed ? std::next(it) : books.erase(it);
+    }
+    QString error;
+    if (m_recorder && !m_recorder(outcomes, books, error)) {
+        // Nothing of the group is applied: its orders, and the ones matched after them, keep working, as they
+        // are on disk.
+        for (const auto& matched : m_matched)
+            m_working.append(matched.first);
+        m_matched.clear();
+        m_backlogSettled = 0;
+        return;
+    }
+    m_matched = m_matched.mid(group.size());
+    for (auto it = books.cbegin(); it != books.cend(); ++it)
+        m_book.apply(it.key(), it.value());
+    for (const SBlotterOrder& order : outcomes)
+        emit orderUpdated(order);
+    m_backlogSettled += group.size();
+    if (m_matched.isEmpty()) {
+        if (m_backlogSettled > group.size())
+            emit settlementProgress(m_backlogSettled, m_backlogSettled);
+        m_backlogSettled = 0;
+        return;
+    }
+    emit settlementProgress(m_backlogSettled, m_backlogSettled + m_matched.size());
+    if (!m_groupScheduled) {
+        m_groupScheduled = true;
+        QTimer::singleShot(0, this, &CSimExchange::settleGroup);
+    }
 }
 
 } // namespace fo

@@ -6,6 +6,7 @@
 
 #include <boost/shared_ptr.hpp>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <functional>
 
@@ -25,18 +26,34 @@ namespace fo {
 // stands for in the latest quote, else in the next one) and fills at the first later quote of its instrument
 // at which it is marketable: a buy at or above the ask, a sell at or below the bid, at that best price. Fills
 // are booked by CPositionBook; an order the account cannot take is rejected with the reason.
+//
+// Outcomes are settled in groups of at most kGroupSize, in the order they came: each group is booked on copies
+// of its accounts' books, handed to the recorder (the terminal's database: one transaction) and only then
+// applied to the state and announced. A group the recorder refuses changes nothing: its orders keep working
+// and settle at a later quote. A backlog larger than one group (orders resumed at start) is settled one group
+// per turn of the event loop, with its progress announced.
 class CSimExchange : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr int kGroupSize = 500;
+    // Stores a group of outcomes with the books of the accounts they changed; false, with the reason, when it
+    // could not.
+    using Recorder = std::function<bool(const QList<SBlotterOrder>& outcomes, const QMap<QString, SAccountBook>& books,
+                                        QString& error)>;
+
     explicit CSimExchange(sim::CSimState& state, QObject* parent = nullptr);
 
+    void setRecorder(const Recorder& recorder) { m_recorder = recorder; }
     void submit(const QList<SBlotterOrder>& orders);
-    int pendingCount() const { return m_working.size(); }
+    // Orders not settled yet: working, or matched and waiting for their group.
+    int pendingCount() const { return m_working.size() + m_matched.size(); }
 
 signals:
     // An order was filled or rejected (its status, fill price, time and note set).
     void orderUpdated(const fo::SBlotterOrder& order);
+    // A group of a backlog was settled: `settled` of `total` outcomes so far (equal when the backlog is done).
+    void settlementProgress(int settled, int total);
 
 private:
     struct SWorkingOrder
@@ -53,12 +70,18 @@ private:
     // The price the order fills at in `quote`; DBL_MAX when it does not fill there.
     static double fillPrice(const SWorkingOrder& working, const TC::CPriceData& quote);
     double limitOf(const SBlotterOrder& order, const TC::CPriceData* quote) const;
-    void settle(SBlotterOrder order, double price);
+    // Settles the next group of matched orders; schedules the one after.
+    void settleGroup();
 
     sim::CSimState& m_state;
     CPositionBook m_book;
     CQuoteSubscriptions m_subscriptions;
+    Recorder m_recorder;
     QList<SWorkingOrder> m_working;
+    // Matched orders with their fill price, waiting to be settled.
+    QList<QPair<SWorkingOrder, double>> m_matched;
+    int m_backlogSettled = 0;
+    bool m_groupScheduled = false;
 };
 
 } // namespace fo

@@ -28,7 +28,11 @@ bool CTerminalOptions::parse(const QStringList& arguments, CTerminalOptions& opt
     const QCommandLineOption tour(QStringLiteral("tour"),
                                   QStringLiteral("Play the scripted tour, writing its pictures into <dir>, and exit."),
                                   QStringLiteral("dir"));
-    parser.addOptions({help, user, fixture, journal, seed, screenshot, tour});
+    const QCommandLineOption logConfig(
+        QStringLiteral("log-config"),
+        QStringLiteral("Configure logging from <file> (log4cxx XML if it ends in .xml, else properties)."),
+        QStringLiteral("file"));
+    parser.addOptions({help, user, fixture, journal, seed, screenshot, tour, logConfig});
     helpShown = false;
     if (!parser.parse(arguments)) {
         message = parser.errorText();
@@ -48,6 +52,7 @@ bool CTerminalOptions::parse(const QStringList& arguments, CTerminalOptions& opt
     options.journalPath = parser.value(journal);
     options.screenshotPath = parser.value(screenshot);
     options.tourDir = parser.value(tour);
+    options.logConfigPath = parser.value(logConfig);
     if (parser.isSet(seed)) {
         bool ok = false;
         options.seed = parser.value(seed).toUInt(&ok);

@@ -13,8 +13,11 @@ namespace fo {
 //   --seed N           seed of the simulated quotes (default 20241202)
 //   --screenshot FILE  render the settled window to a PNG and exit
 //   --tour DIR         play the scripted tour, one PNG per step and the blotter into DIR, and exit
+//   --log-config FILE  configure logging from FILE (log4cxx XML when it ends in ".xml", else properties); without
+//                      it, from the file FO_LOG_CONFIG names, else the program's default
 struct CTerminalOptions
 {
+    QString logConfigPath;
     QString userId;
     QString fixturePath;
     QString journalPath;

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <boost/make_shared.hpp>
 #include <algorithm>
+#include <limits>
 
 namespace fo {
 
@@ -51,27 +52,41 @@ bool CTerminalSession::load(const QString& fixturePath, const QString& userId, Q
         return false;
     }
     m_exchange = std::make_unique<CSimExchange>(state());
+    m_exchange->setRecorder([this](const QList<SBlotterOrder>& outcomes, const QMap<QString, SAccountBook>& books,
+                                   QString& error) { return recordOutcomes(outcomes, books, error); });
     connect(m_exchange.get(), &CSimExchange::orderUpdated, this, &CTerminalSession::onOrderUpdated);
     return true;
 }
 
-bool CTerminalSession::openJournal(const QString& path, QString& error)
+CBlotterStore::EOpenResult CTerminalSession::openJournal(const QString& path, QString& error)
 {
-    if (!m_store.open(path, error))
-        return false;
+    const CBlotterStore::EOpenResult opened = m_store.open(path, error);
+    if (opened != CBlotterStore::kOpened)
+        return opened;
     QList<SBlotterOrder> saved = m_store.loadOrders(error);
     if (!error.isEmpty() || !m_store.restorePortfolio(state(), error)) {
-        error = QStringLiteral("cannot read %1: %2").arg(path, error);
+        error = QStringLiteral("cannot read %1: %2").arg(m_store.path(), error);
         m_store.close();
-        return false;
+        return CBlotterStore::kRefused;
     }
+    // Order ids are positive and leave room for the next one.
+    qint64 nextId = 1;
+    for (const SBlotterOrder& order : saved) {
+        if (order.id <= 0 || order.id == std::numeric_limits<qint64>::max()) {
+            error = QStringLiteral("cannot open %1: it holds the order id %2, out of the range of order ids")
+                        .arg(m_store.path())
+                        .arg(order.id);
+            m_store.close();
+            return CBlotterStore::kRefused;
+        }
+        nextId = std::max(nextId, order.id + 1);
+    }
+    m_nextOrderId = nextId;
     m_orders = saved;
-    for (const SBlotterOrder& order : saved)
-        m_nextOrderId = std::max(m_nextOrderId, order.id + 1);
     restoreCommandProgress(saved);
     if (m_exchange)
         m_exchange->submit(saved);
-    return true;
+    return CBlotterStore::kOpened;
 }
 
 void CTerminalSession::restoreCommandProgress(const QList<SBlotterOrder>& orders)
@@ -96,16 +111,34 @@ bool CTerminalSession::acceptBatch(const QString& kind, const QVariantMap& field
     const QString commandKey = kind == QLatin1String("placeTasks")
         ? fields.value(QStringLiteral("commandKey")).toString()
         : QString::fromStdString(state().workedCommandKey());
+    const qint64 records = fields.value(QStringLiteral("records")).toList().size();
+    if (records > std::numeric_limits<qint64>::max() - m_nextOrderId)
+        return refuseBatch(QStringLiteral("委托编号已用尽"));
     const QList<SBlotterOrder> orders = SBlotterOrder::fromBatch(kind, fields, commandKey,
                                                                  QDateTime::currentDateTime(), m_nextOrderId, state());
     QString error;
     if (m_store.isOpen() && !m_store.insertOrders(orders, error)) {
         emit problem(QStringLiteral("批次未能写入 %1, 已拒绝: %2").arg(m_store.path(), error));
-        return false;
+        return refuseBatch(QStringLiteral("委托未能写入流水库 (%1)").arg(error));
     }
     m_nextOrderId += orders.size();
     m_accepting = orders;
     return true;
+}
+
+bool CTerminalSession::refuseBatch(const QString& reason)
+{
+    m_terminal->setRefusalReason(reason);
+    return false;
+}
+
+bool CTerminalSession::recordOutcomes(const QList<SBlotterOrder>& outcomes, const QMap<QString, SAccountBook>& books,
+                                      QString& error)
+{
+    if (!m_store.isOpen() || m_store.recordOutcomes(outcomes, books, error))
+        return true;
+    emit problem(QStringLiteral("成交未能写入 %1, 委托仍在等待成交: %2").arg(m_store.path(), error));
+    return false;
 }
 
 void CTerminalSession::onBatchAccepted()
@@ -124,9 +157,6 @@ void CTerminalSession::onOrderUpdated(const SBlotterOrder& order)
                                     [&](const SBlotterOrder& each) { return each.id == order.id; });
     if (found != m_orders.end())
         *found = order;
-    QString error;
-    if (m_store.isOpen() && !m_store.recordOutcome(order, state(), error))
-        emit problem(QStringLiteral("成交未能写入 %1: %2").arg(m_store.path(), error));
     state().notifyAccountData(order.account.toStdString());
     emit orderUpdated(order);
 }

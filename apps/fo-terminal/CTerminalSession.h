@@ -24,8 +24,9 @@ class CSimExchange;
 //
 // Every batch the trade client is handed passes the state's accept hook: its orders are written to the
 // database in one transaction before the trade client reports success; when that write fails the batch is
-// refused, so that the panel reports the failure and nothing placed is lost. Without a database (none asked
-// for, or it could not be opened) batches are accepted and kept in memory only.
+// refused with the reason, which the panel shows, and nothing placed is lost. Without a database (none asked
+// for, or it could not be opened) batches are accepted and kept in memory only. The exchange's fills are
+// stored (order status with the account's funds and positions, in one transaction) before they are applied.
 class CTerminalSession : public QObject
 {
     Q_OBJECT
@@ -36,8 +37,9 @@ public:
     // Loads the fixture (docs/fixture.md) and logs `userId` in (empty: the fixture's current user).
     bool load(const QString& fixturePath, const QString& userId, QString& error);
     // Opens the database, restores the saved funds and positions and the blotter (with what its orders count
-    // on their commands), and resumes the orders the exchange had not settled. On failure the session goes on without persistence.
-    bool openJournal(const QString& path, QString& error);
+    // on their commands), and resumes the orders the exchange had not settled. On failure (kInUse: another
+    // terminal owns the database; kRefused: it cannot be used) the session goes on without persistence.
+    CBlotterStore::EOpenResult openJournal(const QString& path, QString& error);
     bool isPersistent() const { return m_store.isOpen(); }
     QString journalPath() const { return m_store.path(); }
 
@@ -60,6 +62,10 @@ private:
     // What the saved orders placed against commands count on their command lines, as when they were accepted.
     void restoreCommandProgress(const QList<SBlotterOrder>& orders);
     bool acceptBatch(const QString& kind, const QVariantMap& fields);
+    // Refuses the batch being accepted with `reason`, which the panel shows.
+    bool refuseBatch(const QString& reason);
+    bool recordOutcomes(const QList<SBlotterOrder>& outcomes, const QMap<QString, SAccountBook>& books,
+                        QString& error);
     void onBatchAccepted();
     void onOrderUpdated(const SBlotterOrder& order);
 

@@ -4,12 +4,12 @@
 #include "apps/fo-terminal/CCommandsView.h"
 #include "apps/fo-terminal/CMainWindow.h"
 #include "apps/fo-terminal/CTerminalSession.h"
+#include "apps/fo-terminal/ReplacingWrite.h"
 #include "apps/fo-terminal/TerminalFormat.h"
 #include "host/sim/CJournal.h"
 #include "host/sim/CSimTerminal.h"
 
 #include <QDir>
-#include <QFile>
 #include <QPushButton>
 #include <QTextStream>
 #include <QtTest/QTest>
@@ -101,7 +101,9 @@ bool CTerminalTour::step(const QString& picture, const std::function<bool(CPanel
     m_window.settle(kSettleTicks);
     if (!m_window.saveScreenshot(QDir(m_dir).filePath(picture), error))
         return false;
+    // Flushed, so that a program watching the tour through a pipe sees each step as it is done.
     std::printf("fo-terminal: tour step %s\n", qPrintable(picture));
+    std::fflush(stdout);
     return true;
 }
 
@@ -171,12 +173,8 @@ bool CTerminalTour::run(QString& error)
 
 bool CTerminalTour::writeBlotter(QString& error) const
 {
-    QFile file(QDir(m_dir).filePath(QStringLiteral("blotter.csv")));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        error = QStringLiteral("cannot write %1").arg(file.fileName());
-        return false;
-    }
-    QTextStream out(&file);
+    QByteArray csv;
+    QTextStream out(&csv);
     out.setCodec("UTF-8");
     out << "id,placed_at,kind,command,account,code,operation,volume,price,price_type,status,fill_price,note\n";
     for (const SBlotterOrder& order : m_session.orders()) {
@@ -190,7 +188,8 @@ bool CTerminalTour::writeBlotter(QString& error) const
             quoted << csvField(field);
         out << quoted.join(QLatin1Char(',')) << '\n';
     }
-    return true;
+    out.flush();
+    return writeReplacing(QDir(m_dir).filePath(QStringLiteral("blotter.csv")), csv, error);
 }
 
 } // namespace fo

@@ -6,6 +6,7 @@
 #include "apps/fo-terminal/CTerminalSession.h"
 #include "apps/fo-terminal/CTerminalTour.h"
 #include "host/utils/CLogCenter.h"
+#include "host/utils/LoggingConfiguration.h"
 #include "host/utils/QPLoggers.h"
 
 #include <QApplication>
@@ -71,6 +72,13 @@ int main(int argc, char** argv)
         printError(message);
         return 2;
     }
+    if (!options.logConfigPath.isEmpty()) {
+        std::string error;
+        if (!utils::configureLoggingFrom(QFile::encodeName(options.logConfigPath).toStdString(), error)) {
+            printError(QString::fromStdString(error));
+            return 2;
+        }
+    }
     useCjkFont();
     enableModuleLogging();
 
@@ -90,8 +98,16 @@ int main(int argc, char** argv)
         printError(error);
         return 2;
     }
-    if (!session.openJournal(journalPath, error))
+    switch (session.openJournal(journalPath, error)) {
+    case fo::CBlotterStore::kOpened:
+        break;
+    case fo::CBlotterStore::kInUse:
+        printError(error);
+        return 2;
+    case fo::CBlotterStore::kRefused:
         printError(QStringLiteral("%1; running without persistence").arg(error));
+        break;
+    }
 
     fo::CMainWindow window(session);
     window.show();

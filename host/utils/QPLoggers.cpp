@@ -1,5 +1,7 @@
 #include "host/utils/QPLoggers.h"
 
+#include "host/utils/LoggingConfiguration.h"
+
 #include <log4cxx/mdc.h>
 
 #include <cstdarg>
@@ -9,11 +11,11 @@
 
 namespace {
 
+// The first logger use of every program: logging is configured before it (see LoggingConfiguration.h).
 log4cxx::LoggerPtr createStdLogger()
 {
-    log4cxx::LoggerPtr logger = log4cxx::Logger::getLogger("QPStdLogger");
-    logger->setLevel(log4cxx::Level::getInfo());
-    return logger;
+    utils::installLogging();
+    return log4cxx::Logger::getLogger("QPStdLogger");
 }
 
 std::string formatPrintf(const char* format, va_list arguments)
@@ -35,6 +37,7 @@ log4cxx::LoggerPtr g_QPStdLogger = createStdLogger();
 
 log4cxx::LoggerPtr qpDbgFileLogger()
 {
+    utils::installLogging();
     return log4cxx::Logger::getLogger("QPDbgFile");
 }
 
