@@ -262,16 +262,6 @@ bool CPanelDriver::chooseStyle(const QString& text)
     return pickMenuEntry(text, [this] { m_panel->activateCustomTabBtn(0); }, QStringLiteral("the style button"));
 }
 
-bool CPanelDriver::pressReserveButton(int index)
-{
-    if (!m_panel)
-        return fail(QStringLiteral("no panel"));
-    if (index < 0 || index >= m_panel->customTabButtons().size())
-        return fail(QStringLiteral("the dock tab has no custom button %1").arg(index));
-    m_panel->activateCustomTabBtn(index);
-    return succeed();
-}
-
 // --- accounts widget -----------------------------------------------------------------------------------------
 
 bool CPanelDriver::setTicked(const QStringList& keys, bool ticked)

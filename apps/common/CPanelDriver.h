@@ -75,8 +75,6 @@ public:
     // "传统风格"). Uses the toolkit menu's chooser for that one menu, so the menu never blocks; any chooser
     // installed before is cleared afterwards.
     bool chooseStyle(const QString& text);
-    // Presses the dock tab's custom button `index` (0 is "切换风格"); a menu it opens closes unchosen.
-    bool pressReserveButton(int index);
 
     // --- accounts widget (standard and institutional layouts) --------------------------------------------
     // Ticks each account that is not ticked yet (Space on its row), in the order given.

@@ -52,6 +52,7 @@ const QVector<Step>& catalogue()
         {"loadAccountGroupSettings", EActor::Host, {}},
         {"doSlotCanOrderNum", EActor::Host, {}},
         {"updateOpWidgetUi", EActor::Host, {}},
+        {"pressReserveButton", EActor::Host, {required("index", EType::Integer)}},
         // The market.
         {"publishQuote", EActor::Market, {}, true},
         // The terminal's events and data.
@@ -85,7 +86,6 @@ const QVector<Step>& catalogue()
         {"chooseOperation", EActor::User, {required("operation", EType::Integer)}},
         {"chooseFormOrderType", EActor::User, {required("value", EType::Integer)}},
         {"chooseRateReference", EActor::User, {required("reference", EType::Integer)}},
-        {"pressReserveButton", EActor::User, {required("index", EType::Integer)}},
         {"focusCell", EActor::User, {required("cell", EType::String, {"total", "price", "lots", "formPrice"})}},
         // ... on the traditional form.
         {"chooseAccount", EActor::User, {required("account", EType::String)}},

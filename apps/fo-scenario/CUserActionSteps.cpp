@@ -65,8 +65,6 @@ bool CUserActionSteps::perform(const CScenarioStep& step)
         return m_driver.chooseFormOrderType(step.integer(QStringLiteral("value")));
     if (action == QLatin1String("chooseRateReference"))
         return m_driver.chooseRateReference(step.integer(QStringLiteral("reference")));
-    if (action == QLatin1String("pressReserveButton"))
-        return m_driver.pressReserveButton(step.integer(QStringLiteral("index")));
     if (action == QLatin1String("focusCell"))
         return m_driver.focusCell(step.text(QStringLiteral("cell")));
     if (action == QLatin1String("chooseAccount"))
