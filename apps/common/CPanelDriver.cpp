@@ -9,7 +9,10 @@
 #include "host/ordering/CCodeOrderParamTable.h"
 #include "host/ordering/COpAccountsTableModel.h"
 #include "host/ordering/COpAccountsWidget.h"
+#include "host/ordering/COpExerciseWidget.h"
 #include "host/ordering/COpFOSpeculationButtonsBar.h"
+#include "host/ordering/COpFutureHedgeWidget.h"
+#include "host/ordering/COpFutureRenewWidget.h"
 #include "host/ordering/COperationPushButtonGroup.h"
 #include "host/ordering/CQuotesPricesList.h"
 #include "host/ordering/CRateSelectWidget.h"
@@ -23,11 +26,15 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest/QTest>
 #include <cfloat>
+#include <algorithm>
 #include <functional>
 
 namespace fo {
@@ -48,13 +55,46 @@ enum EPageCell { kTotalCellId = 0, kBasePriceCellId = 1 };
 // The buttons bar's form with one operation choice and one "下单" button.
 constexpr int kTwoKeyBarType = 3;
 
+// Keys QTest can type: printable ASCII. Everything else a person types through an input method.
+bool isKeyboardCharacter(QChar c)
+{
+    return c.unicode() >= 0x20 && c.unicode() < 0x7f;
+}
+
+// Commits `text` as an input method does when the person picks a candidate (Chinese, accented or full-width
+// characters).
+void commitText(QWidget* editor, const QString& text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QCoreApplication::sendEvent(editor, &event);
+}
+
+// Types `text`: runs of printable ASCII key by key, the other runs as input-method commits.
+void typeText(QWidget* editor, const QString& text)
+{
+    int start = 0;
+    while (start < text.size()) {
+        const bool keyboard = isKeyboardCharacter(text.at(start));
+        int end = start;
+        while (end < text.size() && isKeyboardCharacter(text.at(end)) == keyboard)
+            ++end;
+        const QString run = text.mid(start, end - start);
+        if (keyboard)
+            QTest::keyClicks(editor, run);
+        else
+            commitText(editor, run);
+        start = end;
+    }
+}
+
 void replaceText(QLineEdit* editor, const QString& text)
 {
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     if (text.isEmpty())
         QTest::keyClick(editor, Qt::Key_Backspace);
     else
-        QTest::keyClicks(editor, text);
+        typeText(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
 }
 
@@ -119,10 +159,22 @@ bool CPanelDriver::click(QAbstractButton* button, const QString& what)
     return succeed();
 }
 
+bool CPanelDriver::typable(const QString& text)
+{
+    const auto control = std::find_if(text.cbegin(), text.cend(),
+                                      [](QChar c) { return c.category() == QChar::Other_Control; });
+    if (control == text.cend())
+        return true;
+    return fail(QStringLiteral("control character U+%1 cannot be typed")
+                    .arg(QString::number(control->unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'))));
+}
+
 bool CPanelDriver::typeInto(ZR::CParameterCell* cell, const QString& text, const QString& what)
 {
-    if (!usable(cell, what) || !usable(cell->editor(), what + QStringLiteral(" editor")))
+    if (!typable(text) || !usable(cell, what) || !usable(cell->editor(), what + QStringLiteral(" editor")))
         return false;
+    // A person clicks into the cell first, which gives its editor the focus.
+    QTest::mouseClick(cell->editor(), Qt::LeftButton);
     replaceText(cell->editor(), text);
     return succeed();
 }
@@ -263,7 +315,7 @@ bool CPanelDriver::typeCode(const QString& code)
     TC::CQuotesPricesList* list = currentPriceList();
     TC::CSelectCodeWidget* box = list ? list->selectCodeWidget() : nullptr;
     QLineEdit* editor = box ? box->lineEdit() : nullptr;
-    if (!usable(editor, QStringLiteral("the code box")))
+    if (!typable(code) || !usable(editor, QStringLiteral("the code box")))
         return false;
     replaceText(editor, code);
     return succeed();
@@ -332,6 +384,50 @@ bool CPanelDriver::clickOrderButton(int operation)
                   QStringLiteral("the operation choice")))
         return false;
     return click(bar->orderButton(-1), what);
+}
+
+bool CPanelDriver::chooseOperation(int operation)
+{
+    TC::IBaseOpenCloseWidget* page = openClosePage();
+    TC::COpFOSpeculationButtonsBar* bar = page ? page->findChild<TC::COpFOSpeculationButtonsBar*>() : nullptr;
+    if (!usable(bar, QStringLiteral("the buttons bar")))
+        return false;
+    if (bar->getBarType() != kTwoKeyBarType)
+        return fail(QStringLiteral("the buttons bar has no operation choice (bar type %1)").arg(bar->getBarType()));
+    return pickItem(bar->findChild<QComboBox*>(QStringLiteral("operation_choice")), operation,
+                    QStringLiteral("the operation choice"));
+}
+
+bool CPanelDriver::chooseFormOrderType(int value)
+{
+    TC::IBaseOpenCloseWidget* page = openClosePage();
+    return pickItem(page ? page->findChild<QComboBox*>(QStringLiteral("order_sizing_choice")) : nullptr, value,
+                    QStringLiteral("the order form's order type choice"));
+}
+
+bool CPanelDriver::chooseRateReference(int reference)
+{
+    TC::IBaseOpenCloseWidget* page = openClosePage();
+    return pickItem(page ? page->findChild<QComboBox*>(QStringLiteral("rate_reference_choice")) : nullptr, reference,
+                    QStringLiteral("the rate reference choice"));
+}
+
+bool CPanelDriver::focusCell(const QString& cell)
+{
+    ZR::CParameterCell* target = nullptr;
+    if (cell == QLatin1String("total"))
+        target = pageCell(kTotalCellId);
+    else if (cell == QLatin1String("price"))
+        target = pageCell(kBasePriceCellId);
+    else if (cell == QLatin1String("lots"))
+        target = formCell(kLotsCellId);
+    else if (cell == QLatin1String("formPrice"))
+        target = formCell(kPriceCellId);
+    const QString what = QStringLiteral("the %1 cell").arg(cell);
+    if (!usable(target, what) || !usable(target->editor(), what + QStringLiteral(" editor")))
+        return false;
+    QTest::mouseClick(target->editor(), Qt::LeftButton);
+    return succeed();
 }
 
 // --- traditional form ----------------------------------------------------------------------------------------
@@ -441,10 +537,12 @@ QVariantMap CPanelDriver::pageState() const
         return state;
     state.insert(QStringLiteral("layout"), widget->tradeUi());
     state.insert(QStringLiteral("tab"), widget->currentOperationType());
-    if (widget->currentOperationType() != TC::kTabOpenClose)
-        return state;
     QVariantMap page;
-    if (const TC::IBaseOpenCloseWidget* openClose = openClosePage())
+    if (const TC::COpTerminalOperationPage* terminal = terminalPage())
+        page = terminalPageState(terminal);
+    else if (widget->currentOperationType() != TC::kTabOpenClose)
+        return state;
+    else if (const TC::IBaseOpenCloseWidget* openClose = openClosePage())
         page = openClosePageState(openClose);
     else if (const TC::COpFutureOperatorTraditionalWidget* form = traditionalPage())
         page = traditionalState(form);
@@ -516,6 +614,152 @@ QVariantMap CPanelDriver::traditionalState(const TC::COpFutureOperatorTraditiona
         {QStringLiteral("maxLots"), maxLots},
         {QStringLiteral("orderEnabled"), order && order->isEnabled()},
     };
+}
+
+QWidget* CPanelDriver::currentPage() const
+{
+    if (TC::COpTerminalOperationPage* page = terminalPage())
+        return page;
+    const TC::COperationFutureOptionWidget* widget = tabWidget();
+    if (!widget || widget->currentOperationType() != TC::kTabOpenClose)
+        return nullptr;
+    if (TC::IBaseOpenCloseWidget* page = openClosePage())
+        return page;
+    return traditionalPage();
+}
+
+TC::COpTerminalOperationPage* CPanelDriver::terminalPage() const
+{
+    TC::COperationFutureOptionWidget* widget = tabWidget();
+    if (!widget)
+        return nullptr;
+    switch (widget->currentOperationType()) {
+    case TC::kTabExercise:
+        return widget->exercisePage();
+    case TC::kTabRenew:
+        return widget->renewPage();
+    case TC::kTabHedge:
+        return widget->hedgePage();
+    default:
+        return nullptr;
+    }
+}
+
+QVariantMap CPanelDriver::terminalPageState(const TC::COpTerminalOperationPage* page) const
+{
+    return QVariantMap{
+        {QStringLiteral("page"), page->pageName()},
+        {QStringLiteral("code"), page->stockCode()},
+        {QStringLiteral("volume"), page->volume()},
+        {QStringLiteral("available"), page->availableVolume()},
+        {QStringLiteral("selectedAccounts"), QStringList(page->selectedAccounts().toList())},
+        {QStringLiteral("command"), QString::fromStdString(page->commandKey())},
+        {QStringLiteral("entryEnabled"), page->isEntryEnabled()},
+    };
+}
+
+QVariantMap CPanelDriver::describe(const QWidget* widget) const
+{
+    const QWidget* origin = tabWidget();
+    const QPoint topLeft = origin ? widget->mapTo(origin->window(), QPoint(0, 0)) -
+                                        origin->mapTo(origin->window(), QPoint(0, 0))
+                                  : widget->pos();
+    QVariantMap description{
+        {QStringLiteral("visible"), widget->isVisible()},
+        {QStringLiteral("enabled"), widget->isEnabled()},
+        {QStringLiteral("rect"), QVariantList{topLeft.x(), topLeft.y(), widget->width(), widget->height()}},
+    };
+    if (const auto* cell = qobject_cast<const ZR::CParameterCell*>(widget)) {
+        description.insert(QStringLiteral("text"), cell->text());
+        description.insert(QStringLiteral("unit"), cell->unit());
+    } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+        description.insert(QStringLiteral("text"), button->text());
+        if (button->isCheckable())
+            description.insert(QStringLiteral("value"), button->isChecked());
+    } else if (const auto* choice = qobject_cast<const QComboBox*>(widget)) {
+        description.insert(QStringLiteral("text"), choice->currentText());
+        description.insert(QStringLiteral("value"), choice->currentData());
+    } else if (const auto* editor = qobject_cast<const QLineEdit*>(widget)) {
+        description.insert(QStringLiteral("text"), editor->text());
+    } else if (const auto* text = qobject_cast<const ZR::CSimpleTextWidget*>(widget)) {
+        description.insert(QStringLiteral("text"), text->text());
+    }
+    return description;
+}
+
+QVariantMap CPanelDriver::widgets() const
+{
+    QVariantMap result;
+    TC::COperationFutureOptionWidget* widget = tabWidget();
+    if (!widget)
+        return result;
+    const auto add = [&](const QString& name, const QWidget* control) {
+        if (control)
+            result.insert(name, describe(control));
+    };
+    TC::COpAccountsWidget* accounts = widget->accountsWidget();
+    add(QStringLiteral("accountsWidget"), accounts);
+    if (accounts && accounts->tableView()) {
+        const QTableView* view = accounts->tableView();
+        const int column = TC::COpAccountsTableModel::kColumnSplit;
+        const QPoint origin = view->viewport()->mapTo(widget->window(), QPoint(0, 0)) -
+                              widget->mapTo(widget->window(), QPoint(0, 0));
+        result.insert(QStringLiteral("splitColumn"),
+                      QVariantMap{{QStringLiteral("visible"), view->isVisible() && !view->isColumnHidden(column)},
+                                  {QStringLiteral("enabled"), view->isEnabled()},
+                                  {QStringLiteral("rect"),
+                                   QVariantList{origin.x() + view->columnViewportPosition(column), origin.y(),
+                                                view->columnWidth(column), view->viewport()->height()}}});
+    }
+    if (TC::COperationPushButtonGroup* bar = widget->tabBar()) {
+        add(QStringLiteral("tabBar"), bar);
+        for (const ZR::CPushButton* button : bar->buttons())
+            add(QStringLiteral("tab%1").arg(button->id()), button);
+    }
+    QWidget* page = currentPage();
+    if (!page)
+        return result;
+    add(QStringLiteral("page"), page);
+    if (auto* bar = page->findChild<TC::COpFOSpeculationButtonsBar*>()) {
+        add(QStringLiteral("buttonsBar"), bar);
+        for (int operation : {0, 3, 9, 7, 5, 2, 4, 1, -1})
+            add(operation < 0 ? QStringLiteral("orderButton") : QStringLiteral("orderButton%1").arg(operation),
+                bar->orderButton(operation));
+        add(QStringLiteral("operationChoice"), bar->findChild<QComboBox*>(QStringLiteral("operation_choice")));
+        result.insert(QStringLiteral("barInfo"),
+                      QVariantMap{{QStringLiteral("text"), bar->infoText()}});
+    }
+    if (auto* table = page->findChild<TC::CCodeOrderParamTable*>()) {
+        add(QStringLiteral("paramTable"), table);
+        add(QStringLiteral("priceTypeChoice"), table->priceTypeChoice());
+        add(QStringLiteral("orderTypeChoice"), table->orderTypeChoice());
+    }
+    if (auto* list = page->findChild<TC::CQuotesPricesList*>()) {
+        add(QStringLiteral("priceList"), list);
+        add(QStringLiteral("codeBox"), list->selectCodeWidget() ? list->selectCodeWidget()->lineEdit() : nullptr);
+    }
+    if (qobject_cast<TC::COpOPenCloseInstWidget*>(page))
+        add(QStringLiteral("policyChoice"), page->findChild<ZR::CComboBox*>());
+    add(QStringLiteral("formOrderTypeChoice"), page->findChild<QComboBox*>(QStringLiteral("order_sizing_choice")));
+    if (auto* rates = page->findChild<TC::CRateSelectWidget*>()) {
+        add(QStringLiteral("rateWidget"), rates);
+        add(QStringLiteral("rateReferenceChoice"), rates->findChild<QComboBox*>(QStringLiteral("rate_reference_choice")));
+        for (int id = 0; id < 8; ++id)
+            add(QStringLiteral("rateButton%1").arg(id), rates->findChild<QAbstractButton*>(QStringLiteral("rate_button_%1").arg(id)));
+    }
+    const bool traditional = qobject_cast<TC::COpFutureOperatorTraditionalWidget*>(page) != nullptr;
+    add(traditional ? QStringLiteral("lotsCell") : QStringLiteral("totalCell"),
+        cellById(page, traditional ? int(kLotsCellId) : int(kTotalCellId)));
+    add(traditional ? QStringLiteral("formPriceCell") : QStringLiteral("priceCell"),
+        cellById(page, traditional ? int(kPriceCellId) : int(kBasePriceCellId)));
+    int label = 0;
+    for (const ZR::CSimpleTextWidget* text : page->findChildren<ZR::CSimpleTextWidget*>()) {
+        if (text->isClickable())
+            add(QStringLiteral("marginText"), text);
+        else
+            add(QStringLiteral("label%1").arg(label++), text);
+    }
+    return result;
 }
 
 } // namespace fo

@@ -16,6 +16,7 @@ class QWidget;
 namespace TC {
 class CFutureOptionOperationPanel;
 class COpFutureOperatorTraditionalWidget;
+class COpTerminalOperationPage;
 class COperationFutureOptionWidget;
 class CQuotesPricesList;
 class IBaseOpenCloseWidget;
@@ -32,6 +33,10 @@ namespace fo {
 // them Qt input events (QTest::mouseClick, keyClicks, keyClick), or picks menu entries through the toolkit
 // menu's chooser. Nothing is set from code behind the widgets' backs, so every action delivers exactly the
 // toolkit events a user's action delivers.
+//
+// Text is typed key by key where it is printable ASCII; other characters (沪, é, １２) arrive as an input
+// method's commit, as when a person types them through one. Text with control characters is refused. A cell is
+// clicked before it is typed into, so its editor has the focus as after a person's click.
 //
 // Every action returns true when it was performed; false when its target is missing, hidden or disabled (a
 // user could not do it either), with the reason in lastError(). Targets are checked before any input is sent,
@@ -98,6 +103,16 @@ public:
     // 4 "买平昨", 1 "卖平昨"). When the buttons bar shows its two-key form, the operation is picked in its
     // operation choice first and "下单" is pressed.
     bool clickOrderButton(int operation);
+    // Chooses `operation` in the two-key buttons bar's operation choice without ordering (the bar reports the
+    // operation alone). The one-key bars have no such choice: a click there orders too.
+    bool chooseOperation(int operation);
+    // Picks the order form's sizing choice ("下单方式" of the form) whose item data is `value`.
+    bool chooseFormOrderType(int value);
+    // Picks the reference of the percent buttons (0 "可用", 1 "资金", 2 "净值").
+    bool chooseRateReference(int reference);
+    // Clicks into a cell without typing, which gives its editor the focus: "total", "price" (standard and
+    // institutional pages), "lots" or "formPrice" (traditional form).
+    bool focusCell(const QString& cell);
 
     // --- traditional form ----------------------------------------------------------------------------------
     bool chooseDirection(EDirection direction);
@@ -129,12 +144,24 @@ public:
     //     "percentButton" (-1 none); institutional only "volumePolicy"
     //   traditional: "code", "account", "direction" (7, 8), "openClose" (9, 10, 11), "openCloseCaption",
     //     "priceModeCaption", "lots", "price", "maxLots" (the "≤ N" hint), "orderEnabled"
+    //   exercise, roll and hedge tabs: "page" ("exercise", "renew", "hedge"), "code", "volume", "available",
+    //     "selectedAccounts", "command", "entryEnabled"
     QVariantMap pageState() const;
+    // The panel's controls by a stable name ("accountsWidget", "tabBar", "tab4001".., "buttonsBar",
+    // "orderButton0".., "paramTable", "codeBox", "policyChoice", "totalCell", "priceCell", "lotsCell",
+    // "formPriceCell", "marginText", "barInfo", "splitColumn", "rateWidget", "rateButton0"..), each
+    // {"visible", "enabled", "text"?, "value"?, "unit"?, "rect": [x, y, width, height]} with the rectangle
+    // relative to the tabbed widget. Controls the panel does not have are left out.
+    QVariantMap widgets() const;
 
     // The widgets the actions use; null when missing. For callers that want to look closer.
     TC::COperationFutureOptionWidget* tabWidget() const;
     TC::IBaseOpenCloseWidget* openClosePage() const;
     TC::COpFutureOperatorTraditionalWidget* traditionalPage() const;
+    // The exercise, roll or hedge page when its tab is current.
+    TC::COpTerminalOperationPage* terminalPage() const;
+    // The page of the current tab (and layout); null when the panel has none.
+    QWidget* currentPage() const;
 
 private:
     bool fail(const QString& reason);
@@ -142,6 +169,8 @@ private:
     // Fails unless `widget` exists, is visible and enabled; `what` names it in the error.
     bool usable(const QWidget* widget, const QString& what);
     bool click(QAbstractButton* button, const QString& what);
+    // Fails for text holding a control character (a key, not text a person could type).
+    bool typable(const QString& text);
     bool typeInto(ZR::CParameterCell* cell, const QString& text, const QString& what);
     // Picks the item whose data is `value` with the arrow keys on the closed box, one item at a time (each
     // step is a choice of the user, as with the keyboard).
@@ -156,6 +185,9 @@ private:
     QAbstractButton* formButton(int id) const;
     QVariantMap openClosePageState(const TC::IBaseOpenCloseWidget* page) const;
     QVariantMap traditionalState(const TC::COpFutureOperatorTraditionalWidget* form) const;
+    QVariantMap terminalPageState(const TC::COpTerminalOperationPage* page) const;
+    // Where a control is and what it shows, as widgets() lists it.
+    QVariantMap describe(const QWidget* widget) const;
 
     QPointer<TC::CFutureOptionOperationPanel> m_panel;
     QString m_lastError;

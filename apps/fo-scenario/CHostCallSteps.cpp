@@ -45,6 +45,8 @@ bool CHostCallSteps::run(const CScenarioStep& step, QString& failure)
         m_panel.doSlotCanOrderNum();
     else if (action == QLatin1String("updateOpWidgetUi"))
         m_panel.updateOpWidgetUi();
+    else if (action == QLatin1String("pressReserveButton"))
+        m_panel.handleReserveBtnActive(step.integer(QStringLiteral("index")));
     else if (action == QLatin1String("publishQuote"))
         return publishQuote(step, failure);
     else {

@@ -48,6 +48,10 @@ bool CQuerySteps::run(const CScenarioStep& step, QJsonValue& answer, QString& fa
         answer = QJsonObject::fromVariantMap(m_driver.pageState());
         return true;
     }
+    if (step.action == QLatin1String("queryWidgets")) {
+        answer = QJsonObject::fromVariantMap(m_driver.widgets());
+        return true;
+    }
     failure = QStringLiteral("not a query step");
     return false;
 }

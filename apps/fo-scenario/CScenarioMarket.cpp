@@ -2,7 +2,6 @@
 
 #include "host/sim/CFixtureLoader.h"
 
-#include <QFile>
 #include <QJsonDocument>
 
 namespace fo {
@@ -11,12 +10,12 @@ bool CScenarioMarket::load(const CScenario& scenario, sim::CSimState& state, QSt
 {
     QString loadError;
     if (!scenario.fixturePath.isEmpty()) {
-        QFile file(scenario.fixturePath);
-        if (!file.open(QIODevice::ReadOnly)) {
-            error = QStringLiteral("fixtureFile: cannot read \"%1\": %2").arg(scenario.fixturePath, file.errorString());
+        QByteArray json;
+        if (!sim::CFixtureLoader::readRegularFile(scenario.fixturePath, json, loadError)) {
+            error = QStringLiteral("fixtureFile: cannot read \"%1\": %2").arg(scenario.fixturePath, loadError);
             return false;
         }
-        if (!sim::CFixtureLoader::loadJson(file.readAll(), state, loadError)) {
+        if (!sim::CFixtureLoader::loadJson(json, state, loadError)) {
             error = QStringLiteral("fixtureFile (%1): %2").arg(scenario.fixturePath, loadError);
             return false;
         }

@@ -2,10 +2,10 @@
 
 #include "apps/fo-scenario/CScenarioMarket.h"
 #include "apps/fo-scenario/CStepCatalogue.h"
+#include "apps/fo-scenario/CTerminalEventSteps.h"
 #include "host/sim/CFixtureLoader.h"
 #include "host/sim/CSimState.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,7 +20,7 @@ using Field = CStepCatalogue::Field;
 
 const QStringList& topLevelKeys()
 {
-    static const QStringList keys = {"fixture", "fixtureFile", "panel", "log", "steps"};
+    static const QStringList keys = {"fixture", "fixtureFile", "panel", "log", "widgetCalls", "steps"};
     return keys;
 }
 
@@ -50,12 +50,13 @@ QJsonObject withoutComments(QJsonObject object)
 
 bool CScenarioReader::readFile(const QString& path, CScenario& scenario, QString& error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("(file): cannot read \"%1\": %2").arg(path, file.errorString());
+    QByteArray json;
+    QString reason;
+    if (!sim::CFixtureLoader::readRegularFile(path, json, reason)) {
+        error = QStringLiteral("(file): cannot read \"%1\": %2").arg(path, reason);
         return false;
     }
-    return readJson(file.readAll(), QFileInfo(path).absoluteDir(), scenario, error);
+    return readJson(json, QFileInfo(path).absoluteDir(), scenario, error);
 }
 
 bool CScenarioReader::readJson(const QByteArray& json, const QDir& base, CScenario& scenario, QString& error)
@@ -81,6 +82,13 @@ bool CScenarioReader::readJson(const QByteArray& json, const QDir& base, CScenar
     }
     CScenario result;
     sim::CSimState market;
+    if (root.contains(QStringLiteral("widgetCalls"))) {
+        if (!root.value(QStringLiteral("widgetCalls")).isBool()) {
+            error = QStringLiteral("widgetCalls: expected boolean");
+            return false;
+        }
+        result.widgetCalls = root.value(QStringLiteral("widgetCalls")).toBool();
+    }
     if (!readPanel(root, result, error) || !readLog(root, result, error) ||
         !readFixture(root, base, result, market, error) || !readSteps(root, market, result, error))
         return false;
@@ -101,8 +109,10 @@ bool CScenarioReader::readPanel(const QJsonObject& root, CScenario& scenario, QS
     if (!CStepCatalogue::checkFields(fields, panel, QStringLiteral("panel"), error))
         return false;
     for (const QString& size : {QStringLiteral("width"), QStringLiteral("height")}) {
-        if (panel.contains(size) && panel.value(size).toInt() <= 0) {
-            error = QStringLiteral("panel.") + size + QStringLiteral(": expected a positive integer");
+        const int value = panel.value(size).toInt();
+        if (panel.contains(size) && (value <= 0 || value > CScenario::kMaxPanelSide)) {
+            error = QStringLiteral("panel.") + size +
+                    QStringLiteral(": expected an integer from 1 to %1").arg(CScenario::kMaxPanelSide);
             return false;
         }
     }
@@ -185,6 +195,11 @@ bool CScenarioReader::readStep(const QJsonValue& value, int index, sim::CSimStat
         error = path + QStringLiteral(".do: expected string");
         return false;
     }
+    const QJsonValue expect = fields.take(QStringLiteral("expect"));
+    if (!expect.isUndefined() && expect != QJsonValue(QStringLiteral("fail"))) {
+        error = path + QStringLiteral(".expect: expected \"fail\"");
+        return false;
+    }
     const CStepCatalogue::Step* entry = CStepCatalogue::find(action.toString());
     if (!entry) {
         error = path + QStringLiteral(".do: unknown step \"%1\"").arg(action.toString());
@@ -194,8 +209,12 @@ bool CScenarioReader::readStep(const QJsonValue& value, int index, sim::CSimStat
                                           : CStepCatalogue::checkFields(entry->fields, fields, path, error);
     if (!valid)
         return false;
+    if (entry->actor == CStepCatalogue::EActor::Terminal &&
+        !CTerminalEventSteps::check(entry->action, fields, path, market, error))
+        return false;
     step.index = index;
     step.action = entry->action;
+    step.expectFailure = !expect.isUndefined();
     step.fields = fields;
     return true;
 }

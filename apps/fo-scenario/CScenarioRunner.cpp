@@ -5,6 +5,7 @@
 #include "apps/fo-scenario/CQuerySteps.h"
 #include "apps/fo-scenario/CScenarioMarket.h"
 #include "apps/fo-scenario/CStepCatalogue.h"
+#include "apps/fo-scenario/CTerminalEventSteps.h"
 #include "apps/fo-scenario/CTraceWriter.h"
 #include "apps/fo-scenario/CUserActionSteps.h"
 #include "futureoption/CFutureOptionOperationPanel.h"
@@ -12,6 +13,7 @@
 #include "host/toolkit/CMenu.h"
 #include "host/utils/CLogCapture.h"
 #include "host/utils/CLogCenter.h"
+#include "host/utils/CWidgetCallRecorder.h"
 #include "host/utils/QPLoggers.h"
 
 #include <QCoreApplication>
@@ -72,6 +74,13 @@ bool CScenarioRunner::run(QString& error)
     QObject::connect(&capture, &utils::CLogCapture::sigLogLine, &capture,
                      [this](const utils::CLogLine& line) { m_trace.writeLog(line); }, Qt::DirectConnection);
 
+    if (m_scenario.widgetCalls) {
+        utils::CWidgetCallRecorder::setListener(
+            [this](const QString& widget, const QString& method, const QVariantList& arguments) {
+                m_trace.writeWidgetCall(widget, method, arguments);
+            });
+    }
+
     auto panel = std::make_unique<TC::CFutureOptionOperationPanel>(m_scenario.widgetId, nullptr);
     panel->setPanelName(m_scenario.panelName);
     panel->setGroupNumber(m_scenario.panelGroup);
@@ -83,6 +92,7 @@ bool CScenarioRunner::run(QString& error)
     CHostCallSteps host(*panel);
     CUserActionSteps user(driver);
     CQuerySteps queries(*panel, driver);
+    CTerminalEventSteps terminalEvents(*panel, driver);
     bool completed = true;
     for (const CScenarioStep& step : m_scenario.steps) {
         m_trace.setStep(step.index, step.action);
@@ -94,11 +104,19 @@ bool CScenarioRunner::run(QString& error)
             done = user.run(step, failure);
         else if (actor == CStepCatalogue::EActor::Query)
             done = queries.run(step, answer, failure);
+        else if (actor == CStepCatalogue::EActor::Terminal)
+            done = terminalEvents.run(step, failure);
         else
             done = host.run(step, failure);
         settle();
         closeMenusUnchosen();
-        if (!done) {
+        if (!done && step.expectFailure) {
+            m_trace.writeExpectedFailure(failure);
+            continue;
+        }
+        if (done && step.expectFailure)
+            failure = QStringLiteral("expected to fail, but it was performed");
+        if (!done || step.expectFailure) {
             m_trace.writeFailure(failure);
             error = QStringLiteral("steps[%1] (%2): %3").arg(step.index).arg(step.action, failure);
             completed = false;
@@ -111,6 +129,7 @@ bool CScenarioRunner::run(QString& error)
     // Closing the panel is not part of the story: nothing after the last step is traced.
     QObject::disconnect(&terminal.journal(), nullptr, &terminal, nullptr);
     QObject::disconnect(&capture, nullptr, &capture, nullptr);
+    utils::CWidgetCallRecorder::setListener(nullptr);
     panel.reset();
     ZR::CMenu::clearChooser();
     sim::CSimTerminal::setCurrent(nullptr);

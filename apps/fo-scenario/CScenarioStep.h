@@ -13,7 +13,8 @@ struct CScenarioStep
 {
     int index = 0;        // position in the scenario's "steps" array, from 0
     QString action;       // the step's "do"
-    QJsonObject fields;   // every field but "do" and comments
+    QJsonObject fields;   // every field but "do", "expect" and comments
+    bool expectFailure = false;   // "expect": "fail": the step must not be performable
 
     QString text(const QString& name, const QString& fallback = QString()) const
     {

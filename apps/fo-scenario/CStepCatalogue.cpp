@@ -26,6 +26,14 @@ Field optional(const QString& name, EType type, const QStringList& choices = QSt
     return Field{name, type, false, choices};
 }
 
+const QStringList& receivers()
+{
+    static const QStringList names = {"panel",       "tabs",          "page",        "standard",
+                                      "institutional", "traditional", "exercise",    "renew",
+                                      "hedge"};
+    return names;
+}
+
 const QVector<Step>& catalogue()
 {
     static const QVector<Step> steps = {
@@ -44,29 +52,49 @@ const QVector<Step>& catalogue()
         {"loadAccountGroupSettings", EActor::Host, {}},
         {"doSlotCanOrderNum", EActor::Host, {}},
         {"updateOpWidgetUi", EActor::Host, {}},
+        {"pressReserveButton", EActor::Host, {required("index", EType::Integer)}},
         // The market.
         {"publishQuote", EActor::Market, {}, true},
+        // The terminal's events and data.
+        {"deliver", EActor::Terminal,
+         {required("to", EType::String, receivers()), required("event", EType::Integer),
+          optional("p1", EType::Integer), optional("p2", EType::Integer), optional("text", EType::String),
+          optional("data", EType::Object)}},
+        {"deliverQuote", EActor::Terminal,
+         {required("to", EType::String, {"standard", "institutional", "traditional"}),
+          required("code", EType::String)}},
+        {"fireAccountData", EActor::Terminal,
+         {required("account", EType::String), optional("dataType", EType::Integer),
+          optional("otherThread", EType::Boolean)}},
+        {"changeFixture", EActor::Terminal, {required("fixture", EType::Object)}},
+        {"setAccountsWidget", EActor::Terminal,
+         {optional("weights", EType::Object), optional("splitType", EType::Integer),
+          optional("nextUsers", EType::Object), optional("discountRatios", EType::Object)}},
         // The person at the panel, on its widgets.
         {"clickTab", EActor::User, {required("tab", EType::Integer)}},
         {"chooseStyle", EActor::User, {required("style", EType::String, {"Vennor风格", "机构风格", "传统风格"})}},
         {"tickAccounts", EActor::User, {required("keys", EType::StringArray)}},
         {"untickAccounts", EActor::User, {required("keys", EType::StringArray)}},
-        {"typeCode", EActor::User, {required("code", EType::String)}},
-        {"typeTotal", EActor::User, {required("text", EType::String)}},
-        {"typePrice", EActor::User, {required("text", EType::String)}},
+        {"typeCode", EActor::User, {required("code", EType::TypedText)}},
+        {"typeTotal", EActor::User, {required("text", EType::TypedText)}},
+        {"typePrice", EActor::User, {required("text", EType::TypedText)}},
         {"chooseTotalUnit", EActor::User, {required("unit", EType::String)}},
         {"clickPercentButton", EActor::User, {required("button", EType::Integer)}},
         {"chooseOrderType", EActor::User, {required("value", EType::Integer)}},
         {"choosePriceType", EActor::User, {required("priceType", EType::Integer)}},
         {"clickOrderButton", EActor::User, {required("operation", EType::Integer)}},
+        {"chooseOperation", EActor::User, {required("operation", EType::Integer)}},
+        {"chooseFormOrderType", EActor::User, {required("value", EType::Integer)}},
+        {"chooseRateReference", EActor::User, {required("reference", EType::Integer)}},
+        {"focusCell", EActor::User, {required("cell", EType::String, {"total", "price", "lots", "formPrice"})}},
         // ... on the traditional form.
         {"chooseAccount", EActor::User, {required("account", EType::String)}},
         {"chooseDirection", EActor::User, {required("direction", EType::String, {"buy", "sell"})}},
         {"chooseOpenClose", EActor::User, {required("choice", EType::String, {"open", "closeToday", "close"})}},
         {"toggleAuto", EActor::User, {}},
         {"togglePriceMode", EActor::User, {}},
-        {"typeLots", EActor::User, {required("text", EType::String)}},
-        {"typeFormPrice", EActor::User, {required("text", EType::String)}},
+        {"typeLots", EActor::User, {required("text", EType::TypedText)}},
+        {"typeFormPrice", EActor::User, {required("text", EType::TypedText)}},
         {"clickFormOrder", EActor::User, {}},
         {"clickFormReset", EActor::User, {}},
         // What the panel shows.
@@ -76,6 +104,7 @@ const QVector<Step>& catalogue()
          {required("page", EType::String,
                    {"standard", "institutional", "traditional", "exercise", "renew", "hedge"})}},
         {"queryPageState", EActor::Query, {}},
+        {"queryWidgets", EActor::Query, {}},
     };
     return steps;
 }
@@ -146,6 +175,7 @@ bool CStepCatalogue::checkValue(const Field& field, const QJsonValue& value, con
     bool matches = false;
     switch (field.type) {
     case EType::String:
+    case EType::TypedText:
         matches = value.isString();
         break;
     case EType::Integer:
@@ -153,6 +183,9 @@ bool CStepCatalogue::checkValue(const Field& field, const QJsonValue& value, con
         break;
     case EType::Boolean:
         matches = value.isBool();
+        break;
+    case EType::Object:
+        matches = value.isObject();
         break;
     case EType::StringArray: {
         const QJsonArray items = value.toArray();
@@ -170,6 +203,16 @@ bool CStepCatalogue::checkValue(const Field& field, const QJsonValue& value, con
         error = path + QStringLiteral(": expected ") + typeName(field.type);
         return false;
     }
+    if (field.type == EType::TypedText) {
+        const QString text = value.toString();
+        const auto control = std::find_if(text.cbegin(), text.cend(),
+                                          [](QChar c) { return c.category() == QChar::Other_Control; });
+        if (control != text.cend()) {
+            const QString code = QString::number(control->unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+            error = path + QStringLiteral(": control character U+%1 cannot be typed").arg(code);
+            return false;
+        }
+    }
     if (!field.choices.isEmpty() && !field.choices.contains(value.toString())) {
         error = path + QStringLiteral(": expected one of ") + field.choices.join(QStringLiteral(", "));
         return false;
@@ -181,11 +224,14 @@ QString CStepCatalogue::typeName(EType type)
 {
     switch (type) {
     case EType::String:
+    case EType::TypedText:
         return QStringLiteral("string");
     case EType::Integer:
         return QStringLiteral("integer");
     case EType::Boolean:
         return QStringLiteral("boolean");
+    case EType::Object:
+        return QStringLiteral("object");
     case EType::StringArray:
         return QStringLiteral("array of strings");
     case EType::IntegerArray:

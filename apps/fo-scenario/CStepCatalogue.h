@@ -11,10 +11,12 @@ namespace fo {
 class CStepCatalogue
 {
 public:
-    // Who performs a step: the terminal calling the panel, the market, the person at the panel, or the
-    // scenario asking what the panel shows.
-    enum class EActor { Host, Market, User, Query };
-    enum class EType { String, Integer, Boolean, StringArray, IntegerArray };
+    // Who performs a step: the terminal calling the panel, the market, the terminal's events and data
+    // (toolkit events, account data, a changed market), the person at the panel, or the scenario asking what
+    // the panel shows.
+    enum class EActor { Host, Market, Terminal, User, Query };
+    // TypedText: a string a person types, so without control characters (they are keys, not text).
+    enum class EType { String, TypedText, Integer, Boolean, Object, StringArray, IntegerArray };
 
     struct Field
     {

@@ -47,6 +47,17 @@ void CTraceWriter::writeAnswer(const QJsonValue& answer)
     writeLine(QStringLiteral(",\"answer\":") + json(answer));
 }
 
+void CTraceWriter::writeWidgetCall(const QString& widget, const QString& method, const QVariantList& arguments)
+{
+    writeLine(QStringLiteral(",\"widget\":") + json(widget) + QStringLiteral(",\"method\":") + json(method) +
+              QStringLiteral(",\"arguments\":") + json(QJsonArray::fromVariantList(arguments)));
+}
+
+void CTraceWriter::writeExpectedFailure(const QString& reason)
+{
+    writeLine(QStringLiteral(",\"expectedFailure\":") + json(reason));
+}
+
 void CTraceWriter::writeFailure(const QString& reason)
 {
     writeLine(QStringLiteral(",\"failed\":") + json(reason));

@@ -2,6 +2,7 @@
 
 #include <QJsonValue>
 #include <QString>
+#include <QVariantList>
 
 #include <cstdio>
 
@@ -32,8 +33,13 @@ public:
     void writeJournal(const sim::JournalEntry& entry);
     void writeLog(const utils::CLogLine& line);
     void writeAnswer(const QJsonValue& answer);
+    // A call of the module on a host widget: {"widget":"TC::COpAccountsWidget","method":"setSplitVisible",
+    // "arguments":[true]}.
+    void writeWidgetCall(const QString& widget, const QString& method, const QVariantList& arguments);
     // A step that could not be performed (a widget missing, hidden or disabled...).
     void writeFailure(const QString& reason);
+    // A step marked "expect": "fail" that could not be performed, as expected; the run goes on.
+    void writeExpectedFailure(const QString& reason);
 
     static QString normaliseLogMessage(const QString& message);
 

@@ -59,6 +59,14 @@ bool CUserActionSteps::perform(const CScenarioStep& step)
         return m_driver.choosePriceType(step.integer(QStringLiteral("priceType")));
     if (action == QLatin1String("clickOrderButton"))
         return m_driver.clickOrderButton(step.integer(QStringLiteral("operation")));
+    if (action == QLatin1String("chooseOperation"))
+        return m_driver.chooseOperation(step.integer(QStringLiteral("operation")));
+    if (action == QLatin1String("chooseFormOrderType"))
+        return m_driver.chooseFormOrderType(step.integer(QStringLiteral("value")));
+    if (action == QLatin1String("chooseRateReference"))
+        return m_driver.chooseRateReference(step.integer(QStringLiteral("reference")));
+    if (action == QLatin1String("focusCell"))
+        return m_driver.focusCell(step.text(QStringLiteral("cell")));
     if (action == QLatin1String("chooseAccount"))
         return m_driver.chooseAccount(step.text(QStringLiteral("account")));
     if (action == QLatin1String("chooseDirection"))

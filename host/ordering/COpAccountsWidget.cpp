@@ -1,5 +1,6 @@
 #include "host/ordering/COpAccountsWidget.h"
 
+#include "host/utils/CWidgetCallRecorder.h"
 #include "host/ordering/COpAccountsTableModel.h"
 #include "host/ordering/CParamFieldCodec.h"
 #include "host/services/CUserConfig.h"
@@ -193,6 +194,7 @@ void COpAccountsWidget::deliverPosition(int position)
 
 void COpAccountsWidget::setTradeOpType(int tradeOpType, bool clearFigures)
 {
+    FO_RECORD_WIDGET_CALL(tradeOpType, clearFigures);
     if (clearFigures && tradeOpType != m_tradeOpType)
         m_model->clearFigures();
     m_tradeOpType = tradeOpType;
@@ -212,12 +214,14 @@ QVector<QString> COpAccountsWidget::getSelectedAccounts() const
 
 void COpAccountsWidget::setSelectedAccount(const QString& key, bool selected)
 {
+    FO_RECORD_WIDGET_CALL(key, selected);
     m_model->setSelected(key, selected);
     scheduleStatUpdate();
 }
 
 void COpAccountsWidget::refreshAccounts(const std::string& key, bool resetFigures)
 {
+    FO_RECORD_WIDGET_CALL(utils::CWidgetCallRecorder::argument(key), resetFigures);
     if (key.empty()) {
         reloadAllAccounts(!resetFigures);
     } else {
@@ -234,6 +238,7 @@ void COpAccountsWidget::refreshAccounts(const std::string& key, bool resetFigure
 
 void COpAccountsWidget::loadAccountGroupSettings()
 {
+    FO_RECORD_WIDGET_CALL();
     reloadAllAccounts(true);
     syncSelectAllBox();
     updateStatData();
@@ -275,6 +280,7 @@ QString COpAccountsWidget::param() const
 
 void COpAccountsWidget::setParam(const QString& param)
 {
+    FO_RECORD_WIDGET_CALL(param);
     if (param.isEmpty())
         return;
 
@@ -306,6 +312,7 @@ void COpAccountsWidget::setParam(const QString& param)
 
 void COpAccountsWidget::setCanOrderNum(const std::string& key, const CCanOrderNum& record)
 {
+    FO_RECORD_WIDGET_CALL(utils::CWidgetCallRecorder::argument(key), QVariantMap{{"0", record.m_buyOpen}, {"3", record.m_sellOpen}, {"1", record.m_sellCloseHis}, {"4", record.m_buyCloseHis}, {"2", record.m_sellCloseToday}, {"5", record.m_buyCloseToday}});
     m_model->setCanOrderNum(QString::fromStdString(key), record);
 }
 
@@ -317,6 +324,7 @@ std::optional<CCanOrderNum> COpAccountsWidget::canOrderNum(const std::string& ke
 void COpAccountsWidget::setAccountSplitVol(const QMap<std::string, QPair<double, double>>& volumes, bool replace,
                                            const QString& unit, int decimals)
 {
+    FO_RECORD_WIDGET_CALL(utils::CWidgetCallRecorder::argument(volumes), replace, unit, decimals);
     QHash<QString, double> byKey;
     byKey.reserve(volumes.size());
     for (auto it = volumes.constBegin(); it != volumes.constEnd(); ++it)
@@ -332,6 +340,7 @@ double COpAccountsWidget::splitVolumeOf(const std::string& key) const
 
 void COpAccountsWidget::setSplitVisible(bool visible)
 {
+    FO_RECORD_WIDGET_CALL(visible);
     m_splitVisible = visible;
     applyColumnVisibility();
 }
@@ -343,6 +352,7 @@ double COpAccountsWidget::getAccountWeight(const QString& key) const
 
 void COpAccountsWidget::setAccountWeight(const QString& key, double weight)
 {
+    FO_RECORD_WIDGET_CALL(key, weight);
     m_model->setWeight(key, weight);
 }
 
@@ -353,6 +363,7 @@ int COpAccountsWidget::splitType() const
 
 void COpAccountsWidget::setSplitType(int splitType)
 {
+    FO_RECORD_WIDGET_CALL(splitType);
     if (splitType != kSplitByWeight && splitType != kSplitEvenly)
         return;
     m_splitTypeValue = splitType;
@@ -375,6 +386,7 @@ bool COpAccountsWidget::isIndependOrder() const
 
 void COpAccountsWidget::setIndependOrder(bool independ)
 {
+    FO_RECORD_WIDGET_CALL(independ);
     m_independOrder = independ;
     if (m_independBox)
         m_independBox->setChecked(independ);
@@ -382,6 +394,7 @@ void COpAccountsWidget::setIndependOrder(bool independ)
 
 void COpAccountsWidget::setNextUser(const QString& key, const std::string& user)
 {
+    FO_RECORD_WIDGET_CALL(key, utils::CWidgetCallRecorder::argument(user));
     if (user.empty())
         m_nextUsers.remove(key);
     else
@@ -415,11 +428,13 @@ QMap<std::string, double> COpAccountsWidget::getAccountsDiscountRatio() const
 
 void COpAccountsWidget::setAccountDiscountRatio(const QString& key, double ratio)
 {
+    FO_RECORD_WIDGET_CALL(key, ratio);
     m_model->setDiscountRatio(key, utils::isNoValue(ratio) ? std::nullopt : std::optional<double>(ratio));
 }
 
 void COpAccountsWidget::resetByCommand(const boost::shared_ptr<qpservice::COrderCommand>& command)
 {
+    FO_RECORD_WIDGET_CALL(command ? utils::CWidgetCallRecorder::argument(command->m_key) : QVariant());
     if (!command)
         return;
     QSet<QString> keys;
@@ -434,6 +449,7 @@ void COpAccountsWidget::resetByCommand(const boost::shared_ptr<qpservice::COrder
 
 void COpAccountsWidget::resetDispatchUserUi(bool reset)
 {
+    FO_RECORD_WIDGET_CALL(reset);
     m_model->setSelectionLocked(!reset);
     if (m_selectAllBox)
         m_selectAllBox->setEnabled(reset);

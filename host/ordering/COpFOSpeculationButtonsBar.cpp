@@ -1,5 +1,6 @@
 #include "host/ordering/COpFOSpeculationButtonsBar.h"
 
+#include "host/utils/CWidgetCallRecorder.h"
 #include "host/ordering/OrderingFunctions.h"
 #include "host/services/TradeFunctions.h"
 #include "host/toolkit/NumberFormat.h"
@@ -146,6 +147,7 @@ int COpFOSpeculationButtonsBar::getHedgeFlag() const
 
 void COpFOSpeculationButtonsBar::setHedgeFlag(int hedgeFlag)
 {
+    FO_RECORD_WIDGET_CALL(hedgeFlag);
     const int index = m_hedgeChoice->findData(hedgeFlag);
     if (index >= 0)
         m_hedgeChoice->setCurrentIndex(index);
@@ -153,6 +155,7 @@ void COpFOSpeculationButtonsBar::setHedgeFlag(int hedgeFlag)
 
 void COpFOSpeculationButtonsBar::setBarType(int barType)
 {
+    FO_RECORD_WIDGET_CALL(barType);
     if (!isBarType(barType))
         return;
     m_barType = barType;
@@ -161,6 +164,7 @@ void COpFOSpeculationButtonsBar::setBarType(int barType)
 
 void COpFOSpeculationButtonsBar::setOperationType(int operationType)
 {
+    FO_RECORD_WIDGET_CALL(operationType);
     if (!isBarOperation(operationType))
         return;
     m_operationType = operationType;
@@ -176,6 +180,7 @@ QString COpFOSpeculationButtonsBar::param() const
 
 void COpFOSpeculationButtonsBar::setParam(const QString& text)
 {
+    FO_RECORD_WIDGET_CALL(text);
     const QStringList fields = text.split(kParamSeparator);
     bool ok = false;
     const int barType = fields.value(0).toInt(&ok);
@@ -193,18 +198,21 @@ void COpFOSpeculationButtonsBar::setParam(const QString& text)
 
 void COpFOSpeculationButtonsBar::setOrderType(int orderType)
 {
+    FO_RECORD_WIDGET_CALL(orderType);
     m_orderType = orderType;
     showInfo();
 }
 
 void COpFOSpeculationButtonsBar::setPriceType(int priceType)
 {
+    FO_RECORD_WIDGET_CALL(priceType);
     m_priceType = priceType;
     showInfo();
 }
 
 void COpFOSpeculationButtonsBar::setAdjustedPrice(double price)
 {
+    FO_RECORD_WIDGET_CALL(price);
     m_adjustedPrice = hasValue(price) ? price : DBL_MAX;
     showInfo();
 }
@@ -216,6 +224,7 @@ QString COpFOSpeculationButtonsBar::infoText() const
 
 void COpFOSpeculationButtonsBar::updateButtonsBarUi(bool tradingAllowed)
 {
+    FO_RECORD_WIDGET_CALL(tradingAllowed);
     const QString tip = tradingAllowed ? QString() : QString::fromUtf8("没有交易权限");
     for (QPushButton* button : m_orderButtons) {
         button->setEnabled(tradingAllowed);
@@ -227,6 +236,7 @@ void COpFOSpeculationButtonsBar::updateButtonsBarUi(bool tradingAllowed)
 
 void COpFOSpeculationButtonsBar::clearCommand()
 {
+    FO_RECORD_WIDGET_CALL();
     setBarType(m_preferredBarType);
     setHedgeFlag(kDefaultHedgeFlag);
     setAdjustedPrice(DBL_MAX);

@@ -1,5 +1,6 @@
 #include "host/ordering/COpSingleCodeOrderWidgetNew.h"
 
+#include "host/utils/CWidgetCallRecorder.h"
 #include "host/ordering/COpAccountsWidget.h"
 #include "host/ordering/COpFOSpeculationButtonsBar.h"
 #include "host/ordering/COrderParamBaseTable.h"
@@ -136,12 +137,14 @@ void COpSingleCodeOrderWidgetNew::setGetOpAccountWidgetFunc(std::function<TC::CO
 
 void COpSingleCodeOrderWidgetNew::setTradeType(int tradeType)
 {
+    FO_RECORD_WIDGET_CALL(tradeType);
     m_tradeType = tradeType;
     scheduleMarginUpdate();
 }
 
 void COpSingleCodeOrderWidgetNew::setAttributeFlag(int flag)
 {
+    FO_RECORD_WIDGET_CALL(flag);
     m_attributeFlag = flag;
     if (m_rateWidget)
         m_rateWidget->setVisible(flag & ShowRateButtons);
@@ -170,12 +173,14 @@ void COpSingleCodeOrderWidgetNew::setOrderTypeList(ZR::CSimpleTextWidget* captio
 
 void COpSingleCodeOrderWidgetNew::setQuantity(qint64 quantity)
 {
+    FO_RECORD_WIDGET_CALL(quantity);
     m_quantity = quantity;
     scheduleMarginUpdate();
 }
 
 void COpSingleCodeOrderWidgetNew::setStockCode(const QString& code, bool refreshMargin, bool resetEntry)
 {
+    FO_RECORD_WIDGET_CALL(code, refreshMargin, resetEntry);
     m_stockCode = code;
     // The list is where the order side reads the instrument from: keep it on the form's instrument.
     if (m_priceList)
@@ -188,12 +193,14 @@ void COpSingleCodeOrderWidgetNew::setStockCode(const QString& code, bool refresh
 
 void COpSingleCodeOrderWidgetNew::changeSelectedAccounts(const QVector<QString>& accounts)
 {
+    FO_RECORD_WIDGET_CALL(utils::CWidgetCallRecorder::argument(accounts));
     m_selectedAccounts = accounts;
     scheduleMarginUpdate();
 }
 
 void COpSingleCodeOrderWidgetNew::setOperationType(int operationType)
 {
+    FO_RECORD_WIDGET_CALL(operationType);
     m_operationType = operationType;
     scheduleMarginUpdate();
 }
@@ -210,6 +217,7 @@ int COpSingleCodeOrderWidgetNew::getOrderType() const
 
 void COpSingleCodeOrderWidgetNew::setFutureOrderType(int orderType)
 {
+    FO_RECORD_WIDGET_CALL(orderType);
     const int index = m_orderTypeChoice->findData(orderType);
     if (index < 0)
         return;
@@ -224,6 +232,7 @@ bool COpSingleCodeOrderWidgetNew::isParamAreaVisible() const
 
 void COpSingleCodeOrderWidgetNew::setParamAreaVisible(bool visible)
 {
+    FO_RECORD_WIDGET_CALL(visible);
     m_paramArea->setVisible(visible);
     resizeLayout();
 }
@@ -244,6 +253,7 @@ void COpSingleCodeOrderWidgetNew::resizeLayout()
 
 void COpSingleCodeOrderWidgetNew::resetUiParam()
 {
+    FO_RECORD_WIDGET_CALL();
     if (m_totalCell)
         m_totalCell->setInt(0);
     if (m_rateWidget)

@@ -1,5 +1,6 @@
 #include "host/ordering/COpTerminalOperationPage.h"
 
+#include "host/utils/CWidgetCallRecorder.h"
 #include "host/ordering/COpAccountsWidget.h"
 #include "host/ordering/CParamFieldCodec.h"
 #include "host/services/CExchangeClient.h"
@@ -97,6 +98,7 @@ COpTerminalOperationPage::~COpTerminalOperationPage() = default;
 
 void COpTerminalOperationPage::setParam(const QString& param)
 {
+    FO_RECORD_WIDGET_CALL(param);
     journalCall(QStringLiteral("setParam"), {param});
     const QStringList fields = param.split(QLatin1Char(','));
     m_codeEdit->setText(CParamFieldCodec::decode(fields.value(0)));
@@ -129,18 +131,21 @@ void COpTerminalOperationPage::setAccountsWidget(COpAccountsWidget* accountsWidg
 
 void COpTerminalOperationPage::calcCanOrderNum()
 {
+    FO_RECORD_WIDGET_CALL();
     journalCall(QStringLiteral("calcCanOrderNum"));
     recalcAvailable();
 }
 
 void COpTerminalOperationPage::updateSplit()
 {
+    FO_RECORD_WIDGET_CALL();
     journalCall(QStringLiteral("updateSplit"));
     applySplit();
 }
 
 void COpTerminalOperationPage::changeSelectedAccounts(QVector<QString> accounts)
 {
+    FO_RECORD_WIDGET_CALL(utils::CWidgetCallRecorder::argument(accounts));
     journalCall(QStringLiteral("changeSelectedAccounts"), {QStringList(accounts.cbegin(), accounts.cend())});
     m_selectedAccounts = accounts;
     recalcAvailable();
@@ -148,6 +153,7 @@ void COpTerminalOperationPage::changeSelectedAccounts(QVector<QString> accounts)
 
 void COpTerminalOperationPage::setStockCode(QString code)
 {
+    FO_RECORD_WIDGET_CALL(code);
     journalCall(QStringLiteral("setStockCode"), {code});
     // A worked command fixes the instrument.
     if (m_commandBound)
@@ -159,6 +165,7 @@ void COpTerminalOperationPage::setStockCode(QString code)
 
 void COpTerminalOperationPage::setCommand(std::string key)
 {
+    FO_RECORD_WIDGET_CALL(utils::CWidgetCallRecorder::argument(key));
     journalCall(QStringLiteral("setCommand"), {QString::fromStdString(key)});
     m_commandKey = key;
     CTradeClient* client = CTradeClient::instance();
@@ -180,6 +187,7 @@ void COpTerminalOperationPage::setCommand(std::string key)
 
 void COpTerminalOperationPage::setEnableCmdOrder(std::string key, bool enable)
 {
+    FO_RECORD_WIDGET_CALL(utils::CWidgetCallRecorder::argument(key), enable);
     journalCall(QStringLiteral("setEnableCmdOrder"), {QString::fromStdString(key), enable});
     if (!m_commandBound || key != m_commandKey)
         return;
@@ -189,6 +197,7 @@ void COpTerminalOperationPage::setEnableCmdOrder(std::string key, bool enable)
 
 void COpTerminalOperationPage::updateOpWidgetUi()
 {
+    FO_RECORD_WIDGET_CALL();
     journalCall(QStringLiteral("updateOpWidgetUi"));
     const CUserConfig* config = getUserConfig();
     m_tradingAllowed = config && (config->userType() != kDispatchUserType || config->hasTraderTradingAuth());

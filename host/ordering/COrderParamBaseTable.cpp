@@ -1,5 +1,6 @@
 #include "host/ordering/COrderParamBaseTable.h"
 
+#include "host/utils/CWidgetCallRecorder.h"
 #include "host/ordering/OrderingFunctions.h"
 #include "host/services/CExchangeClient.h"
 #include "host/services/TradeFunctions.h"
@@ -50,6 +51,7 @@ COrderParamBaseTable::COrderParamBaseTable(const QString& objectName, int widget
 
 void COrderParamBaseTable::setFlag(quint32 flag)
 {
+    FO_RECORD_WIDGET_CALL(flag);
     m_flag = flag;
     if (!isOfferedPriceType(m_priceType))
         m_priceType = defaultPriceType();
@@ -59,6 +61,7 @@ void COrderParamBaseTable::setFlag(quint32 flag)
 
 void COrderParamBaseTable::setPriceType(int priceType)
 {
+    FO_RECORD_WIDGET_CALL(priceType);
     if (!isOfferedPriceType(priceType))
         return;
     m_priceType = priceType;
@@ -67,6 +70,7 @@ void COrderParamBaseTable::setPriceType(int priceType)
 
 void COrderParamBaseTable::setOrderType(int orderType)
 {
+    FO_RECORD_WIDGET_CALL(orderType);
     if (!isOfferedOrderType(orderType))
         return;
     m_orderType = orderType;
@@ -100,6 +104,7 @@ double COrderParamBaseTable::getModifiedPriceByOptTypeForCalc(int operationType,
 
 void COrderParamBaseTable::setFixedPrice(double price, bool allowNonPositive, bool choosePriceType)
 {
+    FO_RECORD_WIDGET_CALL(price, allowNonPositive, choosePriceType);
     const bool usable = hasValue(price) && (allowNonPositive || price > utils::kEpsilon);
     m_fixedPrice = usable ? price : DBL_MAX;
     if (choosePriceType && isOfferedPriceType(qpservice::kPriceSpecified))
@@ -117,6 +122,7 @@ QString COrderParamBaseTable::param() const
 
 void COrderParamBaseTable::setParam(const QString& text)
 {
+    FO_RECORD_WIDGET_CALL(text);
     if (!m_persistable)
         return;
     const QStringList fields = text.split(kParamSeparator);
@@ -227,6 +233,7 @@ int COrderParamBaseTable::getAlgoStrategyType() const
 
 void COrderParamBaseTable::resetOrderParamSetting()
 {
+    FO_RECORD_WIDGET_CALL();
     m_priceType = defaultPriceType();
     m_orderType = isOfferedOrderType(kOrderTypeMargin) || m_orderTypes.isEmpty() ? kOrderTypeMargin
                                                                                  : m_orderTypes.first().first;
@@ -251,6 +258,7 @@ void COrderParamBaseTable::loadFromOrderParam(const qpservice::CCodeOrderParam& 
 
 void COrderParamBaseTable::setDropListEnable(bool enable)
 {
+    FO_RECORD_WIDGET_CALL(enable);
     if (enable)
         m_commandNo = -1;
     enableChoices(enable);

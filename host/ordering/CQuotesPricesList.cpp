@@ -1,5 +1,6 @@
 #include "host/ordering/CQuotesPricesList.h"
 
+#include "host/utils/CWidgetCallRecorder.h"
 #include "host/ordering/CSelectCodeWidget.h"
 #include "host/services/CExchangeClient.h"
 #include "host/toolkit/CDoubleValidator.h"
@@ -132,12 +133,14 @@ QPushButton* CQuotesPricesList::addLink(const QString& text, int priceType)
 
 void CQuotesPricesList::setTradeType(int tradeType)
 {
+    FO_RECORD_WIDGET_CALL(tradeType);
     m_tradeType = tradeType;
     m_followLink->setVisible(tradeType == kTradeTypeFutureOption);
 }
 
 void CQuotesPricesList::setStockCode(const QString& code)
 {
+    FO_RECORD_WIDGET_CALL(code);
     m_selectCode->setCode(code);
     changeCode(code);
 }
@@ -162,6 +165,7 @@ void CQuotesPricesList::onPriceData(const boost::shared_ptr<TC::CPriceData>& dat
 
 void CQuotesPricesList::setPriceData(const boost::shared_ptr<TC::CPriceData>& data)
 {
+    FO_RECORD_WIDGET_CALL(data ? QString::fromStdString(data->m_code) : QString());
     m_priceData = data;
     const double reference = data ? data->m_preClose : DBL_MAX;
     for (int level = 0; level < CPriceData::Levels; ++level) {
@@ -205,11 +209,13 @@ QString CQuotesPricesList::priceText(double price) const
 
 void CQuotesPricesList::setQuotesFocus()
 {
+    FO_RECORD_WIDGET_CALL();
     m_selectCode->setCodeFocus();
 }
 
 void CQuotesPricesList::setUiEnabled(bool codeEnabled, bool ladderEnabled)
 {
+    FO_RECORD_WIDGET_CALL(codeEnabled, ladderEnabled);
     m_selectCode->setEnabled(codeEnabled);
     m_ladder->setEnabled(ladderEnabled);
     m_links->setEnabled(ladderEnabled);

@@ -1,5 +1,6 @@
 #include "host/ordering/CRateSelectWidget.h"
 
+#include "host/utils/CWidgetCallRecorder.h"
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -68,6 +69,7 @@ CRateSelectWidget::CRateSelectWidget(QWidget* parent, const QList<int>& referenc
 
 void CRateSelectWidget::setBtnType(int type)
 {
+    FO_RECORD_WIDGET_CALL(type);
     m_btnType = type == 0 ? 0 : 1;
     if (m_btnType == 0)
         showReference(m_referenceChoice->count() > 0 ? m_referenceChoice->itemData(0).toInt() : 0);
@@ -76,6 +78,7 @@ void CRateSelectWidget::setBtnType(int type)
 
 void CRateSelectWidget::setTradeType(int tradeType)
 {
+    FO_RECORD_WIDGET_CALL(tradeType);
     m_tradeType = tradeType;
     updateReferenceTips();
 }
@@ -97,12 +100,14 @@ int CRateSelectWidget::getCheckedButtonID() const
 
 void CRateSelectWidget::setButtonCheckedByID(int id)
 {
+    FO_RECORD_WIDGET_CALL(id);
     for (int i = 0; i < m_buttons.size(); ++i)
         m_buttons.at(i)->setChecked(i == id);
 }
 
 void CRateSelectWidget::setRateReference(int reference)
 {
+    FO_RECORD_WIDGET_CALL(reference);
     if (m_btnType == 1 && m_referenceChoice->findData(reference) >= 0)
         showReference(reference);
 }

@@ -1,5 +1,7 @@
 #include "host/ordering/CSelectCodeWidget.h"
 
+#include "host/utils/CWidgetCallRecorder.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -27,12 +29,14 @@ CSelectCodeWidget::CSelectCodeWidget(QWidget* parent)
 
 void CSelectCodeWidget::setStockCodeLineEditFlag(int flag)
 {
+    FO_RECORD_WIDGET_CALL(flag);
     m_flag = flag;
     m_lineEdit->setValidator((flag & CodeCharactersOnly) ? m_codeValidator : nullptr);
 }
 
 void CSelectCodeWidget::setCode(const QString& code)
 {
+    FO_RECORD_WIDGET_CALL(code);
     if (m_lineEdit->text() != code)
         m_lineEdit->setText(code);
 }
@@ -44,12 +48,14 @@ QString CSelectCodeWidget::code() const
 
 void CSelectCodeWidget::setEnableAll()
 {
+    FO_RECORD_WIDGET_CALL();
     setEnabled(true);
     m_lineEdit->setEnabled(true);
 }
 
 void CSelectCodeWidget::setCodeFocus()
 {
+    FO_RECORD_WIDGET_CALL();
     m_lineEdit->setFocus(Qt::OtherFocusReason);
 }
 

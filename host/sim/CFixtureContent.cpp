@@ -72,6 +72,7 @@ QString CFixtureContent::read(const QJsonObject& document, const CSimState& targ
     });
     root.forEachObject("pins", [this](CJsonFieldReader& r, int) { readPin(r); });
     root.withObject("overrides", [this](CJsonFieldReader& r) { readOverrides(r); });
+    root.withObject("remove", [this](CJsonFieldReader& r) { readRemovals(r); });
     root.rejectUnknownFields();
     return error;
 }
@@ -333,6 +334,9 @@ void CFixtureContent::readPin(CJsonFieldReader& reader)
     if (!reader.failed() && !reader.has("lots"))
         reader.fail("lots", "missing");
     pin.lots = reader.integer64("lots", 0);
+    // The calculator's answers are never negative; a pin must not make them so.
+    if (!reader.failed() && pin.lots < 0)
+        reader.fail("lots", "expected a volume of 0 or more");
     const auto instrument = knownInstrument(reader, "code", false);
     if (reader.failed())
         return;
@@ -361,8 +365,43 @@ void CFixtureContent::readOverrides(CJsonFieldReader& reader)
     }
 }
 
+void CFixtureContent::readRemovals(CJsonFieldReader& reader)
+{
+    static const QStringList overrides = {"split", "algorithmAuthority", "placeCommands", "placeTasks",
+                                          "workedCommand"};
+    m_removePins = reader.flag("pins", false);
+    const std::vector<std::string> positions = reader.texts("positions");
+    for (size_t i = 0; i < positions.size() && !reader.failed(); ++i) {
+        if (!m_accountKeys.count(positions[i]))
+            reader.fail(QString("positions[%1]").arg(i),
+                        QString("unknown account \"%1\"").arg(QString::fromStdString(positions[i])));
+        m_removePositions.push_back(positions[i]);
+    }
+    const std::vector<std::string> names = reader.texts("overrides");
+    for (size_t i = 0; i < names.size() && !reader.failed(); ++i) {
+        const QString name = QString::fromStdString(names[i]);
+        if (!overrides.contains(name))
+            reader.fail(QString("overrides[%1]").arg(i), QString("expected one of %1").arg(overrides.join(", ")));
+        m_removeOverrides.insert(name);
+    }
+}
+
 void CFixtureContent::applyTo(CSimState& state) const
 {
+    if (m_removePins)
+        state.clearPins();
+    for (const std::string& account : m_removePositions)
+        state.clearPositions(account);
+    if (m_removeOverrides.count("split"))
+        state.setSplitFailure(std::nullopt);
+    if (m_removeOverrides.count("algorithmAuthority"))
+        state.setAlgorithmAuthority(true);
+    if (m_removeOverrides.count("placeCommands"))
+        state.setPlaceCommandsAnswer(true);
+    if (m_removeOverrides.count("placeTasks"))
+        state.setPlaceTasksAnswer(true);
+    if (m_removeOverrides.count("workedCommand"))
+        state.setWorkedCommandKey(std::string());
     for (const auto& instrument : m_instruments)
         state.addInstrument(instrument);
     for (const auto& quote : m_quotes)

@@ -52,6 +52,7 @@ private:
     void readFee(CJsonFieldReader& reader);
     void readPin(CJsonFieldReader& reader);
     void readOverrides(CJsonFieldReader& reader);
+    void readRemovals(CJsonFieldReader& reader);
 
     // Checked references: false (with the reader failed) for an unknown one.
     std::string knownAccount(CJsonFieldReader& reader, const QString& name, bool required);
@@ -80,6 +81,11 @@ private:
     std::optional<bool> m_placeCommandsAnswer;
     std::optional<bool> m_placeTasksAnswer;
     std::optional<std::string> m_workedCommand;
+
+    // "remove": what goes before the document's own entries are added.
+    bool m_removePins = false;
+    std::vector<std::string> m_removePositions;   // accounts whose positions go
+    std::set<QString> m_removeOverrides;          // overrides back to their defaults
 };
 
 } // namespace sim

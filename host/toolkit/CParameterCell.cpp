@@ -1,5 +1,6 @@
 #include "host/toolkit/CParameterCell.h"
 
+#include "host/utils/CWidgetCallRecorder.h"
 #include "host/toolkit/CCellLineEdit.h"
 #include "host/toolkit/CDoubleValidator.h"
 #include "host/toolkit/CIntValidator.h"
@@ -159,12 +160,14 @@ void CParameterCell::scaleChanged()
 
 void CParameterCell::setFlag(int flag)
 {
+    FO_RECORD_WIDGET_CALL_AS(QStringLiteral("ZR::CParameterCell#%1").arg(m_id), flag);
     m_flag = flag;
     updateChildrenVisibility();
 }
 
 void CParameterCell::setLabel(const QString& label)
 {
+    FO_RECORD_WIDGET_CALL_AS(QStringLiteral("ZR::CParameterCell#%1").arg(m_id), label);
     m_label->setText(label);
     m_label->setVisible(!label.isEmpty());
 }
@@ -232,6 +235,7 @@ QStringList CParameterCell::units() const
 
 void CParameterCell::setUnit(const QString& unit)
 {
+    FO_RECORD_WIDGET_CALL_AS(QStringLiteral("ZR::CParameterCell#%1").arg(m_id), unit);
     if (unit == m_unit || !m_unitOrder.contains(unit))
         return;
     m_unit = unit;
@@ -256,16 +260,19 @@ void CParameterCell::replaceValidator(const QString& unit, QValidator* validator
 
 void CParameterCell::setIntValidator(const QString& unit, int min, int max, int step, bool autoFixup)
 {
+    FO_RECORD_WIDGET_CALL_AS(QStringLiteral("ZR::CParameterCell#%1").arg(m_id), unit, min, max, step, autoFixup);
     replaceValidator(unit, new CIntValidator(min, max, step), autoFixup);
 }
 
 void CParameterCell::setDoubleValidator(const QString& unit, double min, double max, double tick, bool autoFixup)
 {
+    FO_RECORD_WIDGET_CALL_AS(QStringLiteral("ZR::CParameterCell#%1").arg(m_id), unit, min, max, tick, autoFixup);
     replaceValidator(unit, new CDoubleValidator(min, max, tick), autoFixup);
 }
 
 void CParameterCell::setDoubleValidatorTick(const QString& unit, double tick, bool autoFixup)
 {
+    FO_RECORD_WIDGET_CALL_AS(QStringLiteral("ZR::CParameterCell#%1").arg(m_id), unit, tick, autoFixup);
     auto* current = qobject_cast<CDoubleValidator*>(setupOf(unit).validator);
     const double bottom = current ? current->bottom() : std::numeric_limits<double>::lowest();
     const double top = current ? current->top() : std::numeric_limits<double>::max();
@@ -336,6 +343,7 @@ void CParameterCell::refreshValue()
 
 void CParameterCell::setInt(qint64 value)
 {
+    FO_RECORD_WIDGET_CALL_AS(QStringLiteral("ZR::CParameterCell#%1").arg(m_id), value);
     if (auto* integers = qobject_cast<CIntValidator*>(getValidator()))
         m_editor->setText(QString::number(std::clamp(value, integers->bottom(), integers->top())));
     else
@@ -344,11 +352,13 @@ void CParameterCell::setInt(qint64 value)
 
 void CParameterCell::setDouble(double value)
 {
+    FO_RECORD_WIDGET_CALL_AS(QStringLiteral("ZR::CParameterCell#%1").arg(m_id), value);
     showValue(value);
 }
 
 void CParameterCell::setString(const QString& text)
 {
+    FO_RECORD_WIDGET_CALL_AS(QStringLiteral("ZR::CParameterCell#%1").arg(m_id), text);
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
     showValue(ok ? value : DBL_MAX);
@@ -356,6 +366,7 @@ void CParameterCell::setString(const QString& text)
 
 void CParameterCell::clear()
 {
+    FO_RECORD_WIDGET_CALL_AS(QStringLiteral("ZR::CParameterCell#%1").arg(m_id));
     m_editor->clear();
 }
 
