@@ -317,11 +317,15 @@ std::optional<CCanOrderNum> COpAccountsWidget::canOrderNum(const std::string& ke
 void COpAccountsWidget::setAccountSplitVol(const QMap<std::string, QPair<double, double>>& volumes, bool replace,
                                            const QString& unit, int decimals)
 {
+    if (m_shownSplit && m_shownSplit->revision == m_model->splitRevision() && m_shownSplit->replace == replace
+        && m_shownSplit->unit == unit && m_shownSplit->decimals == decimals && m_shownSplit->volumes == volumes)
+        return;
     QHash<QString, double> byKey;
     byKey.reserve(volumes.size());
     for (auto it = volumes.constBegin(); it != volumes.constEnd(); ++it)
         byKey.insert(QString::fromStdString(it.key()), it.value().first);
     m_model->setSplitVolumes(byKey, replace, unit, decimals);
+    m_shownSplit = ShownSplit{volumes, replace, unit, decimals, m_model->splitRevision()};
     scheduleStatUpdate();
 }
 
