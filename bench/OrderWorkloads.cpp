@@ -77,7 +77,7 @@ void directPlacement(benchmark::State& state, Mode mode)
     timePlacements(state, market, [&direct] { direct.place(kBuyOpen); });
 }
 
-const std::vector<int> kSizes{1, 100, 1000};
+const std::vector<int> kSizes{1, 100, 1000, 5000};
 
 const bool registered = [] {
     WorkloadCatalogue& catalogue = WorkloadCatalogue::instance();

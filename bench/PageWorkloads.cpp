@@ -1,5 +1,13 @@
 // Work the standard page repeats while the user edits: the split preview and the can-order numbers of the
-// listed accounts, for N = 1000 accounts, beside the host's own work for the same request.
+// listed accounts, for N = 1000 and 5000 accounts, beside the host's own work for the same request.
+//
+// Floors:
+//   split-preview      one splitEntrusts of the same request, and one hand-over of its result to the accounts
+//                      widget (showing the split is work the host must do whatever the module does);
+//   can-order-numbers  the calculator's six answers per listed account, and one hand-over of each account's
+//                      record to the accounts widget.
+// Between iterations, untimed, the accounts widget forgets the figures it shows, in the workload and in its
+// floor alike: every timed hand-over then shows something new, as after a key typed or a quote.
 #include "bench/BenchMarket.h"
 #include "bench/WorkloadCatalogue.h"
 #include "futureoption/COpOPenCloseWidget.h"
@@ -10,11 +18,14 @@
 #include "host/services/CTradeClient.h"
 #include "host/services/TraderCenter.h"
 
+#include <QMap>
+#include <QPair>
+#include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kAccounts = 1000;
+const std::vector<int> kSizes{1000, 5000};
 constexpr int kLotsPerAccount = 5;
 constexpr int kSpeculation = 49;
 // The operations of a can-order record, in its order.
@@ -28,22 +39,38 @@ BenchMarket& splitMarket(benchmark::State& state)
     return market;
 }
 
-// Each split request is journalled: the journal is cleared between iterations, untimed.
+// The split column emptied: the next split handed over is a change the widget must show.
+void forgetShownSplit(BenchMarket& market)
+{
+    market.accounts().setAccountSplitVol({}, true, QString(), 0);
+}
+
+// Each split request is journalled: the journal is cleared between iterations, untimed, and the shown split
+// is forgotten.
 template <typename Work>
-void timeWithCleanJournal(benchmark::State& state, BenchMarket& market, const Work& work)
+void timeSplits(benchmark::State& state, BenchMarket& market, const Work& work)
 {
     for (auto _ : state) {
         work();
         state.PauseTiming();
         market.sim().clearJournal();
+        forgetShownSplit(market);
         state.ResumeTiming();
     }
+}
+
+// Every listed account's can-order record reset to zeros: the next records handed over are changes.
+void forgetShownCanOrderNumbers(BenchMarket& market)
+{
+    for (const QString& key : market.accounts().getDisplayedAccounts())
+        market.accounts().setCanOrderNum(key.toStdString(), TC::CCanOrderNum());
 }
 
 void splitPreview(benchmark::State& state)
 {
     BenchMarket& market = splitMarket(state);
-    timeWithCleanJournal(state, market, [&market] { market.page().splitVolume(); });
+    forgetShownSplit(market);
+    timeSplits(state, market, [&market] { market.page().splitVolume(); });
 }
 
 void splitterAlone(benchmark::State& state)
@@ -57,21 +84,34 @@ void splitterAlone(benchmark::State& state)
     prepared.m_market = instrument->m_marketId;
     prepared.m_code = instrument->m_instrumentId;
     prepared.m_hedgeFlag = kSpeculation;
+    std::vector<std::string> keys;
     for (const QString& key : market.accounts().getSelectedAccounts()) {
-        prepared.m_accounts.push_back(market.sim().state().account(key.toStdString()));
+        keys.push_back(key.toStdString());
+        prepared.m_accounts.push_back(market.sim().state().account(keys.back()));
         prepared.m_weights.push_back(market.accounts().getAccountWeight(key));
     }
-    timeWithCleanJournal(state, market, [&prepared] {
+    TC::COpAccountsWidget& accounts = market.accounts();
+    forgetShownSplit(market);
+    timeSplits(state, market, [&prepared, &keys, &accounts] {
         TC::CSplitEntrustParameter request = prepared;
-        benchmark::DoNotOptimize(TC::CTradeClient::instance()->splitEntrusts(request));
+        const std::vector<qint64> volumes = TC::CTradeClient::instance()->splitEntrusts(request);
+        QMap<std::string, QPair<double, double>> shares;
+        for (std::size_t i = 0; i < keys.size() && i < volumes.size(); ++i)
+            shares.insert(keys[i], qMakePair(static_cast<double>(volumes[i]), 0.0));
+        accounts.setAccountSplitVol(shares, true, QString(), 0);
     });
 }
 
 void canOrderNumbers(benchmark::State& state)
 {
     BenchMarket& market = BenchMarket::get(static_cast<int>(state.range(0)));
-    for (auto _ : state)
+    forgetShownCanOrderNumbers(market);
+    for (auto _ : state) {
         market.page().updateCanOrderNum();
+        state.PauseTiming();
+        forgetShownCanOrderNumbers(market);
+        state.ResumeTiming();
+    }
 }
 
 void calculatorAlone(benchmark::State& state)
@@ -79,7 +119,9 @@ void calculatorAlone(benchmark::State& state)
     BenchMarket& market = BenchMarket::get(static_cast<int>(state.range(0)));
     const auto instrument = TC::CExchangeClient::instance()->getInstrument(BenchMarket::code());
     std::vector<qpservice::CalcParameter> params;
+    std::vector<std::string> keys;
     for (const QString& key : market.accounts().getDisplayedAccounts()) {
+        keys.push_back(key.toStdString());
         qpservice::CalcParameter param;
         param.m_accountData = market.sim().state().accountData(key.toStdString());
         param.m_market = instrument->m_marketId;
@@ -90,21 +132,27 @@ void calculatorAlone(benchmark::State& state)
         params.push_back(param);
     }
     const qpservice::CCalculator* calculator = qpservice::TraderCenter::instance()->getCalculator();
+    TC::COpAccountsWidget& accounts = market.accounts();
+    forgetShownCanOrderNumbers(market);
     for (auto _ : state) {
-        for (qpservice::CalcParameter& param : params) {
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            TC::CCanOrderNum record;
             for (int operation : kCanOrderOperations) {
-                param.m_operationType = operation;
-                benchmark::DoNotOptimize(calculator->getCanOrderVolume(param));
+                params[i].m_operationType = operation;
+                record.setByOperation(operation, calculator->getCanOrderVolume(params[i]));
             }
+            accounts.setCanOrderNum(keys[i], record);
         }
+        state.PauseTiming();
+        forgetShownCanOrderNumbers(market);
+        state.ResumeTiming();
     }
 }
 
 const bool registered = [] {
     WorkloadCatalogue& catalogue = WorkloadCatalogue::instance();
-    catalogue.add({"split-preview", {kAccounts}, "splitVolume() with N ticked accounts"}, splitPreview,
-                  splitterAlone);
-    catalogue.add({"can-order-numbers", {kAccounts}, "updateCanOrderNum() for N listed accounts"},
+    catalogue.add({"split-preview", kSizes, "splitVolume() with N ticked accounts"}, splitPreview, splitterAlone);
+    catalogue.add({"can-order-numbers", kSizes, "updateCanOrderNum() for N listed accounts"},
                   canOrderNumbers, calculatorAlone);
     return true;
 }();

@@ -10,9 +10,10 @@
 
 // The run's results, one row per workload and N: the workload's median time beside its floor's, their ratio,
 // and the budget targets each row is held to:
-//   ratio   floor ratio at most 1.5, for N = 1000 and for workloads measured without N;
-//   linear  the N = 1000 time at most 12 times the N = 100 time;
-//   budget  the workload's absolute budget (cold start, quote handling).
+//   ratio   floor ratio at most 1.3, for N = 1000 and for workloads measured without N;
+//   linear  the N = 1000 time at most 12 times the N = 100 time, the N = 5000 time at most 5.5 times the
+//           N = 1000 time (linear growth with a margin for caches);
+//   budget  the workload's absolute budget (cold start, quote handling, a typed key).
 class ResultTable
 {
 public:
@@ -25,16 +26,27 @@ public:
         double realMicros = 0.0;         // wall-clock time per iteration (median)
         std::optional<double> floorMicros;
         std::optional<double> ratio;
-        std::optional<double> growth;    // N = 1000 time over N = 100 time
+        std::optional<double> growth;    // this N's time over the previous step's (100 -> 1000, 1000 -> 5000)
+        std::optional<int> growthFrom;   // the N the growth is measured from
         double budgetMicros = 0.0;
+        bool budgetOnWallClock = false;
         std::vector<std::string> missed; // the targets this row misses
         std::string error;
     };
 
-    static constexpr double kMaxRatio = 1.5;
-    static constexpr double kMaxGrowth = 12.0;
+    static constexpr double kMaxRatio = 1.3;
 
-    ResultTable(const WorkloadCatalogue& catalogue, const MedianCollector& measurements);
+    // The growth a size step may show at most; no target for other steps.
+    struct GrowthStep
+    {
+        int from;
+        int to;
+        double maxGrowth;
+    };
+    static constexpr GrowthStep kGrowthSteps[] = {{100, 1000, 12.0}, {1000, 5000, 5.5}};
+
+    // `commit`: the source revision measured, written into the JSON beside the machine's load.
+    ResultTable(const WorkloadCatalogue& catalogue, const MedianCollector& measurements, QString commit);
 
     const std::vector<Row>& rows() const { return m_rows; }
     void print() const;
@@ -46,4 +58,5 @@ private:
     static std::string argumentOf(const std::optional<int>& n);
 
     std::vector<Row> m_rows;
+    QString m_commit;
 };

@@ -1,6 +1,7 @@
 // Cold start: constructing the panel and showing it offscreen until its first events are handled, and the
 // first switch of a fresh panel to each other layout (which creates that layout's page). The panels are built
-// and destroyed outside the timed region where they are not what is measured. The market lists 100 accounts.
+// and destroyed outside the timed region where they are not what is measured. The market lists 100 accounts,
+// and 5000 for the large start.
 #include "bench/BenchMarket.h"
 #include "bench/WorkloadCatalogue.h"
 #include "futureoption/CFutureOptionOperationPanel.h"
@@ -11,7 +12,9 @@
 namespace {
 
 constexpr int kAccounts = 100;
+constexpr int kManyAccounts = 5000;
 constexpr double kBudgetMicros = 100000.0;
+constexpr double kManyAccountsBudgetMicros = 200000.0;
 
 std::unique_ptr<TC::CFutureOptionOperationPanel> showPanel()
 {
@@ -22,9 +25,9 @@ std::unique_ptr<TC::CFutureOptionOperationPanel> showPanel()
     return panel;
 }
 
-void coldStart(benchmark::State& state)
+void coldStart(benchmark::State& state, int accounts)
 {
-    BenchMarket::get(kAccounts);
+    BenchMarket::get(accounts);
     for (auto _ : state) {
         std::unique_ptr<TC::CFutureOptionOperationPanel> panel = showPanel();
         state.PauseTiming();
@@ -52,7 +55,10 @@ void firstSwitch(benchmark::State& state, int layout)
 
 const bool registered = [] {
     WorkloadCatalogue& catalogue = WorkloadCatalogue::instance();
-    catalogue.add({"start/panel", {}, "construct the panel, show it offscreen", kBudgetMicros}, coldStart);
+    catalogue.add({"start/panel", {}, "construct the panel, show it offscreen", kBudgetMicros},
+                  [](benchmark::State& state) { coldStart(state, kAccounts); });
+    catalogue.add({"start/panel-5000-accounts", {}, "the same with 5000 configured accounts", kManyAccountsBudgetMicros},
+                  [](benchmark::State& state) { coldStart(state, kManyAccounts); });
     catalogue.add({"start/switch-institutional", {}, "first switch to the institutional layout", kBudgetMicros},
                   [](benchmark::State& state) { firstSwitch(state, 1); });
     catalogue.add({"start/switch-traditional", {}, "first switch to the traditional layout", kBudgetMicros},

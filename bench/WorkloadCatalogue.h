@@ -31,6 +31,7 @@ struct Workload
     double budgetMicros = 0.0;   // 0: no absolute budget
     std::string floorOf;         // the workload whose floor this one shares; empty: its own floor, if any
     bool hasFloor = false;       // set by WorkloadCatalogue::add
+    bool budgetOnWallClock = false; // the budget holds the wall-clock time (what a person waits), not CPU time
 };
 
 class WorkloadCatalogue

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -43,6 +44,24 @@ bool consoleColor(const std::vector<char*>& arguments)
             return std::strcmp(argument + 18, "true") == 0 || std::strcmp(argument + 18, "yes") == 0;
     }
     return isatty(STDOUT_FILENO) != 0;
+}
+
+// The revision of the sources the program was built from, "+changes" when the work tree differed from it;
+// "unknown" outside a git checkout. Git runs without a shell, on the source folder named at build time.
+QString sourceRevision()
+{
+    const QString sourceDir = QStringLiteral(FO_SOURCE_DIR);
+    QProcess git;
+    git.start(QStringLiteral("git"), {QStringLiteral("-C"), sourceDir, QStringLiteral("rev-parse"),
+                                      QStringLiteral("--short=12"), QStringLiteral("HEAD")});
+    if (!git.waitForFinished(5000) || git.exitStatus() != QProcess::NormalExit || git.exitCode() != 0)
+        return QStringLiteral("unknown");
+    QString revision = QString::fromLatin1(git.readAllStandardOutput()).trimmed();
+    git.start(QStringLiteral("git"), {QStringLiteral("-C"), sourceDir, QStringLiteral("status"),
+                                      QStringLiteral("--porcelain"), QStringLiteral("--untracked-files=no")});
+    if (git.waitForFinished(5000) && git.exitCode() == 0 && !git.readAllStandardOutput().trimmed().isEmpty())
+        revision += QStringLiteral("+changes");
+    return revision;
 }
 
 QString resultsPath()
@@ -90,7 +109,7 @@ int main(int argc, char** argv)
     g_QPStdLogger->removeAppender(silentAppender);
     silentAppender->disconnect();
 
-    const ResultTable table(WorkloadCatalogue::instance(), collector);
+    const ResultTable table(WorkloadCatalogue::instance(), collector, sourceRevision());
     table.print();
     const QString path = resultsPath();
     if (table.writeJson(path))

@@ -172,6 +172,7 @@ bool COpAccountsTableModel::setData(const QModelIndex& index, const QVariant& va
 
 void COpAccountsTableModel::resetAccounts(const QVector<AccountRow>& rows, bool keepFigures)
 {
+    ++m_splitRevision;
     beginResetModel();
     const QVector<AccountRow> previous = m_rows;
     const QHash<QString, int> previousRowOfKey = m_rowOfKey;
@@ -199,6 +200,7 @@ void COpAccountsTableModel::upsertAccount(const AccountRow& source, bool keepFig
 {
     if (source.key.isEmpty())
         return;
+    ++m_splitRevision;
     const int existing = rowOfKey(source.key);
     if (existing >= 0) {
         AccountRow& row = m_rows[existing];
@@ -226,6 +228,7 @@ void COpAccountsTableModel::removeAccount(const QString& key)
     const int row = rowOfKey(key);
     if (row < 0)
         return;
+    ++m_splitRevision;
     beginRemoveRows(QModelIndex(), row, row);
     m_rows.remove(row);
     m_rowOfKey.remove(key);
@@ -298,6 +301,10 @@ void COpAccountsTableModel::setCanOrderNum(const QString& key, const CCanOrderNu
     const int row = rowOfKey(key);
     if (row < 0)
         return;
+    // Handing over the record already shown (the page and the tabbed widget both relay each record) costs
+    // nothing: no repaint is asked for.
+    if (m_rows.at(row).canOrderNum == record)
+        return;
     m_rows[row].canOrderNum = record;
     emitRowChanged(row, kColumnBuyOpen, kColumnBuyCloseToday);
 }
@@ -311,6 +318,7 @@ std::optional<CCanOrderNum> COpAccountsTableModel::canOrderNum(const QString& ke
 void COpAccountsTableModel::setSplitVolumes(const QHash<QString, double>& volumes, bool replace, const QString& unit,
                                             int decimals)
 {
+    ++m_splitRevision;
     const int clampedDecimals = std::clamp(decimals, 0, 8);
     if (unit != m_splitUnit) {
         m_splitUnit = unit;
@@ -344,6 +352,7 @@ double COpAccountsTableModel::splitVolume(const QString& key) const
 
 void COpAccountsTableModel::clearFigures()
 {
+    ++m_splitRevision;
     for (AccountRow& row : m_rows) {
         row.canOrderNum.reset();
         row.splitVolume = utils::kNoValue;

@@ -85,6 +85,9 @@ public:
     // Sets the split volumes of the listed accounts in `volumes`; with `replace`, every other account's split
     // volume is cleared. `decimals` (0..8) is the precision shown, `unit` follows the split column's title.
     void setSplitVolumes(const QHash<QString, double>& volumes, bool replace, const QString& unit, int decimals);
+    // Changes whenever a split volume, the split unit or the listed rows may have changed: a caller that
+    // remembers what it handed over can tell whether the column still shows exactly that.
+    quint64 splitRevision() const { return m_splitRevision; }
     double splitVolume(const QString& key) const;
     void clearFigures();
 
@@ -122,6 +125,7 @@ private:
     bool m_selectionLocked = false;
     QString m_splitUnit;
     int m_splitDecimals = 0;
+    quint64 m_splitRevision = 0;
 };
 
 } // namespace TC

@@ -325,11 +325,15 @@ void COpAccountsWidget::setAccountSplitVol(const QMap<std::string, QPair<double,
                                            const QString& unit, int decimals)
 {
     FO_RECORD_WIDGET_CALL(utils::CWidgetCallRecorder::argument(volumes), replace, unit, decimals);
+    if (m_shownSplit && m_shownSplit->revision == m_model->splitRevision() && m_shownSplit->replace == replace
+        && m_shownSplit->unit == unit && m_shownSplit->decimals == decimals && m_shownSplit->volumes == volumes)
+        return;
     QHash<QString, double> byKey;
     byKey.reserve(volumes.size());
     for (auto it = volumes.constBegin(); it != volumes.constEnd(); ++it)
         byKey.insert(QString::fromStdString(it.key()), it.value().first);
     m_model->setSplitVolumes(byKey, replace, unit, decimals);
+    m_shownSplit = ShownSplit{volumes, replace, unit, decimals, m_model->splitRevision()};
     scheduleStatUpdate();
 }
 

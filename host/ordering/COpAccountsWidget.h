@@ -155,6 +155,18 @@ private:
     int m_splitTypeValue = kSplitByWeight;
     bool m_independOrder = false;
     bool m_statUpdatePending = false;
+
+    // The split last handed over and the model revision it produced: the same map handed over again (the page
+    // shows its split, then relays it through the tabbed widget) changes nothing and costs a comparison.
+    struct ShownSplit
+    {
+        QMap<std::string, QPair<double, double>> volumes;
+        bool replace = false;
+        QString unit;
+        int decimals = 0;
+        quint64 revision = 0;
+    };
+    std::optional<ShownSplit> m_shownSplit;
 };
 
 } // namespace TC

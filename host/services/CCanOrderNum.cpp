@@ -30,4 +30,11 @@ void CCanOrderNum::setByOperation(int operationType, qint64 volume)
         *volumes[index] = volume;
 }
 
+bool CCanOrderNum::operator==(const CCanOrderNum& other) const
+{
+    return m_buyOpen == other.m_buyOpen && m_sellOpen == other.m_sellOpen && m_sellCloseHis == other.m_sellCloseHis
+           && m_buyCloseHis == other.m_buyCloseHis && m_sellCloseToday == other.m_sellCloseToday
+           && m_buyCloseToday == other.m_buyCloseToday;
+}
+
 } // namespace TC

@@ -13,6 +13,9 @@ public:
     qint64 byOperation(int operationType) const;
     void setByOperation(int operationType, qint64 volume);
 
+    bool operator==(const CCanOrderNum& other) const;
+    bool operator!=(const CCanOrderNum& other) const { return !(*this == other); }
+
     qint64 m_buyOpen = 0;         // 0
     qint64 m_sellOpen = 0;        // 3
     qint64 m_sellCloseHis = 0;    // 1
