@@ -17,6 +17,7 @@
 #include "tests/support/RandomStepMaker.h"
 #include "tests/support/SessionPlayer.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -220,5 +221,16 @@ void tst_see_equals_order::commandRouteCountsAgainstBoundCommand()
     QCOMPARE(orderedAfter, 5.0);
 }
 
-QTEST_MAIN(tst_see_equals_order)
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    // A long search outlasts QtTest's five-minute watchdog unless told otherwise.
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT")) {
+        const int seconds = environmentNumber("FO_SEE_ORDER_SECONDS", kDefaultSeconds);
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number((qint64(seconds) + 240) * 1000));
+    }
+    tst_see_equals_order test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_see_equals_order.moc"
