@@ -63,24 +63,25 @@ CBlotterStore::EOpenResult CTerminalSession::openJournal(const QString& path, QS
     const CBlotterStore::EOpenResult opened = m_store.open(path, error);
     if (opened != CBlotterStore::kOpened)
         return opened;
-    QList<SBlotterOrder> saved = m_store.loadOrders(error);
-    if (!error.isEmpty() || !m_store.restorePortfolio(state(), error)) {
-        error = QStringLiteral("cannot read %1: %2").arg(m_store.path(), error);
+    const auto refuse = [&](const QString& text) {
+        error = text;
         m_store.close();
         return CBlotterStore::kRefused;
-    }
-    // Order ids are positive and leave room for the next one.
+    };
+    QList<SBlotterOrder> saved = m_store.loadOrders(error);
+    if (!error.isEmpty())
+        return refuse(QStringLiteral("cannot read %1: %2").arg(m_store.path(), error));
+    // Order ids are positive and leave room for the next one; checked before anything is restored.
     qint64 nextId = 1;
     for (const SBlotterOrder& order : saved) {
-        if (order.id <= 0 || order.id == std::numeric_limits<qint64>::max()) {
-            error = QStringLiteral("cannot open %1: it holds the order id %2, out of the range of order ids")
-                        .arg(m_store.path())
-                        .arg(order.id);
-            m_store.close();
-            return CBlotterStore::kRefused;
-        }
+        if (order.id <= 0 || order.id == std::numeric_limits<qint64>::max())
+            return refuse(QStringLiteral("cannot open %1: it holds the order id %2, out of the range of order ids")
+                              .arg(m_store.path())
+                              .arg(order.id));
         nextId = std::max(nextId, order.id + 1);
     }
+    if (!m_store.restorePortfolio(state(), error))
+        return refuse(QStringLiteral("cannot read %1: %2").arg(m_store.path(), error));
     m_nextOrderId = nextId;
     m_orders = saved;
     restoreCommandProgress(saved);
