@@ -1,14 +1,13 @@
 #include "host/services/CAccountData.h"
 
+#include "host/backend/Backend.h"
 #include "host/services/CalcParameter.h"
-#include "host/sim/CSimTerminal.h"
-#include "host/sim/CanOrderCalculation.h"
 
 namespace qpservice {
 
 double CAccountData::getCanOrderVolumeNew(const CalcParameter& param) const
 {
-    return static_cast<double>(sim::canOrderVolume(sim::CSimTerminal::current()->state(), *this, param));
+    return static_cast<double>(fohost::calculator()->canOrderVolume(*this, param));
 }
 
 } // namespace qpservice
