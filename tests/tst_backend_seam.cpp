@@ -178,7 +178,7 @@ void TstBackendSeam::simulatedTerminalKeepsAnInstalledBackend()
     const auto trading = std::make_shared<CRecordingTrading>();
     CInstalledBackend installed(simWithTrading(trading));
     SimFixture another;   // made current: must not put the simulated trading back
-    QCOMPARE(fohost::installedBackend().trading, std::shared_ptr<fohost::ITradingBackend>(trading));
+    QVERIFY(fohost::installedBackend().trading == trading);
     QCOMPARE(TC::CTradeClient::instance()->getLoginStatus("unknown account"), 0);
 }
 

@@ -1,3 +1,5 @@
+// The one method of the account-data record that asks a service: its can-order answer comes from the installed
+// calculator.
 #include "host/services/CAccountData.h"
 
 #include "host/backend/Backend.h"
