@@ -9,7 +9,7 @@
 #include "host/services/CUserConfig.h"
 #include "host/services/TradeFunctions.h"
 #include "host/services/TraderCenter.h"
-#include "host/sim/CSimTerminal.h"
+#include "host/backend/Backend.h"
 #include "host/toolkit/CUiResource.h"
 #include "host/utils/NumericClamp.h"
 
@@ -258,7 +258,7 @@ void COpTerminalOperationPage::userChangedEntry()
 
 void COpTerminalOperationPage::journalCall(const QString& method, const QVariantList& args) const
 {
-    sim::CSimTerminal::current()->journal().append(
+    fohost::messages()->noteShown(
         QStringLiteral("pageCall"),
         {{QStringLiteral("page"), m_pageName}, {QStringLiteral("method"), method}, {QStringLiteral("args"), args}});
 }

@@ -1,7 +1,6 @@
 #include "host/ordering/COperationPanel.h"
 
-#include "host/sim/CSimState.h"
-#include "host/sim/CSimTerminal.h"
+#include "host/backend/Backend.h"
 
 namespace TC {
 
@@ -17,7 +16,7 @@ COperationPanel::~COperationPanel() = default;
 void COperationPanel::setSingleCommandKey(const std::string& key)
 {
     m_singleCommandKey = key;
-    sim::CSimTerminal::current()->state().setWorkedCommandKey(key);
+    fohost::trading()->commandWorked(key);
 }
 
 void COperationPanel::setParam(const QString&)

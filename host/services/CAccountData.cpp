@@ -1,14 +1,15 @@
+// The one method of the account-data record that asks a service: its can-order answer comes from the installed
+// calculator.
 #include "host/services/CAccountData.h"
 
+#include "host/backend/Backend.h"
 #include "host/services/CalcParameter.h"
-#include "host/sim/CSimTerminal.h"
-#include "host/sim/CanOrderCalculation.h"
 
 namespace qpservice {
 
 double CAccountData::getCanOrderVolumeNew(const CalcParameter& param) const
 {
-    return static_cast<double>(sim::canOrderVolume(sim::CSimTerminal::current()->state(), *this, param));
+    return static_cast<double>(fohost::calculator()->canOrderVolume(*this, param));
 }
 
 } // namespace qpservice

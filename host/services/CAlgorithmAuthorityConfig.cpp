@@ -1,8 +1,6 @@
 #include "host/services/CAlgorithmAuthorityConfig.h"
 
-#include "host/sim/CSimState.h"
-#include "host/sim/CSimTerminal.h"
-#include "host/sim/JournalFields.h"
+#include "host/backend/Backend.h"
 
 namespace TC {
 
@@ -15,25 +13,17 @@ CAlgorithmAuthorityConfig* CAlgorithmAuthorityConfig::instance()
 bool CAlgorithmAuthorityConfig::bCheckAuthority(const std::vector<qpservice::CCodeOrderParam>& records, int strategyType,
                                                 const QString& text)
 {
-    sim::CSimTerminal* terminal = sim::CSimTerminal::current();
-    if (terminal->state().algorithmAuthority())
-        return true;
-    terminal->journal().append("algorithmRefused", QVariantMap{
-        {"records", sim::orderRecordsFields(records)}, {"strategyType", strategyType}, {"text", text},
-    });
-    return false;
+    return fohost::trading()->checkAlgorithmAuthority(records, strategyType, text);
 }
 
 void CAlgorithmHelpDialog::tryHelp(const std::vector<qpservice::CCodeOrderParam>& records)
 {
-    sim::CSimTerminal::current()->journal().append("algorithmHelp", QVariantMap{
-        {"call", "tryHelp"}, {"records", sim::orderRecordsFields(records)},
-    });
+    fohost::trading()->algorithmHelp(QStringLiteral("tryHelp"), records);
 }
 
 void CAlgorithmHelpDialog::doHelp()
 {
-    sim::CSimTerminal::current()->journal().append("algorithmHelp", QVariantMap{{"call", "doHelp"}});
+    fohost::trading()->algorithmHelp(QStringLiteral("doHelp"), {});
 }
 
 } // namespace TC

@@ -1,7 +1,6 @@
 #include "host/services/CExchangeClient.h"
 
-#include "host/sim/CSimState.h"
-#include "host/sim/CSimTerminal.h"
+#include "host/backend/Backend.h"
 
 namespace TC {
 
@@ -13,7 +12,7 @@ CExchangeClient* CExchangeClient::instance()
 
 boost::shared_ptr<qpservice::CInstrumentDetail> CExchangeClient::getInstrument(const QString& code) const
 {
-    return sim::CSimTerminal::current()->state().instrument(code);
+    return fohost::marketData()->instrument(code);
 }
 
 } // namespace TC

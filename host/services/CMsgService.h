@@ -4,7 +4,7 @@
 
 namespace TC {
 
-// The terminal's message boxes. Never blocks: every message goes to the journal ("message").
+// The terminal's message boxes, shown by the installed back end. Never blocks.
 class CMsgService
 {
 public:

@@ -1,12 +1,21 @@
 #include "host/services/CPriceDataHelper.h"
 
-#include "host/sim/CSimState.h"
-#include "host/sim/CSimTerminal.h"
+#include "host/backend/Backend.h"
+#include "host/utils/StockKey.h"
 #include "host/utils/NumericClamp.h"
 
 #include <cmath>
 
 namespace qpservice {
+
+namespace {
+
+boost::shared_ptr<CInstrumentDetail> catalogueRecord(const std::string& market, const std::string& code)
+{
+    return fohost::marketData()->instrument(QString::fromStdString(utils::ybStockKey(market, code)));
+}
+
+} // namespace
 
 double CPriceDataHelper::getPriceForCalc(const boost::shared_ptr<TC::CPriceData>& quote, int priceType, int operationType,
                                          int /*orderType*/, int /*reserved*/, const CAutoPriceParam& autoPrice,
@@ -19,7 +28,7 @@ double CPriceDataHelper::getPriceForCalc(const boost::shared_ptr<TC::CPriceData>
         return DBL_MAX;
     double shifted = price + (std::isfinite(offset) ? offset : 0.0);
     if (autoPrice.m_tickOffset != 0) {
-        const auto instrument = sim::CSimTerminal::current()->state().instrument(quote->m_market, quote->m_code);
+        const auto instrument = catalogueRecord(quote->m_market, quote->m_code);
         if (instrument)
             shifted += autoPrice.m_tickOffset * instrument->m_priceTick;
     }
@@ -28,8 +37,7 @@ double CPriceDataHelper::getPriceForCalc(const boost::shared_ptr<TC::CPriceData>
 
 double getValueTickByOpt(const TickParameter& param)
 {
-    const auto instrument = param.m_instrument ? param.m_instrument
-                                               : sim::CSimTerminal::current()->state().instrument(param.m_market, param.m_code);
+    const auto instrument = param.m_instrument ? param.m_instrument : catalogueRecord(param.m_market, param.m_code);
     return instrument ? instrument->m_priceTick : CInstrumentDetail().m_priceTick;
 }
 

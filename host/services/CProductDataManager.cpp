@@ -1,9 +1,6 @@
 #include "host/services/CProductDataManager.h"
 
-#include "host/sim/CSimState.h"
-#include "host/sim/CSimTerminal.h"
-
-#include <boost/make_shared.hpp>
+#include "host/backend/Backend.h"
 
 namespace TC {
 
@@ -15,14 +12,7 @@ CProductDataManager* CProductDataManager::instance()
 
 boost::shared_ptr<CProductNetValue> CProductDataManager::getProductNetValueByAccount(const std::string& accountKey) const
 {
-    const sim::CSimState& state = sim::CSimTerminal::current()->state();
-    const auto account = state.account(accountKey);
-    if (!account || account->m_productId.empty() || !state.hasProductNetValue(account->m_productId))
-        return nullptr;
-    auto netValue = boost::make_shared<CProductNetValue>();
-    netValue->m_productId = account->m_productId;
-    netValue->m_netValue = state.productNetValue(account->m_productId);
-    return netValue;
+    return fohost::accounts()->productNetValue(accountKey);
 }
 
 } // namespace TC

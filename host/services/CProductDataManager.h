@@ -1,18 +1,11 @@
 #pragma once
 
+#include "host/services/CProductNetValue.h"
+
 #include <boost/shared_ptr.hpp>
-#include <cfloat>
 #include <string>
 
 namespace TC {
-
-// Net value of the product (fund) an account belongs to.
-class CProductNetValue
-{
-public:
-    std::string m_productId;
-    double m_netValue = DBL_MAX;   // DBL_MAX: unknown
-};
 
 class CProductDataManager
 {

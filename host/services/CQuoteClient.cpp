@@ -1,7 +1,6 @@
 #include "host/services/CQuoteClient.h"
 
-#include "host/sim/CSimState.h"
-#include "host/sim/CSimTerminal.h"
+#include "host/backend/Backend.h"
 
 namespace TC {
 
@@ -13,7 +12,7 @@ CQuoteClient* CQuoteClient::instance()
 
 boost::shared_ptr<CPriceData> CQuoteClient::getStockPrice(const QString& code, bool /*subscribe*/) const
 {
-    return sim::CSimTerminal::current()->state().quote(code);
+    return fohost::marketData()->quote(code);
 }
 
 } // namespace TC

@@ -1,16 +1,11 @@
 #pragma once
 
+#include "host/backend/CDataSubscription.h"
 #include "host/services/CPriceData.h"
 
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 #include <QString>
-#include <QtGlobal>
-#include <memory>
-
-namespace sim {
-class CQuoteFeed;
-}
 
 namespace TC {
 
@@ -21,7 +16,7 @@ class CQuoteRequest
 public:
     using Callback = boost::function<void(const boost::shared_ptr<CPriceData>&)>;
 
-    // Subscribes with the current simulated terminal; the code may be any form the catalogue resolves.
+    // Subscribes through the installed back end; the code may be any form the back end resolves.
     static boost::shared_ptr<CQuoteRequest> makeRequest(const QString& code, const Callback& callback, bool flag,
                                                         int subscribeType);
     ~CQuoteRequest();
@@ -31,11 +26,10 @@ public:
     QString code() const { return m_code; }
 
 private:
-    CQuoteRequest(const QString& code, const std::shared_ptr<sim::CQuoteFeed>& feed, quint64 id);
+    CQuoteRequest(const QString& code, const boost::shared_ptr<qpservice::CDataSubscription>& subscription);
 
     QString m_code;
-    std::weak_ptr<sim::CQuoteFeed> m_feed;   // the feed may go first, with its terminal
-    quint64 m_id = 0;
+    boost::shared_ptr<qpservice::CDataSubscription> m_subscription;   // released with the request
 };
 
 } // namespace TC

@@ -15,7 +15,7 @@
 
 namespace TC {
 
-// The terminal's trade client. Answers from the simulated terminal and journals every batch and request.
+// The terminal's trade client. Answers through the installed back end's trading part (host/backend).
 class CTradeClient
 {
 public:
@@ -28,14 +28,15 @@ public:
     // One volume per account of the request, in its order; a shorter list (with the request's error filled)
     // when the split cannot be made. Null accounts keep their place and get 0.
     std::vector<qint64> splitEntrusts(CSplitEntrustParameter& request);
-    // Accepts the batch (journal "placeCommands"); a batch against a command raises the ordered volume of the
-    // matching command lines. Returns false when the terminal refuses the batch: a close beyond the account's
-    // closable position is always refused, with its reason in lastRefusalReason().
+    // Hands the batch to the terminal; false when the terminal refuses it (a null batch is refused here). The
+    // simulated terminal journals it ("placeCommands") and, against a command, raises the ordered volume of the
+    // matching command lines; it refuses a close beyond the account's closable position, with its reason in
+    // lastRefusalReason().
     bool placeCommands(boost::shared_ptr<CPlaceCommandParameter>& batch);
     bool placeTasks(boost::shared_ptr<CPlaceTasksParameter> batch, bool manual);
     // Why the terminal refused the last batch (empty when it gave no reason or accepted it).
     QString lastRefusalReason() const;
-    // Service request: prepare an instrument on an account (journal "prepareInstrument"). No answer awaited.
+    // Service request: prepare an instrument on an account. No answer awaited; onDone runs once it is handed on.
     void request(const boost::shared_ptr<qpservice::CPrepreInstrumentReq>& req,
                  const boost::function<void()>& onDone, int p1, int p2);
 };

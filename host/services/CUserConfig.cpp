@@ -1,8 +1,9 @@
+// The user configuration's methods (its account lookups answered by the installed back end), the current user and
+// the current user's rights.
 #include "host/services/CUserConfig.h"
 
+#include "host/backend/Backend.h"
 #include "host/bson/BSONObjBuilder.h"
-#include "host/sim/CSimState.h"
-#include "host/sim/CSimTerminal.h"
 
 namespace TC {
 
@@ -66,16 +67,16 @@ boost::shared_ptr<CAccount> CUserConfig::getAccountData(const QString& key) cons
 {
     if (!hasAccount(key))
         return nullptr;
-    return sim::CSimTerminal::current()->state().account(key.toStdString());
+    return fohost::accounts()->account(key.toStdString());
 }
 
 QVector<boost::shared_ptr<CAccount>> CUserConfig::getAccountDatas() const
 {
-    const sim::CSimState& state = sim::CSimTerminal::current()->state();
+    const std::shared_ptr<fohost::IAccountsBackend> backend = fohost::accounts();
     QVector<boost::shared_ptr<CAccount>> accounts;
     accounts.reserve(m_accountKeys.size());
     for (const QString& key : m_accountKeys) {
-        if (auto account = state.account(key.toStdString()))
+        if (auto account = backend->account(key.toStdString()))
             accounts.append(account);
     }
     return accounts;
@@ -106,7 +107,7 @@ void CUserConfig::appendAdjustVolumeByAvailBson(int operationType, bson::BSONObj
 
 CUserConfig* getUserConfig()
 {
-    return sim::CSimTerminal::current()->state().currentUser();
+    return fohost::accounts()->currentUser();
 }
 
 CUserManager* CUserManager::instance()

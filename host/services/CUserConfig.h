@@ -19,8 +19,8 @@ namespace TC {
 // Rights of the user configuration (TC::EUserAuth).
 enum EUserAuth { kUserAuthTrade = 0, kUserAuthRenew = 3 };
 
-// The logged-in user: type code, rights, settings and accounts. The simulated terminal's state holds one per
-// user; the accounts themselves are looked up in the current terminal's state.
+// The logged-in user: type code, rights, settings and accounts. The back end owns one per user (see
+// fohost::IAccountsBackend); the accounts themselves are looked up through the installed back end.
 class CUserConfig
 {
 public:

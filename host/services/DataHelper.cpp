@@ -1,13 +1,15 @@
 #include "host/services/DataHelper.h"
 
-#include "host/sim/CSimState.h"
-#include "host/sim/CSimTerminal.h"
+#include "host/backend/Backend.h"
+#include "host/utils/StockKey.h"
 
 namespace qpservice {
 
 bool DataHelper::isArbitrage(const std::string& market, const std::string& code)
 {
-    return sim::CSimTerminal::current()->state().isArbitrage(market, code);
+    const QString stockCode = QString::fromStdString(market.empty() ? code : utils::ybStockKey(market, code));
+    const auto known = fohost::marketData()->instrument(stockCode);
+    return known ? known->m_isArbitrage : code.find('&') != std::string::npos;
 }
 
 bool DataHelper::isArbitrage(const std::string& code)

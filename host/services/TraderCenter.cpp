@@ -1,9 +1,6 @@
 #include "host/services/TraderCenter.h"
 
-#include "host/sim/CAccountDataFeed.h"
-#include "host/sim/CSimState.h"
-#include "host/sim/CSimTerminal.h"
-#include "host/sim/CanOrderCalculation.h"
+#include "host/backend/Backend.h"
 #include "host/utils/NumericClamp.h"
 
 #include <algorithm>
@@ -12,11 +9,6 @@
 namespace qpservice {
 
 namespace {
-
-sim::CSimState& state()
-{
-    return sim::CSimTerminal::current()->state();
-}
 
 // The larger of the two side rates: margin is asked by direction (open/close), which does not tell the side.
 double marginRateOf(const CInstrumentFee& fee)
@@ -28,7 +20,7 @@ double marginRateOf(const CInstrumentFee& fee)
 
 boost::shared_ptr<CAccountData> CDataCenter::getAccountData(const std::string& accountKey) const
 {
-    return state().accountData(accountKey);
+    return fohost::accounts()->accountData(accountKey);
 }
 
 boost::shared_ptr<CAccountInfo> CDataCenter::getAccountInfo(const std::string& accountKey) const
@@ -51,18 +43,18 @@ double CDataCenter::getCanOrderVolumeNew(const CalcParameter& param) const
 boost::shared_ptr<CDataSubscription> CDataCenter::subscribe(const std::string& accountKey, int dataType,
                                                             const std::string& /*tag*/, const DataCallback& callback)
 {
-    return state().accountDataFeed().subscribe(accountKey, dataType, callback);
+    return fohost::accounts()->subscribeAccountData(accountKey, dataType, callback);
 }
 
 qint64 CCalculator::getCanOrderVolume(const CalcParameter& param) const
 {
-    return param.m_accountData ? sim::canOrderVolume(state(), *param.m_accountData, param) : 0;
+    return param.m_accountData ? fohost::calculator()->canOrderVolume(*param.m_accountData, param) : 0;
 }
 
 boost::shared_ptr<CInstrumentFee> CFeeCenter::getInstrumentFee(const CAccountInfo& account, const std::string& market,
                                                                const std::string& code) const
 {
-    return state().fee(account.getKey(), market, code);
+    return fohost::calculator()->instrumentFee(account.getKey(), market, code);
 }
 
 TraderCenter* TraderCenter::instance()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/backend/CDataSubscription.h"
 #include "host/services/CAccountData.h"
 #include "host/services/CAccountInfo.h"
 #include "host/services/CInstrumentFee.h"
@@ -13,14 +14,6 @@
 
 namespace qpservice {
 
-// Handle of an account-data subscription; the subscription ends when the last copy is released.
-// Releasing waits for a callback that is running on another thread, so no callback outlives the handle.
-class CDataSubscription
-{
-public:
-    virtual ~CDataSubscription() = default;
-};
-
 class CDataCenter
 {
 public:
@@ -32,7 +25,7 @@ public:
     boost::shared_ptr<CAccountDetail> getAccountDetail(const std::string& accountKey) const;
     double getCanOrderVolumeNew(const CalcParameter& param) const;
     // Calls back on each change of the account's data of the type, with the account's identity record. The callback
-    // may run on any thread (the simulated terminal calls it on the thread of CSimState::notifyAccountData).
+    // may run on any thread; releasing the handle waits for a running callback (fohost::IAccountsBackend).
     boost::shared_ptr<CDataSubscription> subscribe(const std::string& accountKey, int dataType,
                                                    const std::string& tag, const DataCallback& callback);
 };
@@ -40,8 +33,8 @@ public:
 class CCalculator
 {
 public:
-    // Lots the account of the parameter can order: opening from funds and margin, closing from positions
-    // (sim::canOrderVolume gives the formulas); 0 without account data.
+    // Lots the account of the parameter can order, as the installed back end's calculator answers; 0 without
+    // account data.
     qint64 getCanOrderVolume(const CalcParameter& param) const;
 };
 

@@ -1,6 +1,7 @@
 #include "host/sim/CSimTerminal.h"
 
 #include "host/sim/CSimState.h"
+#include "host/sim/SimBackend.h"
 
 namespace sim {
 
@@ -28,8 +29,10 @@ CSimTerminal* CSimTerminal::current()
 {
     if (s_current)
         return s_current;
-    if (!s_fallback)
+    if (!s_fallback) {
         s_fallback = std::make_unique<CSimTerminal>();
+        installSimBackendIfNone();
+    }
     return s_fallback.get();
 }
 
@@ -38,6 +41,7 @@ void CSimTerminal::setCurrent(CSimTerminal* terminal)
     s_current = terminal;
     if (!terminal)
         s_fallback.reset();
+    installSimBackendIfNone();
 }
 
 bool CSimTerminal::acceptBatch(const QString& kind, QVariantMap fields, const std::string& commandKey,

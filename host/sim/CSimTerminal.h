@@ -14,9 +14,11 @@ namespace sim {
 
 class CSimState;
 
-// The simulated terminal behind every host service and widget: its state (instruments, quotes, accounts,
-// positions, users, commands, fees, net values) and its journal. One terminal is current at a time; tests
-// install a fresh one per test case, the sample terminal loads one from a fixture.
+// The simulated terminal, the default back end of the host services and widgets: its state (instruments, quotes,
+// accounts, positions, users, commands, fees, net values) and its journal. One terminal is current at a time;
+// tests install a fresh one per test case, the sample terminal loads one from a fixture. Making a terminal
+// current (or first using one) installs the simulated back end (sim::simBackend()) unless an application
+// installed a back end of its own before.
 class CSimTerminal : public QObject
 {
     Q_OBJECT
@@ -27,7 +29,8 @@ public:
 
     // The current terminal; never null (an empty one is created on first use when none was installed).
     static CSimTerminal* current();
-    // Makes `terminal` current (null: back to a fresh empty one on next use). Does not take ownership.
+    // Makes `terminal` current (null: back to a fresh empty one on next use). Does not take ownership. Installs
+    // the simulated back end when none is installed.
     static void setCurrent(CSimTerminal* terminal);
 
     CJournal& journal() { return m_journal; }

@@ -1,6 +1,6 @@
 #include "host/toolkit/CMenu.h"
 
-#include "host/sim/CSimTerminal.h"
+#include "host/backend/Backend.h"
 
 #include <QPointer>
 #include <QVariantList>
@@ -78,8 +78,7 @@ void CMenu::journalShown() const
                                    {QStringLiteral("checked"), action->isChecked()},
                                    {QStringLiteral("checkable"), action->isCheckable()}});
     }
-    sim::CSimTerminal::current()->journal().append(QStringLiteral("menu"),
-                                                   QVariantMap{{QStringLiteral("actions"), entries}});
+    fohost::messages()->noteShown(QStringLiteral("menu"), QVariantMap{{QStringLiteral("actions"), entries}});
 }
 
 } // namespace ZR

@@ -1,6 +1,6 @@
 #include "host/toolkit/CMessageBox.h"
 
-#include "host/sim/CSimTerminal.h"
+#include "host/backend/Backend.h"
 
 namespace ZR {
 
@@ -17,7 +17,7 @@ CMessageBox::Presenter& presenterHook()
 QMessageBox::StandardButton CMessageBox::warning(int, QWidget*, const QString& title, const QString& text,
                                                  QMessageBox::StandardButtons, QMessageBox::StandardButton, bool)
 {
-    sim::CSimTerminal::current()->journal().append(
+    fohost::messages()->noteShown(
         QStringLiteral("warning"), QVariantMap{{QStringLiteral("title"), title}, {QStringLiteral("text"), text}});
     // Copied: the presenter may replace the hook while it runs.
     if (const Presenter presenter = presenterHook())

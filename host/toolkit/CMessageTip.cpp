@@ -1,6 +1,6 @@
 #include "host/toolkit/CMessageTip.h"
 
-#include "host/sim/CSimTerminal.h"
+#include "host/backend/Backend.h"
 #include "host/toolkit/CUiResource.h"
 
 #include <QLabel>
@@ -41,7 +41,7 @@ QPoint tipPosition(const QRect& anchor, const QSize& size, int align, int gap)
 
 void CMessageTip::showTip(QWidget* anchor, int align, const QString& text, int gap, int level, int duration)
 {
-    sim::CSimTerminal::current()->journal().append(
+    fohost::messages()->noteShown(
         QStringLiteral("tip"), QVariantMap{{QStringLiteral("text"), text},
                                            {QStringLiteral("anchor"), anchor ? anchor->objectName() : QString()},
                                            {QStringLiteral("align"), align},
