@@ -465,6 +465,8 @@ void TestInstitutional::emptyTargetIsNoInput()
 {
     QFETCH(int, policy);
     QFETCH(int, operation);
+    // A1 is also short 8 lots of T1: buying them back to an empty target once meant closing all 8.
+    m_sim->addPosition("A1", "T1.M", SimFixture::Short, 8);
     InstitutionalPanel panel;
     panel.tickAccounts({"A1"});
     panel.chooseOperation(operation);
