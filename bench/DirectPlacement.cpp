@@ -5,10 +5,10 @@
 #include "host/ordering/COpAccountsWidget.h"
 #include "host/services/CAlgorithmAuthorityConfig.h"
 #include "host/services/CExchangeClient.h"
-#include "host/services/CPlaceCommandParameter.h"
-#include "host/services/CSplitEntrustParameter.h"
+#include "host/records/CPlaceCommandParameter.h"
+#include "host/records/CSplitEntrustParameter.h"
 #include "host/services/CTradeClient.h"
-#include "host/services/CUserConfig.h"
+#include "host/records/CUserConfig.h"
 #include "host/services/TraderCenter.h"
 #include "host/utils/NumericClamp.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "host/services/CAccountData.h"
-#include "host/services/CAccountInfo.h"
-#include "host/services/CStockInfo.h"
+#include "host/records/CAccountData.h"
+#include "host/records/CAccountInfo.h"
+#include "host/records/CStockInfo.h"
 
 #include <boost/shared_ptr.hpp>
 #include <map>

@@ -14,7 +14,7 @@
 #include "host/ordering/CCodeOrderParamTable.h"
 #include "host/ordering/COpAccountsWidget.h"
 #include "host/services/CExchangeClient.h"
-#include "host/services/CSplitEntrustParameter.h"
+#include "host/records/CSplitEntrustParameter.h"
 #include "host/services/CTradeClient.h"
 #include "host/services/TraderCenter.h"
 

@@ -1,6 +1,6 @@
 #include "futureoption/AccountLoginCheck.h"
 
-#include "host/services/CAccount.h"
+#include "host/records/CAccount.h"
 #include "host/services/CTradeClient.h"
 
 namespace TC {

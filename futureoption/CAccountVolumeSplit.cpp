@@ -2,9 +2,9 @@
 
 #include "host/ordering/CCodeOrderParamTable.h"
 #include "host/ordering/COpAccountsWidget.h"
-#include "host/services/CSplitEntrustParameter.h"
+#include "host/records/CSplitEntrustParameter.h"
 #include "host/services/CTradeClient.h"
-#include "host/services/CUserConfig.h"
+#include "host/records/CUserConfig.h"
 #include "host/toolkit/CParameterCell.h"
 #include "host/toolkit/StringConversion.h"
 #include "host/utils/NumericClamp.h"

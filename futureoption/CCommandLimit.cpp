@@ -1,8 +1,8 @@
 #include "futureoption/CCommandLimit.h"
 
-#include "host/services/CAccount.h"
-#include "host/services/COrderCommand.h"
-#include "host/services/TradeFunctions.h"
+#include "host/records/CAccount.h"
+#include "host/records/COrderCommand.h"
+#include "host/records/TradeFunctions.h"
 
 namespace TC {
 

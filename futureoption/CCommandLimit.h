@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/services/TradeTypes.h"
+#include "host/records/TradeTypes.h"
 
 #include <QString>
 #include <map>

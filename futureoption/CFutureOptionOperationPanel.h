@@ -1,8 +1,8 @@
 #pragma once
 
 #include "host/ordering/COperationPanel.h"
-#include "host/services/CAccountInfo.h"
-#include "host/services/CPositionParam.h"
+#include "host/records/CAccountInfo.h"
+#include "host/records/CPositionParam.h"
 
 #include <QString>
 #include <string>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "host/services/CInstrumentDetail.h"
-#include "host/services/COrderCommand.h"
-#include "host/services/CPriceData.h"
-#include "host/services/TradeTypes.h"
+#include "host/records/CInstrumentDetail.h"
+#include "host/records/COrderCommand.h"
+#include "host/records/CPriceData.h"
+#include "host/records/TradeTypes.h"
 #include "host/toolkit/CBaseWidget.h"
 
 #include <boost/shared_ptr.hpp>

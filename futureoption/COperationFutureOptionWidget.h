@@ -1,7 +1,7 @@
 #pragma once
 
 #include "host/ordering/CSingleCodeInputController.h"
-#include "host/services/CPositionParam.h"
+#include "host/records/CPositionParam.h"
 #include "host/toolkit/CBaseWidget.h"
 
 #include <QMap>

@@ -10,9 +10,9 @@
 #include "host/ordering/CQuotesPricesList.h"
 #include "host/services/CExchangeClient.h"
 #include "host/services/CTradeClient.h"
-#include "host/services/CUserConfig.h"
-#include "host/services/TradeFunctions.h"
-#include "host/services/sSplitCmdInfo.h"
+#include "host/records/CUserConfig.h"
+#include "host/records/TradeFunctions.h"
+#include "host/records/sSplitCmdInfo.h"
 #include "host/toolkit/StringConversion.h"
 #include "host/utils/NumericClamp.h"
 

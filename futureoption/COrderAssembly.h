@@ -1,7 +1,7 @@
 #pragma once
 
-#include "host/services/CCodeOrderParam.h"
-#include "host/services/TradeTypes.h"
+#include "host/records/CCodeOrderParam.h"
+#include "host/records/TradeTypes.h"
 
 #include <QString>
 #include <vector>

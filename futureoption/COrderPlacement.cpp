@@ -10,10 +10,10 @@
 #include "host/ordering/COpFOSpeculationButtonsBar.h"
 #include "host/ordering/COpSingleCodeOrderWidgetNew.h"
 #include "host/services/CAlgorithmAuthorityConfig.h"
-#include "host/services/CPlaceCommandParameter.h"
-#include "host/services/CPlaceTasksParameter.h"
+#include "host/records/CPlaceCommandParameter.h"
+#include "host/records/CPlaceTasksParameter.h"
 #include "host/services/CTradeClient.h"
-#include "host/services/CUserConfig.h"
+#include "host/records/CUserConfig.h"
 #include "host/services/DataHelper.h"
 #include "host/toolkit/StringConversion.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "host/services/CCodeOrderParam.h"
-#include "host/services/TradeTypes.h"
+#include "host/records/CCodeOrderParam.h"
+#include "host/records/TradeTypes.h"
 
 #include <boost/shared_ptr.hpp>
 #include <QString>

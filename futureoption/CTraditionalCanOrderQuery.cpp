@@ -2,7 +2,7 @@
 
 #include "host/ordering/CAccountsComboBox.h"
 #include "host/services/CExchangeClient.h"
-#include "host/services/CUserConfig.h"
+#include "host/records/CUserConfig.h"
 #include "host/services/TraderCenter.h"
 #include "host/utils/CManualSingletonT.h"
 #include "host/utils/NumericClamp.h"

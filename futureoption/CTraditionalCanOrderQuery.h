@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/services/CalcParameter.h"
+#include "host/records/CalcParameter.h"
 
 #include <QString>
 #include <QtGlobal>

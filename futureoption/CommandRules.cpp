@@ -1,7 +1,7 @@
 #include "futureoption/CommandRules.h"
 
-#include "host/services/COrderCommand.h"
-#include "host/services/CUserConfig.h"
+#include "host/records/COrderCommand.h"
+#include "host/records/CUserConfig.h"
 
 namespace TC {
 

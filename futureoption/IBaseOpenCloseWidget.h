@@ -1,8 +1,8 @@
 #pragma once
 
-#include "host/services/CPriceData.h"
+#include "host/records/CPriceData.h"
 #include "host/services/CQuoteRequest.h"
-#include "host/services/TradeTypes.h"
+#include "host/records/TradeTypes.h"
 #include "host/toolkit/CBaseWidget.h"
 #include "host/utils/InfoLog.h"
 

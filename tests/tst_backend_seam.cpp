@@ -10,7 +10,7 @@
 #include "host/services/CExchangeClient.h"
 #include "host/services/CQuoteClient.h"
 #include "host/services/CTradeClient.h"
-#include "host/services/CUserConfig.h"
+#include "host/records/CUserConfig.h"
 #include "host/sim/SimBackend.h"
 #include "tests/support/SimFixture.h"
 

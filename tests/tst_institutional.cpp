@@ -11,7 +11,7 @@
 #include "host/ordering/COpSingleCodeOrderWidgetNew.h"
 #include "host/ordering/CQuotesPricesList.h"
 #include "host/ordering/CSelectCodeWidget.h"
-#include "host/services/COrderCommandHelper.h"
+#include "host/records/COrderCommandHelper.h"
 #include "host/toolkit/CComboBox.h"
 #include "host/toolkit/CParameterCell.h"
 #include "host/toolkit/CUiResource.h"

@@ -15,7 +15,7 @@
 #include "host/ordering/COpFOSpeculationButtonsBar.h"
 #include "host/ordering/CQuotesPricesList.h"
 #include "host/ordering/CSelectCodeWidget.h"
-#include "host/services/CCanOrderNum.h"
+#include "host/records/CCanOrderNum.h"
 #include "host/toolkit/CComboBox.h"
 #include "host/toolkit/CParameterCell.h"
 #include "host/toolkit/CPushButton.h"

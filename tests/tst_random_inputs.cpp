@@ -12,7 +12,7 @@
 #include "host/ordering/CCodeOrderParamTable.h"
 #include "host/ordering/COpAccountsWidget.h"
 #include "host/ordering/COpFOSpeculationButtonsBar.h"
-#include "host/services/CCanOrderNum.h"
+#include "host/records/CCanOrderNum.h"
 #include "host/toolkit/CMenu.h"
 #include "host/toolkit/CParameterCell.h"
 #include "host/toolkit/CSmallNormalButton.h"

@@ -1,10 +1,10 @@
 #include "tests/support/SimFixture.h"
 
-#include "host/services/CCommandOtherParam.h"
+#include "host/records/CCommandOtherParam.h"
 #include "host/services/CMsgService.h"
-#include "host/services/COrderCommandHelper.h"
+#include "host/records/COrderCommandHelper.h"
 #include "host/services/CTradeClient.h"
-#include "host/services/TradeFunctions.h"
+#include "host/records/TradeFunctions.h"
 #include "host/services/TraderCenter.h"
 #include "host/sim/CFixtureLoader.h"
 

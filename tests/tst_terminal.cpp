@@ -13,7 +13,7 @@
 #include "apps/fo-terminal/CTerminalSession.h"
 #include "apps/fo-terminal/CTerminalTour.h"
 #include "futureoption/CFutureOptionOperationPanel.h"
-#include "host/services/CAccountData.h"
+#include "host/records/CAccountData.h"
 #include "host/sim/CJournal.h"
 #include "host/sim/CSimState.h"
 #include "host/sim/CSimTerminal.h"

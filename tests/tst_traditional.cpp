@@ -5,7 +5,7 @@
 #include "host/ordering/CAccountsComboBox.h"
 #include "host/ordering/CQuotesPricesList.h"
 #include "host/ordering/CSelectCodeWidget.h"
-#include "host/services/CUserRights.h"
+#include "host/records/CUserRights.h"
 #include "host/sim/CAccountDataFeed.h"
 #include "host/toolkit/CDoubleValidator.h"
 #include "host/toolkit/CParameterCell.h"

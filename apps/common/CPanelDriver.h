@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/services/CCanOrderNum.h"
+#include "host/records/CCanOrderNum.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "apps/fo-scenario/CHostCallSteps.h"
 
 #include "futureoption/CFutureOptionOperationPanel.h"
-#include "host/services/CPositionParam.h"
+#include "host/records/CPositionParam.h"
 #include "host/sim/CFixtureLoader.h"
 #include "host/sim/CSimState.h"
 #include "host/sim/CSimTerminal.h"

@@ -9,7 +9,7 @@
 #include "host/ordering/COpExerciseWidget.h"
 #include "host/ordering/COpFutureHedgeWidget.h"
 #include "host/ordering/COpFutureRenewWidget.h"
-#include "host/services/CCanOrderNum.h"
+#include "host/records/CCanOrderNum.h"
 #include "host/utils/NumericClamp.h"
 
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #include "apps/fo-terminal/CBlotterModel.h"
 
 #include "apps/fo-terminal/TerminalFormat.h"
-#include "host/services/TradeFunctions.h"
+#include "host/records/TradeFunctions.h"
 
 #include <QBrush>
 #include <QColor>

@@ -1,6 +1,6 @@
 #include "apps/fo-terminal/CBlotterStore.h"
 
-#include "host/services/CAccountData.h"
+#include "host/records/CAccountData.h"
 #include "host/sim/CSimState.h"
 
 #include <QDir>

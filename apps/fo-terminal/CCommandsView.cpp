@@ -1,7 +1,7 @@
 #include "apps/fo-terminal/CCommandsView.h"
 
 #include "apps/fo-terminal/TerminalFormat.h"
-#include "host/services/CUserConfig.h"
+#include "host/records/CUserConfig.h"
 #include "host/sim/CSimState.h"
 
 #include <QCheckBox>

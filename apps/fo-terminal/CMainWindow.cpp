@@ -13,7 +13,7 @@
 #include "apps/fo-terminal/ReplacingWrite.h"
 #include "apps/fo-terminal/TerminalFormat.h"
 #include "futureoption/CFutureOptionOperationPanel.h"
-#include "host/services/CUserConfig.h"
+#include "host/records/CUserConfig.h"
 #include "host/sim/CSimState.h"
 #include "host/sim/CSimTerminal.h"
 

@@ -1,7 +1,7 @@
 #include "apps/fo-terminal/CMarketWatchView.h"
 
 #include "apps/fo-terminal/TerminalFormat.h"
-#include "host/services/CPriceData.h"
+#include "host/records/CPriceData.h"
 #include "host/sim/CSimState.h"
 
 #include <QHeaderView>

@@ -1,8 +1,8 @@
 #include "apps/fo-terminal/CPortfolioView.h"
 
 #include "apps/fo-terminal/TerminalFormat.h"
-#include "host/services/CAccountData.h"
-#include "host/services/CUserConfig.h"
+#include "host/records/CAccountData.h"
+#include "host/records/CUserConfig.h"
 #include "host/sim/CSimState.h"
 
 #include <QHeaderView>

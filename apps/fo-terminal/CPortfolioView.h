@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/services/CPositionParam.h"
+#include "host/records/CPositionParam.h"
 
 #include <QVector>
 #include <QWidget>

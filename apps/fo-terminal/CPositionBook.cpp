@@ -1,7 +1,7 @@
 #include "apps/fo-terminal/CPositionBook.h"
 
-#include "host/services/CAccountData.h"
-#include "host/services/TradeFunctions.h"
+#include "host/records/CAccountData.h"
+#include "host/records/TradeFunctions.h"
 #include "host/sim/CSimState.h"
 
 #include <algorithm>

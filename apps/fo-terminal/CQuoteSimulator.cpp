@@ -1,6 +1,6 @@
 #include "apps/fo-terminal/CQuoteSimulator.h"
 
-#include "host/services/CPriceData.h"
+#include "host/records/CPriceData.h"
 #include "host/sim/CSimState.h"
 
 #include <cfloat>

@@ -1,8 +1,8 @@
 #include "apps/fo-terminal/CSimExchange.h"
 
-#include "host/services/CPriceData.h"
-#include "host/services/TradeFunctions.h"
-#include "host/services/TradeTypes.h"
+#include "host/records/CPriceData.h"
+#include "host/records/TradeFunctions.h"
+#include "host/records/TradeTypes.h"
 #include "host/sim/CSimState.h"
 
 #include <QDateTime>

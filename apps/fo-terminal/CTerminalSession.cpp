@@ -2,7 +2,7 @@
 
 #include "apps/fo-terminal/CQuoteSimulator.h"
 #include "apps/fo-terminal/CSimExchange.h"
-#include "host/services/CCodeOrderParam.h"
+#include "host/records/CCodeOrderParam.h"
 #include "host/sim/CFixtureLoader.h"
 #include "host/sim/CSimState.h"
 #include "host/sim/CSimTerminal.h"

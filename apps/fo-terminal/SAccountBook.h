@@ -1,7 +1,7 @@
 #pragma once
 
-#include "host/services/CAccountDetail.h"
-#include "host/services/CPositionRecord.h"
+#include "host/records/CAccountDetail.h"
+#include "host/records/CPositionRecord.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "apps/fo-terminal/TerminalFormat.h"
 
-#include "host/services/TradeFunctions.h"
+#include "host/records/TradeFunctions.h"
 
 #include <cfloat>
 #include <cmath>

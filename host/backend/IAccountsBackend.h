@@ -1,11 +1,11 @@
 #pragma once
 
 #include "host/backend/CDataSubscription.h"
-#include "host/services/CAccount.h"
-#include "host/services/CAccountData.h"
-#include "host/services/CProductNetValue.h"
-#include "host/services/CUserConfig.h"
-#include "host/services/IData.h"
+#include "host/records/CAccount.h"
+#include "host/records/CAccountData.h"
+#include "host/records/CProductNetValue.h"
+#include "host/records/CUserConfig.h"
+#include "host/records/IData.h"
 
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>

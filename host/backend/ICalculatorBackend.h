@@ -1,8 +1,8 @@
 #pragma once
 
-#include "host/services/CAccountData.h"
-#include "host/services/CInstrumentFee.h"
-#include "host/services/CalcParameter.h"
+#include "host/records/CAccountData.h"
+#include "host/records/CInstrumentFee.h"
+#include "host/records/CalcParameter.h"
 
 #include <boost/shared_ptr.hpp>
 #include <QtGlobal>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "host/backend/CDataSubscription.h"
-#include "host/services/CInstrumentDetail.h"
-#include "host/services/CPriceData.h"
+#include "host/records/CInstrumentDetail.h"
+#include "host/records/CPriceData.h"
 
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>

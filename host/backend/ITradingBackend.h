@@ -1,11 +1,11 @@
 #pragma once
 
-#include "host/services/CCodeOrderParam.h"
-#include "host/services/COrderCommand.h"
-#include "host/services/CPlaceCommandParameter.h"
-#include "host/services/CPlaceTasksParameter.h"
-#include "host/services/CPrepreInstrumentReq.h"
-#include "host/services/CSplitEntrustParameter.h"
+#include "host/records/CCodeOrderParam.h"
+#include "host/records/COrderCommand.h"
+#include "host/records/CPlaceCommandParameter.h"
+#include "host/records/CPlaceTasksParameter.h"
+#include "host/records/CPrepreInstrumentReq.h"
+#include "host/records/CSplitEntrustParameter.h"
 
 #include <boost/shared_ptr.hpp>
 #include <QString>

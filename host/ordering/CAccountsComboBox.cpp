@@ -1,6 +1,6 @@
 #include "host/ordering/CAccountsComboBox.h"
 
-#include "host/services/CUserConfig.h"
+#include "host/records/CUserConfig.h"
 
 namespace TC {
 

@@ -1,8 +1,8 @@
 #include "host/ordering/CCodeOrderParamTable.h"
 
 #include "host/ordering/OrderingFunctions.h"
-#include "host/services/TradeFunctions.h"
-#include "host/services/TradeTypes.h"
+#include "host/records/TradeFunctions.h"
+#include "host/records/TradeTypes.h"
 
 #include <QComboBox>
 #include <QGridLayout>

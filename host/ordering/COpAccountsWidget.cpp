@@ -3,8 +3,8 @@
 #include "host/utils/CWidgetCallRecorder.h"
 #include "host/ordering/COpAccountsTableModel.h"
 #include "host/ordering/CParamFieldCodec.h"
-#include "host/services/CUserConfig.h"
-#include "host/services/TradeTypes.h"
+#include "host/records/CUserConfig.h"
+#include "host/records/TradeTypes.h"
 #include "host/toolkit/CMenu.h"
 #include "host/utils/NumericClamp.h"
 

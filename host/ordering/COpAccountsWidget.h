@@ -1,7 +1,7 @@
 #pragma once
 
-#include "host/services/CCanOrderNum.h"
-#include "host/services/COrderCommand.h"
+#include "host/records/CCanOrderNum.h"
+#include "host/records/COrderCommand.h"
 #include "host/toolkit/CBaseWidget.h"
 
 #include <boost/shared_ptr.hpp>

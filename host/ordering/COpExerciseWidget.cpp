@@ -1,6 +1,6 @@
 #include "host/ordering/COpExerciseWidget.h"
 
-#include "host/services/CPositionRecord.h"
+#include "host/records/CPositionRecord.h"
 
 namespace TC {
 

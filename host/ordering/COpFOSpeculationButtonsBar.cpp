@@ -2,7 +2,7 @@
 
 #include "host/utils/CWidgetCallRecorder.h"
 #include "host/ordering/OrderingFunctions.h"
-#include "host/services/TradeFunctions.h"
+#include "host/records/TradeFunctions.h"
 #include "host/toolkit/NumberFormat.h"
 #include "host/utils/NumericClamp.h"
 

@@ -1,6 +1,6 @@
 #include "host/ordering/COpFutureHedgeWidget.h"
 
-#include "host/services/CPositionRecord.h"
+#include "host/records/CPositionRecord.h"
 
 #include <QComboBox>
 #include <QFormLayout>

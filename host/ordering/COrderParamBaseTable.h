@@ -1,9 +1,9 @@
 #pragma once
 
-#include "host/services/CCodeOrderParam.h"
-#include "host/services/CCommandRemarkData.h"
-#include "host/services/COrderCommand.h"
-#include "host/services/CPriceData.h"
+#include "host/records/CCodeOrderParam.h"
+#include "host/records/CCommandRemarkData.h"
+#include "host/records/COrderCommand.h"
+#include "host/records/CPriceData.h"
 #include "host/toolkit/CBaseWidget.h"
 
 #include <boost/shared_ptr.hpp>

@@ -1,9 +1,9 @@
 // The one method of the account-data record that asks a service: its can-order answer comes from the installed
 // calculator.
-#include "host/services/CAccountData.h"
+#include "host/records/CAccountData.h"
 
 #include "host/backend/Backend.h"
-#include "host/services/CalcParameter.h"
+#include "host/records/CalcParameter.h"
 
 namespace qpservice {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/services/CInstrumentDetail.h"
+#include "host/records/CInstrumentDetail.h"
 
 #include <boost/shared_ptr.hpp>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "host/services/CPriceData.h"
-#include "host/services/TickParameter.h"
+#include "host/records/CPriceData.h"
+#include "host/records/TickParameter.h"
 
 #include <boost/shared_ptr.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/services/CProductNetValue.h"
+#include "host/records/CProductNetValue.h"
 
 #include <boost/shared_ptr.hpp>
 #include <string>

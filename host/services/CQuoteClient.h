@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/services/CPriceData.h"
+#include "host/records/CPriceData.h"
 
 #include <boost/shared_ptr.hpp>
 #include <QString>

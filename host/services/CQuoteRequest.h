@@ -1,7 +1,7 @@
 #pragma once
 
 #include "host/backend/CDataSubscription.h"
-#include "host/services/CPriceData.h"
+#include "host/records/CPriceData.h"
 
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "host/services/COrderCommand.h"
-#include "host/services/CPlaceCommandParameter.h"
-#include "host/services/CPlaceTasksParameter.h"
-#include "host/services/CPrepreInstrumentReq.h"
-#include "host/services/CSplitEntrustParameter.h"
+#include "host/records/COrderCommand.h"
+#include "host/records/CPlaceCommandParameter.h"
+#include "host/records/CPlaceTasksParameter.h"
+#include "host/records/CPrepreInstrumentReq.h"
+#include "host/records/CSplitEntrustParameter.h"
 
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>

@@ -1,6 +1,6 @@
 // The user configuration's methods (its account lookups answered by the installed back end), the current user and
 // the current user's rights.
-#include "host/services/CUserConfig.h"
+#include "host/records/CUserConfig.h"
 
 #include "host/backend/Backend.h"
 #include "host/bson/BSONObjBuilder.h"

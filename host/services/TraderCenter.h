@@ -1,11 +1,11 @@
 #pragma once
 
 #include "host/backend/CDataSubscription.h"
-#include "host/services/CAccountData.h"
-#include "host/services/CAccountInfo.h"
-#include "host/services/CInstrumentFee.h"
-#include "host/services/CalcParameter.h"
-#include "host/services/IData.h"
+#include "host/records/CAccountData.h"
+#include "host/records/CAccountInfo.h"
+#include "host/records/CInstrumentFee.h"
+#include "host/records/CalcParameter.h"
+#include "host/records/IData.h"
 
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "host/services/IData.h"
-#include "host/services/TraderCenter.h"
+#include "host/records/IData.h"
+#include "host/backend/CDataSubscription.h"
 
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>

@@ -1,7 +1,7 @@
 #include "host/sim/CFixtureContent.h"
 
 #include "host/bson/BSONObjBuilder.h"
-#include "host/services/COrderCommandHelper.h"
+#include "host/records/COrderCommandHelper.h"
 #include "host/sim/CJsonFieldReader.h"
 #include "host/utils/NumericClamp.h"
 #include "host/utils/StockKey.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/services/CPriceData.h"
+#include "host/records/CPriceData.h"
 
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "host/services/CAccount.h"
-#include "host/services/CAccountData.h"
-#include "host/services/CAccountDetail.h"
-#include "host/services/CInstrumentDetail.h"
-#include "host/services/CInstrumentFee.h"
-#include "host/services/COrderCommand.h"
-#include "host/services/CPositionRecord.h"
-#include "host/services/CPriceData.h"
-#include "host/services/CUserConfig.h"
+#include "host/records/CAccount.h"
+#include "host/records/CAccountData.h"
+#include "host/records/CAccountDetail.h"
+#include "host/records/CInstrumentDetail.h"
+#include "host/records/CInstrumentFee.h"
+#include "host/records/COrderCommand.h"
+#include "host/records/CPositionRecord.h"
+#include "host/records/CPriceData.h"
+#include "host/records/CUserConfig.h"
 
 #include <boost/shared_ptr.hpp>
 #include <QString>

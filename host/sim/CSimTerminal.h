@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/services/CCodeOrderParam.h"
+#include "host/records/CCodeOrderParam.h"
 #include "host/sim/CJournal.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "host/services/CAccountData.h"
-#include "host/services/CalcParameter.h"
+#include "host/records/CAccountData.h"
+#include "host/records/CalcParameter.h"
 
 #include <QtGlobal>
 

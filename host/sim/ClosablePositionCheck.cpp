@@ -1,6 +1,6 @@
 #include "host/sim/ClosablePositionCheck.h"
 
-#include "host/services/CalcParameter.h"
+#include "host/records/CalcParameter.h"
 #include "host/sim/CSimState.h"
 #include "host/sim/CanOrderCalculation.h"
 #include "host/utils/NumericClamp.h"

@@ -2,7 +2,7 @@
 
 #include "apps/common/CPanelDriver.h"
 #include "futureoption/CFutureOptionOperationPanel.h"
-#include "host/services/CPositionParam.h"
+#include "host/records/CPositionParam.h"
 #include "host/sim/CFixtureLoader.h"
 #include "host/sim/CSimState.h"
 #include "host/sim/CSimTerminal.h"

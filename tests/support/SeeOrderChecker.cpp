@@ -1,7 +1,7 @@
 #include "tests/support/SeeOrderChecker.h"
 
 #include "apps/common/CPanelDriver.h"
-#include "host/services/CPriceData.h"
+#include "host/records/CPriceData.h"
 #include "host/sim/CJournal.h"
 #include "host/sim/CSimState.h"
 #include "host/sim/CSimTerminal.h"

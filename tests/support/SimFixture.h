@@ -41,11 +41,11 @@
 //   user         "trader", type 90, every right (TC::CUserRights::all()), all accounts, current;
 //                message setting 4 = (true, false)
 
-#include "host/services/CInstrumentDetail.h"
-#include "host/services/COrderCommand.h"
-#include "host/services/CPriceData.h"
-#include "host/services/CUserConfig.h"
-#include "host/services/CUserRights.h"
+#include "host/records/CInstrumentDetail.h"
+#include "host/records/COrderCommand.h"
+#include "host/records/CPriceData.h"
+#include "host/records/CUserConfig.h"
+#include "host/records/CUserRights.h"
 #include "host/sim/CJournal.h"
 #include "host/sim/CSimState.h"
 #include "host/sim/CSimTerminal.h"

@@ -1,4 +1,4 @@
-#include "host/services/CCommandOtherParam.h"
+#include "host/records/CCommandOtherParam.h"
 
 namespace qpservice {
 

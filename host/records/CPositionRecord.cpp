@@ -1,4 +1,4 @@
-#include "host/services/CPositionRecord.h"
+#include "host/records/CPositionRecord.h"
 
 namespace qpservice {
 

@@ -1,4 +1,4 @@
-#include "host/services/CStockInfo.h"
+#include "host/records/CStockInfo.h"
 
 #include "host/utils/StockKey.h"
 

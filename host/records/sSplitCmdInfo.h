@@ -1,7 +1,7 @@
 #pragma once
 
-#include "host/services/CCodeOrderParam.h"
-#include "host/services/COrderCommand.h"
+#include "host/records/CCodeOrderParam.h"
+#include "host/records/COrderCommand.h"
 
 #include <boost/shared_ptr.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/services/IData.h"
+#include "host/records/IData.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/services/CAccountInfo.h"
+#include "host/records/CAccountInfo.h"
 
 #include <QString>
 

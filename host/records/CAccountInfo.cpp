@@ -1,4 +1,4 @@
-#include "host/services/CAccountInfo.h"
+#include "host/records/CAccountInfo.h"
 
 namespace qpservice {
 

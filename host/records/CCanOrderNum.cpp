@@ -1,4 +1,4 @@
-#include "host/services/CCanOrderNum.h"
+#include "host/records/CCanOrderNum.h"
 
 namespace TC {
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "host/bson/BSONObj.h"
-#include "host/services/CAccountInfo.h"
-#include "host/services/CStockInfo.h"
-#include "host/services/IData.h"
+#include "host/records/CAccountInfo.h"
+#include "host/records/CStockInfo.h"
+#include "host/records/IData.h"
 
 #include <boost/shared_ptr.hpp>
 #include <cfloat>

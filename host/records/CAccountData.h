@@ -1,8 +1,8 @@
 #pragma once
 
-#include "host/services/CAccountDetail.h"
-#include "host/services/CAccountInfo.h"
-#include "host/services/CPositionRecord.h"
+#include "host/records/CAccountDetail.h"
+#include "host/records/CAccountInfo.h"
+#include "host/records/CPositionRecord.h"
 
 #include <boost/shared_ptr.hpp>
 #include <vector>

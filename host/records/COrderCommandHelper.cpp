@@ -1,4 +1,4 @@
-#include "host/services/COrderCommandHelper.h"
+#include "host/records/COrderCommandHelper.h"
 
 #include "host/bson/BSONObjBuilder.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "host/bson/BSONObj.h"
-#include "host/services/CAccount.h"
-#include "host/services/COrderCommand.h"
-#include "host/services/CTradeSetting.h"
-#include "host/services/CUserRights.h"
+#include "host/records/CAccount.h"
+#include "host/records/COrderCommand.h"
+#include "host/records/CTradeSetting.h"
+#include "host/records/CUserRights.h"
 
 #include <boost/shared_ptr.hpp>
 #include <QSet>

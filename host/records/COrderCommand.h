@@ -1,7 +1,7 @@
 #pragma once
 
 #include "host/bson/BSONObj.h"
-#include "host/services/CCodeOrderParam.h"
+#include "host/records/CCodeOrderParam.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "host/services/TradeFunctions.h"
+#include "host/records/TradeFunctions.h"
 
 #include "host/utils/StockKey.h"
 #include "host/utils/NumericClamp.h"

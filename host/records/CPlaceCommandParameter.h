@@ -1,8 +1,8 @@
 #pragma once
 
 #include "host/bson/BSONObj.h"
-#include "host/services/CCodeOrderParam.h"
-#include "host/services/CCommandRemarkData.h"
+#include "host/records/CCodeOrderParam.h"
+#include "host/records/CCommandRemarkData.h"
 
 #include <QMap>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "host/services/CCodeOrderParam.h"
+#include "host/records/CCodeOrderParam.h"
 
 namespace qpservice {
 

@@ -1,4 +1,4 @@
-#include "host/services/TradeTypes.h"
+#include "host/records/TradeTypes.h"
 
 namespace qpservice {
 

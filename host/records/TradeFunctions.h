@@ -1,10 +1,10 @@
 #pragma once
 
-#include "host/services/CAccountInfo.h"
-#include "host/services/CCodeOrderParam.h"
-#include "host/services/COrderCommand.h"
-#include "host/services/CStockInfo.h"
-#include "host/services/sSplitCmdInfo.h"
+#include "host/records/CAccountInfo.h"
+#include "host/records/CCodeOrderParam.h"
+#include "host/records/COrderCommand.h"
+#include "host/records/CStockInfo.h"
+#include "host/records/sSplitCmdInfo.h"
 
 #include <boost/shared_ptr.hpp>
 #include <QString>

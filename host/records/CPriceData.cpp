@@ -1,7 +1,7 @@
-#include "host/services/CPriceData.h"
+#include "host/records/CPriceData.h"
 
-#include "host/services/TradeFunctions.h"
-#include "host/services/TradeTypes.h"
+#include "host/records/TradeFunctions.h"
+#include "host/records/TradeTypes.h"
 
 namespace TC {
 

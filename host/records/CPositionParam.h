@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/services/CAccountInfo.h"
+#include "host/records/CAccountInfo.h"
 
 #include <boost/shared_ptr.hpp>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "host/services/CUserRights.h"
+#include "host/records/CUserRights.h"
 
 namespace TC {
 

@@ -1,4 +1,4 @@
-#include "host/services/CAccount.h"
+#include "host/records/CAccount.h"
 
 namespace TC {
 
