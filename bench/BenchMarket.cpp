@@ -4,10 +4,10 @@
 #include "futureoption/COpFutureOptionTraditionalWidget.h"
 #include "futureoption/COpOPenCloseWidget.h"
 #include "futureoption/COperationFutureOptionWidget.h"
-#include "host/ordering/CAccountsComboBox.h"
-#include "host/ordering/CCodeOrderParamTable.h"
-#include "host/ordering/COpAccountsWidget.h"
-#include "host/ordering/CQuotesPricesList.h"
+#include "fohost/ordering/CAccountsComboBox.h"
+#include "fohost/ordering/CCodeOrderParamTable.h"
+#include "fohost/ordering/COpAccountsWidget.h"
+#include "fohost/ordering/CQuotesPricesList.h"
 
 #include <QApplication>
 #include <QStringList>

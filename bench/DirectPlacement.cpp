@@ -1,16 +1,16 @@
 #include "bench/DirectPlacement.h"
 
 #include "bench/BenchMarket.h"
-#include "host/ordering/CCodeOrderParamTable.h"
-#include "host/ordering/COpAccountsWidget.h"
-#include "host/services/CAlgorithmAuthorityConfig.h"
-#include "host/services/CExchangeClient.h"
-#include "host/records/CPlaceCommandParameter.h"
-#include "host/records/CSplitEntrustParameter.h"
-#include "host/services/CTradeClient.h"
-#include "host/records/CUserConfig.h"
-#include "host/services/TraderCenter.h"
-#include "host/utils/NumericClamp.h"
+#include "fohost/ordering/CCodeOrderParamTable.h"
+#include "fohost/ordering/COpAccountsWidget.h"
+#include "fohost/services/CAlgorithmAuthorityConfig.h"
+#include "fohost/services/CExchangeClient.h"
+#include "fohost/records/CPlaceCommandParameter.h"
+#include "fohost/records/CSplitEntrustParameter.h"
+#include "fohost/services/CTradeClient.h"
+#include "fohost/records/CUserConfig.h"
+#include "fohost/services/TraderCenter.h"
+#include "fohost/utils/NumericClamp.h"
 
 #include <boost/make_shared.hpp>
 

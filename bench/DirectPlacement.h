@@ -1,8 +1,8 @@
 #pragma once
 
-#include "host/records/CAccountData.h"
-#include "host/records/CAccountInfo.h"
-#include "host/records/CStockInfo.h"
+#include "fohost/records/CAccountData.h"
+#include "fohost/records/CAccountInfo.h"
+#include "fohost/records/CStockInfo.h"
 
 #include <boost/shared_ptr.hpp>
 #include <map>

@@ -5,9 +5,9 @@
 #include "bench/WorkloadCatalogue.h"
 #include "futureoption/CFutureOptionOperationPanel.h"
 #include "futureoption/COpOPenCloseWidget.h"
-#include "host/ordering/COpAccountsWidget.h"
-#include "host/toolkit/CParameterCell.h"
-#include "host/utils/NumericClamp.h"
+#include "fohost/ordering/COpAccountsWidget.h"
+#include "fohost/toolkit/CParameterCell.h"
+#include "fohost/utils/NumericClamp.h"
 
 #include <QApplication>
 #include <QLineEdit>

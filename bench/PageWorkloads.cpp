@@ -11,12 +11,12 @@
 #include "bench/BenchMarket.h"
 #include "bench/WorkloadCatalogue.h"
 #include "futureoption/COpOPenCloseWidget.h"
-#include "host/ordering/CCodeOrderParamTable.h"
-#include "host/ordering/COpAccountsWidget.h"
-#include "host/services/CExchangeClient.h"
-#include "host/records/CSplitEntrustParameter.h"
-#include "host/services/CTradeClient.h"
-#include "host/services/TraderCenter.h"
+#include "fohost/ordering/CCodeOrderParamTable.h"
+#include "fohost/ordering/COpAccountsWidget.h"
+#include "fohost/services/CExchangeClient.h"
+#include "fohost/records/CSplitEntrustParameter.h"
+#include "fohost/services/CTradeClient.h"
+#include "fohost/services/TraderCenter.h"
 
 #include <QMap>
 #include <QPair>

@@ -6,11 +6,11 @@
 #include "bench/WorkloadCatalogue.h"
 #include "futureoption/COpFutureOptionTraditionalWidget.h"
 #include "futureoption/COpOPenCloseWidget.h"
-#include "host/ordering/CCodeOrderParamTable.h"
-#include "host/ordering/CQuotesPricesList.h"
-#include "host/services/CExchangeClient.h"
-#include "host/services/TraderCenter.h"
-#include "host/toolkit/CParameterCell.h"
+#include "fohost/ordering/CCodeOrderParamTable.h"
+#include "fohost/ordering/CQuotesPricesList.h"
+#include "fohost/services/CExchangeClient.h"
+#include "fohost/services/TraderCenter.h"
+#include "fohost/toolkit/CParameterCell.h"
 
 #include <boost/make_shared.hpp>
 #include <vector>

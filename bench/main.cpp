@@ -5,8 +5,8 @@
 #include "bench/MedianCollector.h"
 #include "bench/ResultTable.h"
 #include "bench/WorkloadCatalogue.h"
-#include "host/utils/CLogCaptureAppender.h"
-#include "host/utils/QPLoggers.h"
+#include "fohost/utils/CLogCaptureAppender.h"
+#include "fohost/utils/QPLoggers.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-# fohost: every header and source under host/ but the simulated terminal, in host/sim/, which is fosim
+# fohost: every header and source under fohost/ but the simulated terminal, in fohost/sim/, which is fosim
 # (FutureOption::sim once installed). futureoption: every header and source directly under futureoption/.
 # All are globbed, so adding a file needs no CMake edit.
-set(FO_HOST_DIR host)
+set(FO_HOST_DIR fohost)
 file(GLOB_RECURSE FO_HOST_SOURCES CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/${FO_HOST_DIR}/*.cpp" "${PROJECT_SOURCE_DIR}/${FO_HOST_DIR}/*.h")
 list(FILTER FO_HOST_SOURCES EXCLUDE REGEX "/${FO_HOST_DIR}/sim/")

@@ -1,7 +1,7 @@
 #include "futureoption/AccountLoginCheck.h"
 
-#include "host/records/CAccount.h"
-#include "host/services/CTradeClient.h"
+#include "fohost/records/CAccount.h"
+#include "fohost/services/CTradeClient.h"
 
 namespace TC {
 

@@ -1,13 +1,13 @@
 #include "futureoption/CAccountVolumeSplit.h"
 
-#include "host/ordering/CCodeOrderParamTable.h"
-#include "host/ordering/COpAccountsWidget.h"
-#include "host/records/CSplitEntrustParameter.h"
-#include "host/services/CTradeClient.h"
-#include "host/records/CUserConfig.h"
-#include "host/toolkit/CParameterCell.h"
-#include "host/toolkit/StringConversion.h"
-#include "host/utils/NumericClamp.h"
+#include "fohost/ordering/CCodeOrderParamTable.h"
+#include "fohost/ordering/COpAccountsWidget.h"
+#include "fohost/records/CSplitEntrustParameter.h"
+#include "fohost/services/CTradeClient.h"
+#include "fohost/records/CUserConfig.h"
+#include "fohost/toolkit/CParameterCell.h"
+#include "fohost/toolkit/StringConversion.h"
+#include "fohost/utils/NumericClamp.h"
 
 namespace TC {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "futureoption/IBaseOpenCloseWidget.h"
-#include "host/records/CAccountInfo.h"
+#include "fohost/records/CAccountInfo.h"
 
 #include <boost/shared_ptr.hpp>
 #include <QString>

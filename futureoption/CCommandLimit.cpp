@@ -1,8 +1,8 @@
 #include "futureoption/CCommandLimit.h"
 
-#include "host/records/CAccount.h"
-#include "host/records/COrderCommand.h"
-#include "host/records/TradeFunctions.h"
+#include "fohost/records/CAccount.h"
+#include "fohost/records/COrderCommand.h"
+#include "fohost/records/TradeFunctions.h"
 
 namespace TC {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/records/TradeTypes.h"
+#include "fohost/records/TradeTypes.h"
 
 #include <QString>
 #include <map>

@@ -1,14 +1,14 @@
 #include "futureoption/CFutureOptionOperationPanel.h"
 
 #include "futureoption/COperationFutureOptionWidget.h"
-#include "host/ordering/COpAccountsWidget.h"
-#include "host/services/CTradeClient.h"
-#include "host/records/CUserConfig.h"
-#include "host/records/TradeFunctions.h"
-#include "host/records/TradeTypes.h"
-#include "host/toolkit/CMenu.h"
-#include "host/utils/Clock.h"
-#include "host/utils/InfoLog.h"
+#include "fohost/ordering/COpAccountsWidget.h"
+#include "fohost/services/CTradeClient.h"
+#include "fohost/records/CUserConfig.h"
+#include "fohost/records/TradeFunctions.h"
+#include "fohost/records/TradeTypes.h"
+#include "fohost/toolkit/CMenu.h"
+#include "fohost/utils/Clock.h"
+#include "fohost/utils/InfoLog.h"
 
 #include <QAction>
 #include <QCursor>

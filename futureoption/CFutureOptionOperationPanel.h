@@ -1,8 +1,8 @@
 #pragma once
 
-#include "host/ordering/COperationPanel.h"
-#include "host/records/CAccountInfo.h"
-#include "host/records/CPositionParam.h"
+#include "fohost/ordering/COperationPanel.h"
+#include "fohost/records/CAccountInfo.h"
+#include "fohost/records/CPositionParam.h"
 
 #include <QString>
 #include <string>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "host/records/CInstrumentDetail.h"
-#include "host/records/COrderCommand.h"
-#include "host/records/CPriceData.h"
-#include "host/records/TradeTypes.h"
-#include "host/toolkit/CBaseWidget.h"
+#include "fohost/records/CInstrumentDetail.h"
+#include "fohost/records/COrderCommand.h"
+#include "fohost/records/CPriceData.h"
+#include "fohost/records/TradeTypes.h"
+#include "fohost/toolkit/CBaseWidget.h"
 
 #include <boost/shared_ptr.hpp>
 #include <QString>

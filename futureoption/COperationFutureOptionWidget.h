@@ -1,8 +1,8 @@
 #pragma once
 
-#include "host/ordering/CSingleCodeInputController.h"
-#include "host/records/CPositionParam.h"
-#include "host/toolkit/CBaseWidget.h"
+#include "fohost/ordering/CSingleCodeInputController.h"
+#include "fohost/records/CPositionParam.h"
+#include "fohost/toolkit/CBaseWidget.h"
 
 #include <QMap>
 #include <QSize>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "host/records/CCodeOrderParam.h"
-#include "host/records/TradeTypes.h"
+#include "fohost/records/CCodeOrderParam.h"
+#include "fohost/records/TradeTypes.h"
 
 #include <QString>
 #include <vector>

@@ -2,16 +2,16 @@
 
 #include "futureoption/AccountLoginCheck.h"
 #include "futureoption/IBaseOpenCloseWidget.h"
-#include "host/ordering/CCodeOrderParamTable.h"
-#include "host/ordering/CQuotesPricesList.h"
-#include "host/services/CExchangeClient.h"
-#include "host/services/CQuoteClient.h"
-#include "host/records/CUserConfig.h"
-#include "host/services/DataHelper.h"
-#include "host/records/TradeFunctions.h"
-#include "host/toolkit/CParameterCell.h"
-#include "host/toolkit/StringConversion.h"
-#include "host/utils/NumericClamp.h"
+#include "fohost/ordering/CCodeOrderParamTable.h"
+#include "fohost/ordering/CQuotesPricesList.h"
+#include "fohost/services/CExchangeClient.h"
+#include "fohost/services/CQuoteClient.h"
+#include "fohost/records/CUserConfig.h"
+#include "fohost/services/DataHelper.h"
+#include "fohost/records/TradeFunctions.h"
+#include "fohost/toolkit/CParameterCell.h"
+#include "fohost/toolkit/StringConversion.h"
+#include "fohost/utils/NumericClamp.h"
 
 namespace TC {
 

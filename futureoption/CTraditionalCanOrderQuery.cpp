@@ -1,11 +1,11 @@
 #include "futureoption/CTraditionalCanOrderQuery.h"
 
-#include "host/ordering/CAccountsComboBox.h"
-#include "host/services/CExchangeClient.h"
-#include "host/records/CUserConfig.h"
-#include "host/services/TraderCenter.h"
-#include "host/utils/CManualSingletonT.h"
-#include "host/utils/NumericClamp.h"
+#include "fohost/ordering/CAccountsComboBox.h"
+#include "fohost/services/CExchangeClient.h"
+#include "fohost/records/CUserConfig.h"
+#include "fohost/services/TraderCenter.h"
+#include "fohost/utils/CManualSingletonT.h"
+#include "fohost/utils/NumericClamp.h"
 
 namespace TC {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/records/CalcParameter.h"
+#include "fohost/records/CalcParameter.h"
 
 #include <QString>
 #include <QtGlobal>

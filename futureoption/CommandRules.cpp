@@ -1,7 +1,7 @@
 #include "futureoption/CommandRules.h"
 
-#include "host/records/COrderCommand.h"
-#include "host/records/CUserConfig.h"
+#include "fohost/records/COrderCommand.h"
+#include "fohost/records/CUserConfig.h"
 
 namespace TC {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "host/records/CPriceData.h"
-#include "host/services/CQuoteRequest.h"
-#include "host/records/TradeTypes.h"
-#include "host/toolkit/CBaseWidget.h"
-#include "host/utils/InfoLog.h"
+#include "fohost/records/CPriceData.h"
+#include "fohost/services/CQuoteRequest.h"
+#include "fohost/records/TradeTypes.h"
+#include "fohost/toolkit/CBaseWidget.h"
+#include "fohost/utils/InfoLog.h"
 
 #include <boost/shared_ptr.hpp>
 #include <QSize>

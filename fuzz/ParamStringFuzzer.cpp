@@ -7,7 +7,7 @@
 // more: the first setParam(param()) already gives param() back unchanged.
 
 #include "futureoption/CFutureOptionOperationPanel.h"
-#include "host/toolkit/CMenu.h"
+#include "fohost/toolkit/CMenu.h"
 #include "tests/support/SimFixture.h"
 
 #include <QApplication>

@@ -2,13 +2,13 @@
 // is not workable, how its lines limit every order, and how a dispatching user ends the binding.
 
 #include "futureoption/COpOPenCloseWidget.h"
-#include "host/ordering/CCodeOrderParamTable.h"
-#include "host/ordering/COpAccountsWidget.h"
-#include "host/ordering/COpFOSpeculationButtonsBar.h"
-#include "host/ordering/CQuotesPricesList.h"
-#include "host/ordering/CSelectCodeWidget.h"
-#include "host/toolkit/CParameterCell.h"
-#include "host/toolkit/CSimpleTextWidget.h"
+#include "fohost/ordering/CCodeOrderParamTable.h"
+#include "fohost/ordering/COpAccountsWidget.h"
+#include "fohost/ordering/COpFOSpeculationButtonsBar.h"
+#include "fohost/ordering/CQuotesPricesList.h"
+#include "fohost/ordering/CSelectCodeWidget.h"
+#include "fohost/toolkit/CParameterCell.h"
+#include "fohost/toolkit/CSimpleTextWidget.h"
 #include "tests/support/OpenClosePageHost.h"
 #include "tests/support/SimFixture.h"
 

@@ -1,8 +1,8 @@
 // The scenario runner as a user starts it: fo-scenario on a file, its exit code, standard output and standard
 // error. Hostile and wrong input is refused before anything runs (exit code 2), a step expected to fail that
 // is performed stops the run (exit code 3), text a person types through an input method arrives whole.
-#include "host/sim/CFixtureLoader.h"
-#include "host/sim/CSimState.h"
+#include "fohost/sim/CFixtureLoader.h"
+#include "fohost/sim/CSimState.h"
 
 #include <QtTest>
 

@@ -11,8 +11,8 @@
 
 #include "apps/common/CPanelDriver.h"
 #include "futureoption/CFutureOptionOperationPanel.h"
-#include "host/sim/CSimState.h"
-#include "host/sim/CSimTerminal.h"
+#include "fohost/sim/CSimState.h"
+#include "fohost/sim/CSimTerminal.h"
 #include "tests/support/RandomSessionFixture.h"
 #include "tests/support/RandomStepMaker.h"
 #include "tests/support/SessionPlayer.h"

@@ -1,12 +1,12 @@
 #include "tests/support/SimFixture.h"
 
-#include "host/records/CCommandOtherParam.h"
-#include "host/services/CMsgService.h"
-#include "host/records/COrderCommandHelper.h"
-#include "host/services/CTradeClient.h"
-#include "host/records/TradeFunctions.h"
-#include "host/services/TraderCenter.h"
-#include "host/sim/CFixtureLoader.h"
+#include "fohost/records/CCommandOtherParam.h"
+#include "fohost/services/CMsgService.h"
+#include "fohost/records/COrderCommandHelper.h"
+#include "fohost/services/CTradeClient.h"
+#include "fohost/records/TradeFunctions.h"
+#include "fohost/services/TraderCenter.h"
+#include "fohost/sim/CFixtureLoader.h"
 
 #include <boost/make_shared.hpp>
 #include <QtTest>

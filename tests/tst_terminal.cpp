@@ -13,11 +13,11 @@
 #include "apps/fo-terminal/CTerminalSession.h"
 #include "apps/fo-terminal/CTerminalTour.h"
 #include "futureoption/CFutureOptionOperationPanel.h"
-#include "host/records/CAccountData.h"
-#include "host/sim/CJournal.h"
-#include "host/sim/CSimState.h"
-#include "host/sim/CSimTerminal.h"
-#include "host/toolkit/CMenu.h"
+#include "fohost/records/CAccountData.h"
+#include "fohost/sim/CJournal.h"
+#include "fohost/sim/CSimState.h"
+#include "fohost/sim/CSimTerminal.h"
+#include "fohost/toolkit/CMenu.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,9 +6,9 @@
 #include "futureoption/CFutureOptionOperationPanel.h"
 #include "futureoption/COpFutureOptionTraditionalWidget.h"
 #include "futureoption/COperationFutureOptionWidget.h"
-#include "host/ordering/CAccountsComboBox.h"
-#include "host/sim/CAccountDataFeed.h"
-#include "host/toolkit/CSimpleTextWidget.h"
+#include "fohost/ordering/CAccountsComboBox.h"
+#include "fohost/sim/CAccountDataFeed.h"
+#include "fohost/toolkit/CSimpleTextWidget.h"
 #include "tests/support/SimFixture.h"
 
 #include <QPointer>

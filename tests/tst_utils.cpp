@@ -1,10 +1,10 @@
-#include "host/bson/BSONObjBuilder.h"
-#include "host/utils/CLogCapture.h"
-#include "host/utils/CManualSingletonT.h"
-#include "host/utils/Clock.h"
-#include "host/utils/InfoLog.h"
-#include "host/utils/NumericClamp.h"
-#include "host/utils/StockKey.h"
+#include "fohost/bson/BSONObjBuilder.h"
+#include "fohost/utils/CLogCapture.h"
+#include "fohost/utils/CManualSingletonT.h"
+#include "fohost/utils/Clock.h"
+#include "fohost/utils/InfoLog.h"
+#include "fohost/utils/NumericClamp.h"
+#include "fohost/utils/StockKey.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/records/CCanOrderNum.h"
+#include "fohost/records/CCanOrderNum.h"
 
 #include <QPointer>
 #include <QString>

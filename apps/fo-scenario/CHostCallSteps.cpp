@@ -1,10 +1,10 @@
 #include "apps/fo-scenario/CHostCallSteps.h"
 
 #include "futureoption/CFutureOptionOperationPanel.h"
-#include "host/records/CPositionParam.h"
-#include "host/sim/CFixtureLoader.h"
-#include "host/sim/CSimState.h"
-#include "host/sim/CSimTerminal.h"
+#include "fohost/records/CPositionParam.h"
+#include "fohost/sim/CFixtureLoader.h"
+#include "fohost/sim/CSimState.h"
+#include "fohost/sim/CSimTerminal.h"
 
 #include <boost/make_shared.hpp>
 #include <QJsonArray>

@@ -6,11 +6,11 @@
 #include "futureoption/COpOPenCloseInstWidget.h"
 #include "futureoption/COpOPenCloseWidget.h"
 #include "futureoption/COperationFutureOptionWidget.h"
-#include "host/ordering/COpExerciseWidget.h"
-#include "host/ordering/COpFutureHedgeWidget.h"
-#include "host/ordering/COpFutureRenewWidget.h"
-#include "host/records/CCanOrderNum.h"
-#include "host/utils/NumericClamp.h"
+#include "fohost/ordering/COpExerciseWidget.h"
+#include "fohost/ordering/COpFutureHedgeWidget.h"
+#include "fohost/ordering/COpFutureRenewWidget.h"
+#include "fohost/records/CCanOrderNum.h"
+#include "fohost/utils/NumericClamp.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #include "apps/fo-scenario/CScenarioMarket.h"
 
-#include "host/sim/CFixtureLoader.h"
+#include "fohost/sim/CFixtureLoader.h"
 
 #include <QJsonDocument>
 

@@ -3,8 +3,8 @@
 #include "apps/fo-scenario/CScenarioMarket.h"
 #include "apps/fo-scenario/CStepCatalogue.h"
 #include "apps/fo-scenario/CTerminalEventSteps.h"
-#include "host/sim/CFixtureLoader.h"
-#include "host/sim/CSimState.h"
+#include "fohost/sim/CFixtureLoader.h"
+#include "fohost/sim/CSimState.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

@@ -9,12 +9,12 @@
 #include "apps/fo-scenario/CTraceWriter.h"
 #include "apps/fo-scenario/CUserActionSteps.h"
 #include "futureoption/CFutureOptionOperationPanel.h"
-#include "host/sim/CSimTerminal.h"
-#include "host/toolkit/CMenu.h"
-#include "host/utils/CLogCapture.h"
-#include "host/utils/CLogCenter.h"
-#include "host/utils/CWidgetCallRecorder.h"
-#include "host/utils/QPLoggers.h"
+#include "fohost/sim/CSimTerminal.h"
+#include "fohost/toolkit/CMenu.h"
+#include "fohost/utils/CLogCapture.h"
+#include "fohost/utils/CLogCenter.h"
+#include "fohost/utils/CWidgetCallRecorder.h"
+#include "fohost/utils/QPLoggers.h"
 
 #include <QCoreApplication>
 

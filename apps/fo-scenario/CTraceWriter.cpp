@@ -1,7 +1,7 @@
 #include "apps/fo-scenario/CTraceWriter.h"
 
-#include "host/sim/CJournal.h"
-#include "host/utils/CLogLine.h"
+#include "fohost/sim/CJournal.h"
+#include "fohost/utils/CLogLine.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #include "apps/fo-terminal/CBlotterModel.h"
 
 #include "apps/fo-terminal/TerminalFormat.h"
-#include "host/records/TradeFunctions.h"
+#include "fohost/records/TradeFunctions.h"
 
 #include <QBrush>
 #include <QColor>

@@ -1,7 +1,7 @@
 #include "apps/fo-terminal/CBlotterStore.h"
 
-#include "host/records/CAccountData.h"
-#include "host/sim/CSimState.h"
+#include "fohost/records/CAccountData.h"
+#include "fohost/sim/CSimState.h"
 
 #include <QDir>
 #include <QFile>

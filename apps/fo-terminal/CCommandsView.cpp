@@ -1,8 +1,8 @@
 #include "apps/fo-terminal/CCommandsView.h"
 
 #include "apps/fo-terminal/TerminalFormat.h"
-#include "host/records/CUserConfig.h"
-#include "host/sim/CSimState.h"
+#include "fohost/records/CUserConfig.h"
+#include "fohost/sim/CSimState.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "apps/fo-terminal/CLogPane.h"
 
-#include "host/sim/CJournal.h"
-#include "host/utils/CLogCapture.h"
-#include "host/utils/QPLoggers.h"
+#include "fohost/sim/CJournal.h"
+#include "fohost/utils/CLogCapture.h"
+#include "fohost/utils/QPLoggers.h"
 
 #include <QTime>
 #include <vector>

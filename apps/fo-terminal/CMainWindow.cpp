@@ -13,9 +13,9 @@
 #include "apps/fo-terminal/ReplacingWrite.h"
 #include "apps/fo-terminal/TerminalFormat.h"
 #include "futureoption/CFutureOptionOperationPanel.h"
-#include "host/records/CUserConfig.h"
-#include "host/sim/CSimState.h"
-#include "host/sim/CSimTerminal.h"
+#include "fohost/records/CUserConfig.h"
+#include "fohost/sim/CSimState.h"
+#include "fohost/sim/CSimTerminal.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,8 +1,8 @@
 #include "apps/fo-terminal/CMarketWatchView.h"
 
 #include "apps/fo-terminal/TerminalFormat.h"
-#include "host/records/CPriceData.h"
-#include "host/sim/CSimState.h"
+#include "fohost/records/CPriceData.h"
+#include "fohost/sim/CSimState.h"
 
 #include <QHeaderView>
 #include <cfloat>

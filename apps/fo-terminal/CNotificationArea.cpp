@@ -1,7 +1,7 @@
 #include "apps/fo-terminal/CNotificationArea.h"
 
-#include "host/sim/CJournal.h"
-#include "host/toolkit/CMessageBox.h"
+#include "fohost/sim/CJournal.h"
+#include "fohost/toolkit/CMessageBox.h"
 
 #include <QPointer>
 #include <QTime>

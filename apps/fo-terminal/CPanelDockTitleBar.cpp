@@ -1,7 +1,7 @@
 #include "apps/fo-terminal/CPanelDockTitleBar.h"
 
-#include "host/toolkit/CUiResource.h"
-#include "host/toolkit/IDockableWidget.h"
+#include "fohost/toolkit/CUiResource.h"
+#include "fohost/toolkit/IDockableWidget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

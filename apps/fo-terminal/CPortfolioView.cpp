@@ -1,9 +1,9 @@
 #include "apps/fo-terminal/CPortfolioView.h"
 
 #include "apps/fo-terminal/TerminalFormat.h"
-#include "host/records/CAccountData.h"
-#include "host/records/CUserConfig.h"
-#include "host/sim/CSimState.h"
+#include "fohost/records/CAccountData.h"
+#include "fohost/records/CUserConfig.h"
+#include "fohost/sim/CSimState.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/records/CPositionParam.h"
+#include "fohost/records/CPositionParam.h"
 
 #include <QVector>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #include "apps/fo-terminal/CPositionBook.h"
 
-#include "host/records/CAccountData.h"
-#include "host/records/TradeFunctions.h"
-#include "host/sim/CSimState.h"
+#include "fohost/records/CAccountData.h"
+#include "fohost/records/TradeFunctions.h"
+#include "fohost/sim/CSimState.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,7 +1,7 @@
 #include "apps/fo-terminal/CQuoteSimulator.h"
 
-#include "host/records/CPriceData.h"
-#include "host/sim/CSimState.h"
+#include "fohost/records/CPriceData.h"
+#include "fohost/sim/CSimState.h"
 
 #include <cfloat>
 #include <cmath>

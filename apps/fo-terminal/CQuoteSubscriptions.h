@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/sim/CQuoteFeed.h"
+#include "fohost/sim/CQuoteFeed.h"
 
 #include <QString>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "apps/fo-terminal/CSimExchange.h"
 
-#include "host/records/CPriceData.h"
-#include "host/records/TradeFunctions.h"
-#include "host/records/TradeTypes.h"
-#include "host/sim/CSimState.h"
+#include "fohost/records/CPriceData.h"
+#include "fohost/records/TradeFunctions.h"
+#include "fohost/records/TradeTypes.h"
+#include "fohost/sim/CSimState.h"
 
 #include <QDateTime>
 #include <QTimer>

@@ -2,10 +2,10 @@
 
 #include "apps/fo-terminal/CQuoteSimulator.h"
 #include "apps/fo-terminal/CSimExchange.h"
-#include "host/records/CCodeOrderParam.h"
-#include "host/sim/CFixtureLoader.h"
-#include "host/sim/CSimState.h"
-#include "host/sim/CSimTerminal.h"
+#include "fohost/records/CCodeOrderParam.h"
+#include "fohost/sim/CFixtureLoader.h"
+#include "fohost/sim/CSimState.h"
+#include "fohost/sim/CSimTerminal.h"
 
 #include <QDateTime>
 #include <boost/make_shared.hpp>

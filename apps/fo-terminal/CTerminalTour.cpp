@@ -6,8 +6,8 @@
 #include "apps/fo-terminal/CTerminalSession.h"
 #include "apps/fo-terminal/ReplacingWrite.h"
 #include "apps/fo-terminal/TerminalFormat.h"
-#include "host/sim/CJournal.h"
-#include "host/sim/CSimTerminal.h"
+#include "fohost/sim/CJournal.h"
+#include "fohost/sim/CSimTerminal.h"
 
 #include <QDir>
 #include <QPushButton>

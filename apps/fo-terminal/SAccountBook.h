@@ -1,7 +1,7 @@
 #pragma once
 
-#include "host/records/CAccountDetail.h"
-#include "host/records/CPositionRecord.h"
+#include "fohost/records/CAccountDetail.h"
+#include "fohost/records/CPositionRecord.h"
 
 #include <vector>
 

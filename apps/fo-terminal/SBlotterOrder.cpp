@@ -1,6 +1,6 @@
 #include "apps/fo-terminal/SBlotterOrder.h"
 
-#include "host/sim/CSimState.h"
+#include "fohost/sim/CSimState.h"
 
 namespace fo {
 

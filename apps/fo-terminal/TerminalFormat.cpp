@@ -1,6 +1,6 @@
 #include "apps/fo-terminal/TerminalFormat.h"
 
-#include "host/records/TradeFunctions.h"
+#include "fohost/records/TradeFunctions.h"
 
 #include <cfloat>
 #include <cmath>

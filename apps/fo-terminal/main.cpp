@@ -5,9 +5,9 @@
 #include "apps/fo-terminal/CTerminalOptions.h"
 #include "apps/fo-terminal/CTerminalSession.h"
 #include "apps/fo-terminal/CTerminalTour.h"
-#include "host/utils/CLogCenter.h"
-#include "host/utils/LoggingConfiguration.h"
-#include "host/utils/QPLoggers.h"
+#include "fohost/utils/CLogCenter.h"
+#include "fohost/utils/LoggingConfiguration.h"
+#include "fohost/utils/QPLoggers.h"
 
 #include <QApplication>
 #include <QDir>

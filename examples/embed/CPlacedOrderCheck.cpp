@@ -4,11 +4,11 @@
 #include "futureoption/COpOPenCloseWidget.h"
 #include "futureoption/COperationFutureOptionWidget.h"
 #include "futureoption/CFutureOptionOperationPanel.h"
-#include "host/ordering/COpAccountsWidget.h"
-#include "host/ordering/COpFOSpeculationButtonsBar.h"
-#include "host/ordering/CQuotesPricesList.h"
-#include "host/ordering/CSelectCodeWidget.h"
-#include "host/toolkit/CParameterCell.h"
+#include "fohost/ordering/COpAccountsWidget.h"
+#include "fohost/ordering/COpFOSpeculationButtonsBar.h"
+#include "fohost/ordering/CQuotesPricesList.h"
+#include "fohost/ordering/CSelectCodeWidget.h"
+#include "fohost/toolkit/CParameterCell.h"
 
 #include <QLineEdit>
 #include <QPushButton>

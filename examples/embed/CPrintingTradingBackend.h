@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/backend/ITradingBackend.h"
+#include "fohost/backend/ITradingBackend.h"
 
 #include <QtGlobal>
 

@@ -12,10 +12,10 @@
 #include "CPlacedOrderCheck.h"
 #include "CPrintingTradingBackend.h"
 #include "futureoption/CFutureOptionOperationPanel.h"
-#include "host/backend/Backend.h"
-#include "host/sim/CFixtureLoader.h"
-#include "host/sim/CSimTerminal.h"
-#include "host/sim/SimBackend.h"
+#include "fohost/backend/Backend.h"
+#include "fohost/sim/CFixtureLoader.h"
+#include "fohost/sim/CSimTerminal.h"
+#include "fohost/sim/SimBackend.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,14 +1,14 @@
 #include "tests/support/OpenClosePageHost.h"
 
-#include "host/ordering/CCodeOrderParamTable.h"
-#include "host/ordering/COpAccountsTableModel.h"
-#include "host/ordering/COpAccountsWidget.h"
-#include "host/ordering/COpFOSpeculationButtonsBar.h"
-#include "host/ordering/CQuotesPricesList.h"
-#include "host/ordering/CRateSelectWidget.h"
-#include "host/ordering/CSelectCodeWidget.h"
-#include "host/toolkit/CMenu.h"
-#include "host/toolkit/CParameterCell.h"
+#include "fohost/ordering/CCodeOrderParamTable.h"
+#include "fohost/ordering/COpAccountsTableModel.h"
+#include "fohost/ordering/COpAccountsWidget.h"
+#include "fohost/ordering/COpFOSpeculationButtonsBar.h"
+#include "fohost/ordering/CQuotesPricesList.h"
+#include "fohost/ordering/CRateSelectWidget.h"
+#include "fohost/ordering/CSelectCodeWidget.h"
+#include "fohost/toolkit/CMenu.h"
+#include "fohost/toolkit/CParameterCell.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

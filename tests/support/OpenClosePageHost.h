@@ -16,7 +16,7 @@
 //     QCOMPARE(sim.lastRecords("placeCommands").size(), 1);
 
 #include "futureoption/COpOPenCloseWidget.h"
-#include "host/toolkit/CBaseWidget.h"
+#include "fohost/toolkit/CBaseWidget.h"
 
 #include <QList>
 #include <QString>

@@ -1,12 +1,12 @@
 #include "tests/support/SeeOrderChecker.h"
 
 #include "apps/common/CPanelDriver.h"
-#include "host/records/CPriceData.h"
-#include "host/sim/CJournal.h"
-#include "host/sim/CSimState.h"
-#include "host/sim/CSimTerminal.h"
-#include "host/utils/NumericClamp.h"
-#include "host/utils/StockKey.h"
+#include "fohost/records/CPriceData.h"
+#include "fohost/sim/CJournal.h"
+#include "fohost/sim/CSimState.h"
+#include "fohost/sim/CSimTerminal.h"
+#include "fohost/utils/NumericClamp.h"
+#include "fohost/utils/StockKey.h"
 
 #include <cmath>
 

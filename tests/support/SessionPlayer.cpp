@@ -2,10 +2,10 @@
 
 #include "apps/common/CPanelDriver.h"
 #include "futureoption/CFutureOptionOperationPanel.h"
-#include "host/sim/CFixtureLoader.h"
-#include "host/sim/CSimTerminal.h"
-#include "host/toolkit/CMenu.h"
-#include "host/utils/CLogCenter.h"
+#include "fohost/sim/CFixtureLoader.h"
+#include "fohost/sim/CSimTerminal.h"
+#include "fohost/toolkit/CMenu.h"
+#include "fohost/utils/CLogCenter.h"
 #include "tests/support/ScenarioStepPlayer.h"
 
 #include <QCoreApplication>

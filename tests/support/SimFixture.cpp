@@ -1,6 +1,6 @@
 #include "tests/support/SimFixture.h"
 
-#include "host/sim/CFixtureLoader.h"
+#include "fohost/sim/CFixtureLoader.h"
 
 #include <QDebug>
 #include <boost/make_shared.hpp>

@@ -41,14 +41,14 @@
 //   user         "trader", type 90, every right (TC::CUserRights::all()), all accounts, current;
 //                message setting 4 = (true, false)
 
-#include "host/records/CInstrumentDetail.h"
-#include "host/records/COrderCommand.h"
-#include "host/records/CPriceData.h"
-#include "host/records/CUserConfig.h"
-#include "host/records/CUserRights.h"
-#include "host/sim/CJournal.h"
-#include "host/sim/CSimState.h"
-#include "host/sim/CSimTerminal.h"
+#include "fohost/records/CInstrumentDetail.h"
+#include "fohost/records/COrderCommand.h"
+#include "fohost/records/CPriceData.h"
+#include "fohost/records/CUserConfig.h"
+#include "fohost/records/CUserRights.h"
+#include "fohost/sim/CJournal.h"
+#include "fohost/sim/CSimState.h"
+#include "fohost/sim/CSimTerminal.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,0 +1,10 @@
+#include "fohost/toolkit/CEventDeliverer.h"
+
+namespace ZR {
+
+bool CEventDeliverer::handleEvent(int, int, int, QString, void*)
+{
+    return false;
+}
+
+} // namespace ZR
