@@ -117,6 +117,7 @@ void TstBackendSeam::batchPlacedByThePanelReachesTheOwnTradingOnce()
     const auto trading = std::make_shared<CRecordingTrading>();
     CInstalledBackend installed(simWithTrading(trading));
     TC::CFutureOptionOperationPanel panel(1, nullptr);
+    panel.resize(1000, 600);
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
     fo::CPanelDriver driver(&panel);
@@ -144,6 +145,7 @@ void TstBackendSeam::refusalOfTheOwnTradingIsShownWithItsReason()
     trading->refusalReason = QStringLiteral("风控拒绝");
     CInstalledBackend installed(simWithTrading(trading));
     TC::CFutureOptionOperationPanel panel(1, nullptr);
+    panel.resize(1000, 600);
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
     fo::CPanelDriver driver(&panel);
