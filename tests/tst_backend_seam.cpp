@@ -4,7 +4,6 @@
 
 #include "apps/common/CPanelDriver.h"
 #include "futureoption/CFutureOptionOperationPanel.h"
-#include "futureoption/RefusedBatchMessage.h"
 #include "fohost/backend/Backend.h"
 #include "fohost/backend/DefaultLogRouting.h"
 #include "fohost/services/CExchangeClient.h"
@@ -153,8 +152,9 @@ void TstBackendSeam::refusalOfTheOwnTradingIsShownWithItsReason()
     QVERIFY2(buyOpen(driver, QStringLiteral("1")), qPrintable(driver.lastError()));
 
     QCOMPARE(trading->commandBatches.size(), size_t(1));
-    // The messages part is still the simulated one: the refusal lands in its journal.
-    QCOMPARE(m_sim->messageTexts(), QStringList{TC::refusedBatchMessage(QStringLiteral("风控拒绝"))});
+    // The trade client tells the refusal's reason from the installed part, for the page to show.
+    QCOMPARE(TC::CTradeClient::instance()->lastRefusalReason(), QStringLiteral("风控拒绝"));
+    QCOMPARE(m_sim->count(QStringLiteral("placeCommands")), 0);
 }
 
 void TstBackendSeam::partsNotInstalledAnswerAsAnEmptyTerminal()
