@@ -36,6 +36,8 @@ public:
     }
     bool placeCommands(const boost::shared_ptr<TC::CPlaceCommandParameter>& batch) override
     {
+        if (!batch)
+            return false;
         commandBatches.push_back(batch);
         return accept;
     }
@@ -169,7 +171,7 @@ void TstBackendSeam::partsNotInstalledAnswerAsAnEmptyTerminal()
     QVERIFY(!TC::CExchangeClient::instance()->getInstrument(kIF));
     TC::CFutureOptionOperationPanel panel(1, nullptr);
     QVERIFY(!panel.tabWidget());
-    // A null batch is refused before any back end sees it.
+    // A null batch is refused.
     boost::shared_ptr<TC::CPlaceCommandParameter> none;
     QVERIFY(!TC::CTradeClient::instance()->placeCommands(none));
     QCOMPARE(trading->commandBatches.size(), size_t(0));

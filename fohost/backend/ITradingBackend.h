@@ -32,7 +32,7 @@ public:
     // One volume per account of the request, in its order (a null account keeps its place and gets 0). When the
     // split cannot be made: a shorter list, and the request's m_error filled with the reason.
     virtual std::vector<qint64> splitEntrusts(TC::CSplitEntrustParameter& request) = 0;
-    // Takes a batch (never null). True once the terminal has taken it: the panel then resets its entry. False
+    // Takes a batch (refuse a null one). True once the terminal has taken it: the panel then resets its entry. False
     // refuses the whole batch; lastRefusalReason() may then say why. Each batch must reach the market once.
     virtual bool placeCommands(const boost::shared_ptr<TC::CPlaceCommandParameter>& batch) = 0;
     virtual bool placeTasks(const boost::shared_ptr<TC::CPlaceTasksParameter>& batch, bool manual) = 0;

@@ -27,12 +27,12 @@ std::vector<qint64> CTradeClient::splitEntrusts(CSplitEntrustParameter& request)
 
 bool CTradeClient::placeCommands(boost::shared_ptr<CPlaceCommandParameter>& batch)
 {
-    return batch && fohost::trading()->placeCommands(batch);
+    return fohost::trading()->placeCommands(batch);
 }
 
 bool CTradeClient::placeTasks(boost::shared_ptr<CPlaceTasksParameter> batch, bool manual)
 {
-    return batch && fohost::trading()->placeTasks(batch, manual);
+    return fohost::trading()->placeTasks(batch, manual);
 }
 
 QString CTradeClient::lastRefusalReason() const

@@ -28,7 +28,7 @@ public:
     // One volume per account of the request, in its order; a shorter list (with the request's error filled)
     // when the split cannot be made. Null accounts keep their place and get 0.
     std::vector<qint64> splitEntrusts(CSplitEntrustParameter& request);
-    // Hands the batch to the terminal; false when the terminal refuses it (a null batch is refused here). The
+    // Hands the batch to the terminal; false when the terminal refuses it (a null batch included). The
     // simulated terminal journals it ("placeCommands") and, against a command, raises the ordered volume of the
     // matching command lines; it refuses a close beyond the account's closable position, with its reason in
     // lastRefusalReason().
