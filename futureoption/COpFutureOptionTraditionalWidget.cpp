@@ -635,8 +635,13 @@ int COpFutureOperatorTraditionalWidget::updateMaxLots()
     // Without a price there is nothing to calculate with.
     const qint32 lots = m_priceCell && std::fabs(price) <= utils::kEpsilon ? 0 : query.canOrder(getOperationType());
     const int shown = std::max(lots, 0);
-    m_maxLotsLabel->setText(QStringLiteral("≤ %1").arg(shown, 0, 10, QChar(' ')), 100000);
-    m_maxLotsLabel->setFixedWidth(m_maxLotsLabel->sizeHint().width());
+    // Nearly every quote leaves the figure as it was: the label is rewritten and re-measured only when its text
+    // changes, since measuring the text costs more than the rest of a quote.
+    const QString hint = QStringLiteral("≤ %1").arg(shown, 0, 10, QChar(' '));
+    if (hint != m_maxLotsLabel->text()) {
+        m_maxLotsLabel->setText(hint, 100000);
+        m_maxLotsLabel->setFixedWidth(m_maxLotsLabel->sizeHint().width());
+    }
     return shown;
 }
 
