@@ -304,6 +304,9 @@ void COperationFutureOptionWidget::handleTabClicked(int operationTab)
 
 void COperationFutureOptionWidget::switchTradeUi(int layout)
 {
+    // The terminal counts the panel's orders against the command it works, whichever layout places them.
+    const IBaseOpenCloseWidget* previousPage = openClosePage(m_tradeUi);
+    const std::string workedCommand = previousPage ? previousPage->commandKey() : std::string();
     m_tradeUi = layout;
     ensureSubWidgets();
 
@@ -323,6 +326,9 @@ void COperationFutureOptionWidget::switchTradeUi(int layout)
                 // The page may have missed selection changes while another layout was current.
                 if (m_accountsWidget)
                     page->setSelectedAccounts(m_accountsWidget->getSelectedAccounts());
+                // The command worked on the other layout's page binds this one too.
+                if (!workedCommand.empty() && page->commandKey() != workedCommand)
+                    page->setCommand(workedCommand);
                 page->splitVolume();
             }
         }

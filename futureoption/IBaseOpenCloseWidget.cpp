@@ -21,6 +21,7 @@
 #include "fohost/records/CUserConfig.h"
 #include "fohost/services/DataHelper.h"
 #include "fohost/records/TradeFunctions.h"
+#include "fohost/records/sSplitCmdInfo.h"
 #include "fohost/services/TraderCenter.h"
 #include "fohost/toolkit/CComboBox.h"
 #include "fohost/toolkit/CDoubleValidator.h"
@@ -300,6 +301,11 @@ void IBaseOpenCloseWidget::splitVolume()
         const double price = split.price(EVolumeUse::Preview, operation);
         if (split.computeVolumes(operation, m_paramTable->getOperationType(), price,
                                  instrument->m_marketId, instrument->m_instrumentId, volumes, error)) {
+            // A worked command caps each account at what its line still allows, as the order will: the split
+            // column shows the lots that go out.
+            fixNumForCommand(volumes, split.accounts(), operation, instrument->m_marketId, instrument->m_stockCode,
+                             CTradeClient::instance()->getCommandByKey(m_commandKey), -1,
+                             sSplitCmdInfo(true, nullptr, nullptr));
             for (size_t i = 0; i < volumes.size(); ++i) {
                 if (const auto& account = split.accounts()[i])
                     shares.insert(account->getKey(), qMakePair(static_cast<double>(volumes[i]), 0.0));

@@ -92,6 +92,8 @@ public:
     // Binds the command: locks the entry, stores the key and, when the command is workable by the logged-in
     // user, loads its instrument, operation, hedge flag, price, volume and order parameters.
     virtual void setCommand(std::string commandKey);
+    // The key of the bound command; empty when none is.
+    const std::string& commandKey() const { return m_commandKey; }
     virtual void setSelectedAccounts(QVector<QString> accounts) = 0;
     // Split preview: each selected account's share in the accounts widget, and event 1177 to the parents.
     virtual void splitVolume();

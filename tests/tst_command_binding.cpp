@@ -119,7 +119,8 @@ void TstCommandBinding::workableCommandLoads()
     QVERIFY(!host().table()->isEnabled());
     QVERIFY(!codeEditor()->isEnabled());
     QVERIFY(host().accounts()->isSelectionLocked());
-    QCOMPARE(host().eventsOf(1177).last().splitShares, QStringLiteral("A1=5,A3=5"));
+    // The split shows what the order sends: A3 held to the 4 lots its line has left.
+    QCOMPARE(host().eventsOf(1177).last().splitShares, QStringLiteral("A1=5,A3=4"));
 
     host().clickOrderButton(3);
 

@@ -162,8 +162,15 @@ std::optional<Violation> SeeOrderChecker::checkRefusal(const QString& why, int n
     static const QStringList kSetByThePress{QStringLiteral("barOperation"), QStringLiteral("barInfo"),
                                             QStringLiteral("margin"), QStringLiteral("maxLots")};
     const QVariantMap now = m_driver.pageState();
+    // With a percent button checked, a total in lots is the share that button gives of what the bar's operation
+    // allows: the press chooses the operation, so the total follows it. The entry is the button, which must stay.
+    const bool totalFollowsOperation = m_shown.page.value("percentButton").toInt() >= 0
+        && m_shown.page.contains("percentButton") && now.value("percentButton") == m_shown.page.value("percentButton")
+        && m_shown.page.value("totalUnit").toString() != QLatin1String("%");
     QStringList changed;
     for (auto it = m_shown.page.constBegin(); it != m_shown.page.constEnd(); ++it) {
+        if (totalFollowsOperation && it.key() == QLatin1String("total"))
+            continue;
         if (!kSetByThePress.contains(it.key()) && now.value(it.key()) != it.value())
             changed << QStringLiteral("%1: %2 -> %3").arg(it.key(), it.value().toString(), now.value(it.key()).toString());
     }
