@@ -538,13 +538,18 @@ QVariantMap CPanelDriver::pageState() const
     state.insert(QStringLiteral("layout"), widget->tradeUi());
     state.insert(QStringLiteral("tab"), widget->currentOperationType());
     QVariantMap page;
-    if (const TC::COpTerminalOperationPage* terminal = terminalPage())
+    const TC::COpFutureOperatorTraditionalWidget* form = traditionalPage();
+    // Choosing the traditional layout on the exercise tab shows the form in the exercise page's place: whenever
+    // the form is shown, it is the entry the person sees and orders from.
+    if (form && form->isVisibleTo(widget))
+        page = traditionalState(form);
+    else if (const TC::COpTerminalOperationPage* terminal = terminalPage())
         page = terminalPageState(terminal);
     else if (widget->currentOperationType() != TC::kTabOpenClose)
         return state;
     else if (const TC::IBaseOpenCloseWidget* openClose = openClosePage())
         page = openClosePageState(openClose);
-    else if (const TC::COpFutureOperatorTraditionalWidget* form = traditionalPage())
+    else if (form)
         page = traditionalState(form);
     for (auto it = page.constBegin(); it != page.constEnd(); ++it)
         state.insert(it.key(), it.value());
