@@ -2,7 +2,7 @@
 
 #include "fohost/ordering/CCodeOrderParamTable.h"
 #include "fohost/ordering/COpAccountsWidget.h"
-#include "fohost/ordering/COpFOSpeculationButtonsBar.h"
+#include "fohost/ordering/COpFOButtonsBar.h"
 #include "fohost/ordering/COpSingleCodeOrderWidgetNew.h"
 #include "fohost/ordering/CQuotesPricesList.h"
 #include "fohost/ordering/CRateSelectWidget.h"

@@ -6,7 +6,7 @@
 #include "futureoption/IBaseOpenCloseWidget.h"
 #include "fohost/ordering/CCodeOrderParamTable.h"
 #include "fohost/ordering/COpAccountsWidget.h"
-#include "fohost/ordering/COpFOSpeculationButtonsBar.h"
+#include "fohost/ordering/COpFOButtonsBar.h"
 #include "fohost/ordering/CQuotesPricesList.h"
 #include "fohost/services/CExchangeClient.h"
 #include "fohost/services/CTradeClient.h"

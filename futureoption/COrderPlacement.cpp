@@ -7,7 +7,7 @@
 #include "futureoption/RefusedBatchMessage.h"
 #include "fohost/ordering/CCodeOrderParamTable.h"
 #include "fohost/ordering/COpAccountsWidget.h"
-#include "fohost/ordering/COpFOSpeculationButtonsBar.h"
+#include "fohost/ordering/COpFOButtonsBar.h"
 #include "fohost/ordering/COpSingleCodeOrderWidgetNew.h"
 #include "fohost/services/CAlgorithmAuthorityConfig.h"
 #include "fohost/records/CPlaceCommandParameter.h"

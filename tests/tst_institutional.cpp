@@ -7,7 +7,7 @@
 #include "fohost/bson/BSONObjBuilder.h"
 #include "fohost/ordering/COpAccountsTableModel.h"
 #include "fohost/ordering/COpAccountsWidget.h"
-#include "fohost/ordering/COpFOSpeculationButtonsBar.h"
+#include "fohost/ordering/COpFOButtonsBar.h"
 #include "fohost/ordering/COpSingleCodeOrderWidgetNew.h"
 #include "fohost/ordering/CQuotesPricesList.h"
 #include "fohost/ordering/CSelectCodeWidget.h"

@@ -12,7 +12,7 @@
 #include "fohost/ordering/COpFutureHedgeWidget.h"
 #include "fohost/ordering/COpFutureRenewWidget.h"
 #include "fohost/ordering/COperationPushButtonGroup.h"
-#include "fohost/ordering/COpFOSpeculationButtonsBar.h"
+#include "fohost/ordering/COpFOButtonsBar.h"
 #include "fohost/ordering/CQuotesPricesList.h"
 #include "fohost/ordering/CSelectCodeWidget.h"
 #include "fohost/records/CCanOrderNum.h"

@@ -6,7 +6,7 @@
 #include "futureoption/COpOPenCloseWidget.h"
 #include "fohost/ordering/CCodeOrderParamTable.h"
 #include "fohost/ordering/COpAccountsWidget.h"
-#include "fohost/ordering/COpFOSpeculationButtonsBar.h"
+#include "fohost/ordering/COpFOButtonsBar.h"
 #include "fohost/services/DataHelper.h"
 #include "fohost/toolkit/CParameterCell.h"
 #include "fohost/utils/CLogCapture.h"

@@ -1,5 +1,5 @@
 #include "fohost/ordering/CCodeOrderParamTable.h"
-#include "fohost/ordering/COpFOSpeculationButtonsBar.h"
+#include "fohost/ordering/COpFOButtonsBar.h"
 #include "fohost/ordering/COpSingleCodeOrderWidgetNew.h"
 #include "fohost/ordering/CQuotesPricesList.h"
 #include "fohost/ordering/CRateSelectWidget.h"

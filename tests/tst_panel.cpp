@@ -5,7 +5,7 @@
 #include "futureoption/COpOPenCloseWidget.h"
 #include "futureoption/COperationFutureOptionWidget.h"
 #include "fohost/ordering/COpAccountsWidget.h"
-#include "fohost/ordering/COpFOSpeculationButtonsBar.h"
+#include "fohost/ordering/COpFOButtonsBar.h"
 #include "fohost/ordering/CQuotesPricesList.h"
 #include "fohost/toolkit/CMenu.h"
 #include "fohost/utils/CLogCapture.h"

@@ -11,7 +11,7 @@
 #include "fohost/ordering/CAccountsComboBox.h"
 #include "fohost/ordering/CCodeOrderParamTable.h"
 #include "fohost/ordering/COpAccountsWidget.h"
-#include "fohost/ordering/COpFOSpeculationButtonsBar.h"
+#include "fohost/ordering/COpFOButtonsBar.h"
 #include "fohost/records/CCanOrderNum.h"
 #include "fohost/toolkit/CMenu.h"
 #include "fohost/toolkit/CParameterCell.h"

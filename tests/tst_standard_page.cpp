@@ -4,7 +4,7 @@
 #include "futureoption/COpOPenCloseWidget.h"
 #include "fohost/ordering/CCodeOrderParamTable.h"
 #include "fohost/ordering/COpAccountsWidget.h"
-#include "fohost/ordering/COpFOSpeculationButtonsBar.h"
+#include "fohost/ordering/COpFOButtonsBar.h"
 #include "fohost/ordering/COpSingleCodeOrderWidgetNew.h"
 #include "fohost/ordering/CQuotesPricesList.h"
 #include "fohost/ordering/CRateSelectWidget.h"

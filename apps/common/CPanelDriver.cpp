@@ -10,7 +10,7 @@
 #include "fohost/ordering/COpAccountsTableModel.h"
 #include "fohost/ordering/COpAccountsWidget.h"
 #include "fohost/ordering/COpExerciseWidget.h"
-#include "fohost/ordering/COpFOSpeculationButtonsBar.h"
+#include "fohost/ordering/COpFOButtonsBar.h"
 #include "fohost/ordering/COpFutureHedgeWidget.h"
 #include "fohost/ordering/COpFutureRenewWidget.h"
 #include "fohost/ordering/COperationPushButtonGroup.h"

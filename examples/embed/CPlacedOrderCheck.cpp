@@ -5,7 +5,7 @@
 #include "futureoption/COperationFutureOptionWidget.h"
 #include "futureoption/CFutureOptionOperationPanel.h"
 #include "fohost/ordering/COpAccountsWidget.h"
-#include "fohost/ordering/COpFOSpeculationButtonsBar.h"
+#include "fohost/ordering/COpFOButtonsBar.h"
 #include "fohost/ordering/CQuotesPricesList.h"
 #include "fohost/ordering/CSelectCodeWidget.h"
 #include "fohost/toolkit/CParameterCell.h"

@@ -2,7 +2,7 @@
 
 #include "fohost/utils/CWidgetCallRecorder.h"
 #include "fohost/ordering/COpAccountsWidget.h"
-#include "fohost/ordering/COpFOSpeculationButtonsBar.h"
+#include "fohost/ordering/COpFOButtonsBar.h"
 #include "fohost/ordering/COrderParamBaseTable.h"
 #include "fohost/ordering/CQuotesPricesList.h"
 #include "fohost/ordering/CRateSelectWidget.h"

@@ -1,4 +1,4 @@
-#include "fohost/ordering/COpFOSpeculationButtonsBar.h"
+#include "fohost/ordering/COpFOButtonsBar.h"
 
 #include "fohost/utils/CWidgetCallRecorder.h"
 #include "fohost/ordering/OrderingFunctions.h"
