@@ -240,10 +240,15 @@ void TestOperationWidget::tabsByRights()
         QCOMPARE(widget.tabBar()->buttons().last()->imageKey(), QStringLiteral("tc_img_btn_left_tab_mode"));
     QCOMPARE(widget.tabBar()->width(), 80);
 
-    // Without any tab nothing can be shown, and nothing fails.
+    // The host moves to another tab and back; the open/close page shows again only where there are tabs,
+    // and without any tab nothing is shown and nothing fails.
+    widget.setCurrentOperationType(4002);
+    QCOMPARE(widget.currentOperationType(), 4002);
+    QVERIFY(!widget.standardPage() || !widget.standardPage()->isVisibleTo(&widget));
     widget.setCurrentOperationType(4001);
     widget.switchTradeUi(0);
     QCOMPARE(widget.currentOperationType(), 4001);
+    QCOMPARE(widget.standardPage() && widget.standardPage()->isVisibleTo(&widget), !tabs.isEmpty());
 }
 
 void TestOperationWidget::pagesAreCreatedOnceWithTheirPendingSettings()
@@ -302,51 +307,34 @@ void TestOperationWidget::institutionalSettingsWaitForTheirPage()
 
 void TestOperationWidget::childRectangles_data()
 {
+    // A 1000 x 600 widget, tab strip 80 wide, accounts widget at least 200 x 120; the standard page asks for
+    // 500 x 400, so the row of tabs, page and gaps needs 582 and leaves 418 to the accounts widget.
     QTest::addColumn<int>("position");
-    QTest::newRow("right") << 2;
-    QTest::newRow("left") << 1;
-    QTest::newRow("top") << 32;
-    QTest::newRow("bottom") << 64;
+    QTest::addColumn<QRect>("accounts");
+    QTest::addColumn<QRect>("strip");
+    QTest::addColumn<QRect>("page");
+    QTest::newRow("right") << 2 << QRect(584, 0, 418, 600) << QRect(0, 0, 80, 600) << QRect(74, 0, 502, 400);
+    QTest::newRow("left") << 1 << QRect(0, 0, 418, 600) << QRect(420, 0, 80, 600) << QRect(492, 0, 502, 400);
+    QTest::newRow("top") << 32 << QRect(74, 0, 926, 200) << QRect(0, 0, 80, 600) << QRect(74, 200, 502, 400);
+    QTest::newRow("bottom") << 64 << QRect(74, 400, 926, 200) << QRect(0, 0, 80, 600) << QRect(74, 0, 502, 400);
 }
 
 void TestOperationWidget::childRectangles()
 {
     QFETCH(int, position);
+    QFETCH(QRect, accounts);
+    QFETCH(QRect, strip);
+    QFETCH(QRect, page);
     SimFixture sim;
     COperationFutureOptionWidget widget(nullptr);
     widget.resize(1000, 600);
     widget.accountsWidget()->deliverEvent(1176, 0, position);
     QCOMPARE(widget.accountsPosition(), position);
 
-    const QSize page = widget.standardPage()->getMinimumSize();
-    const int mw = page.width();
-    const int mh = page.height();
-    const int used = mw + 2 + 80;
-    QRect accounts, strip(0, 0, 80, 600), pageRect(74, 0, mw + 2, mh);
-    switch (position) {
-    case 2:
-        accounts = QRect(used + 2, 0, std::max(200, 1000 - used), 600);
-        break;
-    case 1: {
-        const int a = std::max(200, 1000 - used);
-        accounts = QRect(0, 0, a, 600);
-        strip = QRect(a + 2, 0, 80, 600);
-        pageRect = QRect(a + 74, 0, mw + 2, mh);
-        break;
-    }
-    case 32: {
-        const int b = std::max(120, 600 - mh);
-        accounts = QRect(74, 0, 926, b);
-        pageRect = QRect(74, b, mw + 2, mh);
-        break;
-    }
-    default:
-        accounts = QRect(74, mh, 926, 600 - mh);
-        break;
-    }
+    QCOMPARE(widget.standardPage()->getMinimumSize(), QSize(500, 400));
     QCOMPARE(widget.accountsWidget()->geometry(), accounts);
     QCOMPARE(widget.tabStrip()->geometry(), strip);
-    QCOMPARE(widget.standardPage()->geometry(), pageRect);
+    QCOMPARE(widget.standardPage()->geometry(), page);
 
     // Positions other than 1, 2, 32 and 64 are ignored, as the parameter reader ignores them.
     widget.accountsWidget()->deliverEvent(1176, 0, 7);
@@ -391,24 +379,27 @@ void TestOperationWidget::writtenString()
 
 void TestOperationWidget::readingFallbacks_data()
 {
+    QTest::addColumn<int>("layoutBefore");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("tab");
     QTest::addColumn<int>("layout");
     QTest::addColumn<int>("position");
     QTest::addColumn<QString>("accountsField");
-    QTest::newRow("fields 0 to 4 only: position kept, settings emptied") << "4001/x/y/1/z" << 4001 << 1 << 32 << ";;;";
-    QTest::newRow("position 16 ignored") << "4001///0//16" << 4001 << 0 << 32 << QString();
-    QTest::newRow("empty position is the right") << "4001///0//" << 4001 << 0 << 2 << QString();
-    QTest::newRow("layout 2 is not restored") << "4001///2//64" << 4001 << 0 << 64 << QString();
-    QTest::newRow("non-numeric tab and layout") << "abc///x//1" << 4001 << 0 << 1 << QString();
-    QTest::newRow("unknown tab") << "4099" << 4001 << 0 << 32 << QString();
-    QTest::newRow("two accounts parts") << "4001///0//2///a;b" << 4001 << 0 << 2 << ";b;;";
-    QTest::newRow("empty string") << "" << 4001 << 0 << 32 << QString();
-    QTest::newRow("extra fields") << "4002///0//1///;;;/x/y" << 4002 << 0 << 1 << QString();
+    QTest::newRow("fields 0 to 4 only: position kept, settings emptied") << 0 << "4001/x/y/1/z" << 4001 << 1 << 32 << ";;;";
+    QTest::newRow("position 16 ignored") << 0 << "4001///0//16" << 4001 << 0 << 32 << QString();
+    QTest::newRow("empty position is the right") << 0 << "4001///0//" << 4001 << 0 << 2 << QString();
+    // Starts from the institutional layout, so that taking field 3 as anything would show.
+    QTest::newRow("layout 2 is not restored") << 1 << "4001///2//64" << 4001 << 1 << 64 << QString();
+    QTest::newRow("non-numeric tab and layout") << 1 << "abc///x//1" << 4001 << 0 << 1 << QString();
+    QTest::newRow("unknown tab") << 0 << "4099" << 4001 << 0 << 32 << QString();
+    QTest::newRow("two accounts parts") << 0 << "4001///0//2///a;b" << 4001 << 0 << 2 << ";b;;";
+    QTest::newRow("empty string") << 0 << "" << 4001 << 0 << 32 << QString();
+    QTest::newRow("extra fields") << 0 << "4002///0//1///;;;/x/y" << 4002 << 0 << 1 << QString();
 }
 
 void TestOperationWidget::readingFallbacks()
 {
+    QFETCH(int, layoutBefore);
     QFETCH(QString, text);
     QFETCH(int, tab);
     QFETCH(int, layout);
@@ -417,6 +408,8 @@ void TestOperationWidget::readingFallbacks()
     SimFixture sim;
     COperationFutureOptionWidget widget(nullptr);
     widget.accountsWidget()->deliverEvent(1176, 0, 32);
+    widget.switchTradeUi(layoutBefore);
+    QCOMPARE(widget.tradeUi(), layoutBefore);
 
     widget.setParam(text);
     QCOMPARE(widget.currentOperationType(), tab);

@@ -396,8 +396,15 @@ void TstOrderPath::missingAccountsWidget()
 {
     enterOrder();
     host().page()->m_accountsWidget = nullptr;
+    host().events.clear();
+    const int splitRequests = m_sim->count("splitEntrusts");
+
+    // Neither the split preview nor the can-order numbers are computed or handed on.
     host().page()->splitVolume();
     host().page()->updateCanOrderNum();
+    QCOMPARE(m_sim->count("splitEntrusts"), splitRequests);
+    QVERIFY(host().eventsOf(1177).isEmpty());
+    QVERIFY(host().eventsOf(1178).isEmpty());
 
     host().clickOrderButton(0);
 

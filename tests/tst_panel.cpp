@@ -182,24 +182,27 @@ void TestPanel::setParamTakesTheTenthPartOfLongStrings_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("exercisePart");
+    QTest::addColumn<int>("tab");
     QTest::newRow("eleven parts: the tenth alone")
-        << QStringLiteral("a|b|c|d|e|f|g|h|i|4001//IO2412-C-3900.CFFEX,3|k") << QStringLiteral("IO2412-C-3900.CFFEX,3");
-    QTest::newRow("ten parts") << QStringLiteral("a|b|c|d|e|f|g|h|i|4001//x,1") << QStringLiteral("x,1");
-    // The whole string goes to the tabbed widget, whose field 2 then holds "|": no page writes that, so the
-    // part is dropped rather than written back into the panel's string.
-    QTest::newRow("nine parts: the whole string") << QStringLiteral("4001//a|b|c|d|e|f|g|h|i") << QString();
+        << QStringLiteral("a|b|c|d|e|f|g|h|i|4001//IO2412-C-3900.CFFEX,3|k") << QStringLiteral("IO2412-C-3900.CFFEX,3") << 4001;
+    QTest::newRow("ten parts") << QStringLiteral("a|b|c|d|e|f|g|h|i|4001//x,1") << QStringLiteral("x,1") << 4001;
+    // The whole string goes to the tabbed widget: its field 0 selects the roll tab, and its field 2 then holds
+    // "|", which no page writes, so that part is dropped rather than written back into the panel's string.
+    QTest::newRow("nine parts: the whole string") << QStringLiteral("4003//a|b|c|d|e|f|g|h|i") << QString() << 4003;
 }
 
 void TestPanel::setParamTakesTheTenthPartOfLongStrings()
 {
     QFETCH(QString, text);
     QFETCH(QString, exercisePart);
+    QFETCH(int, tab);
     SimFixture sim;
     CFutureOptionOperationPanel panel(1, nullptr);
     panel.setParam(text);
     // The exercise page does not exist yet: its part waits in the tabbed widget and is written back as field 2.
     QCOMPARE(panel.param().split(QLatin1Char('/')).value(2), exercisePart);
     QCOMPARE(panel.param(), panel.tabWidget()->param());
+    QCOMPARE(panel.tabWidget()->currentOperationType(), tab);
 }
 
 void TestPanel::showTypeUiIgnoresUnknownLayouts()
@@ -273,8 +276,12 @@ void TestPanel::closePositionNeedsAFutureOptionAccount()
     QCOMPARE(priceList->getStockCode(), QStringLiteral("rb2501.SHFE"));
     QCOMPARE(panel.tabWidget()->accountsWidget()->getSelectedAccounts(), QVector<QString>{QStringLiteral("A2")});
 
+    // A position without an account is ignored: another instrument does not reach the page.
     position.m_account.reset();
-    panel.closePosition(position); // a position without an account is ignored
+    position.m_stockCode = QStringLiteral("IF2412.CFFEX");
+    panel.closePosition(position);
+    QCOMPARE(priceList->getStockCode(), QStringLiteral("rb2501.SHFE"));
+    QCOMPARE(panel.tabWidget()->accountsWidget()->getSelectedAccounts(), QVector<QString>{QStringLiteral("A2")});
 }
 
 void TestPanel::enableCmdOrderOnlyForTheWorkedCommand()

@@ -712,10 +712,18 @@ void TstStandardPage::eventsWithoutData()
 
 void TstStandardPage::minimumSizeFromChildren()
 {
-    const QSize size = host().page()->getMinimumSize();
+    const int listHeight = host().priceList()->height();
+    const int formHeight = host().page()->m_singleCodeOrderWidget->getRealHeight();
+    QSize size = host().page()->getMinimumSize();
     QCOMPARE(size.width(), host().priceList()->getMiniSize().width() + host().table()->width());
-    QVERIFY(size.height() >= host().priceList()->height() + 125);
-    QVERIFY(size.height() >= host().page()->getRealHeight());
+    // A bar lower than 140 pixels: the price list is followed by 125 pixels, at least the order form's height.
+    QVERIFY(host().bar()->height() < 140);
+    QCOMPARE(size.height(), std::max(listHeight + 125, formHeight));
+
+    // A taller bar: the price list is followed by the bar less 15 pixels.
+    host().bar()->setFixedHeight(formHeight + 100);
+    size = host().page()->getMinimumSize();
+    QCOMPARE(size.height(), host().priceList()->height() + formHeight + 85);
 }
 
 void TstStandardPage::logLinesNameThePage()

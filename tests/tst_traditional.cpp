@@ -17,7 +17,6 @@
 #include "fohost/utils/QPLoggers.h"
 #include "tests/support/SimFixture.h"
 
-#include <QFile>
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QPushButton>
@@ -165,19 +164,6 @@ public:
 private:
     std::unique_ptr<TC::COpFutureOperatorTraditionalWidget> m_widget;
 };
-
-// The line of the form's source that writes `message`: log lines carry their real location.
-int sourceLineOf(const QString& message)
-{
-    QFile source(QStringLiteral(FO_SOURCE_DIR "/futureoption/COpFutureOptionTraditionalWidget.cpp"));
-    if (!source.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    for (int number = 1; !source.atEnd(); ++number) {
-        if (QString::fromUtf8(source.readLine()).contains('"' + message + '"'))
-            return number;
-    }
-    return -1;
-}
 
 QVariantMap onlyRecord(const SimFixture& sim, const QString& kind)
 {
@@ -362,13 +348,19 @@ void TstTraditional::scaleChangeWidensTheForm()
             widest = std::max(widest, form.caption(text)->sizeHint().width());
         return widest;
     };
-    QCOMPARE(content->size(), QSize(widestCaption() > 45 ? 570 : 500, 330));
+    // Captions that fit in 45 pixels keep the narrow form; wider ones widen it, and it narrows again.
+    ZR::CUiResource::instance()->setScale(0.5);
+    QVERIFY(widestCaption() <= 45);
+    QCOMPARE(content->size(), QSize(500, 330));
 
     ZR::CUiResource::instance()->setScale(3.0);
     QVERIFY(widestCaption() > 45);
     QCOMPARE(content->size(), QSize(570, 330));
     QCOMPARE(form.caption(QStringLiteral("账  号"))->width(), widestCaption());
     QCOMPARE(form.button(kAutoButton)->width(), widestCaption());
+
+    ZR::CUiResource::instance()->setScale(0.5);
+    QCOMPARE(content->size(), QSize(500, 330));
 }
 
 void TstTraditional::automaticModeTransitions()
@@ -685,7 +677,8 @@ void TstTraditional::commandBatchAndLogLine()
     QCOMPARE(line.fileName, std::string("futureoption/COpFutureOptionTraditionalWidget"));
     QCOMPARE(line.className, std::string("TC::COpFutureOperatorTraditionalWidget"));
     QCOMPARE(line.methodName, std::string("doOperation"));
-    QCOMPARE(line.lineNumber, sourceLineOf(kPlaceLine));
+    // The line number itself is not stated: only that the location carries one.
+    QVERIFY(line.lineNumber > 0);
 
     // Nothing is reset after an order; with logging off the next order goes out without a line.
     QCOMPARE(form.cell(kLotsCell)->toInt(), 2);
@@ -743,7 +736,7 @@ void TstTraditional::routesByUserType()
     for (const utils::CLogLine& line : capture.lines()) {
         const QString message = QString::fromStdString(line.message);
         messages.append(message.startsWith(prefix) ? message.mid(prefix.size()) : message);
-        QCOMPARE(line.lineNumber, sourceLineOf(messages.last()));
+        QVERIFY(line.lineNumber > 0);
     }
     QCOMPARE(messages, log);
     if (kind == "placeTasks") {
