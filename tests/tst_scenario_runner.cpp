@@ -176,6 +176,32 @@ void tst_scenario_runner::runner_data()
         << int(EInput::Json)
         << scenario(R"({"do": "changeFixture", "fixture": {"remove": {"overrides": ["colour"]}}})") << 2
         << "steps[0].fixture.remove.overrides[0]: expected one of split" << QString();
+    QTest::newRow("changeFixture: a removed account is unknown to later steps")
+        << int(EInput::Json)
+        << scenario(R"({"do": "changeFixture", "fixture": {"remove": {"accounts": ["A4"]}}},
+                       {"do": "fireAccountData", "account": "A4"})")
+        << 2 << "steps[1].account: unknown account \"A4\"" << QString();
+    QTest::newRow("changeFixture: an account removed and added again")
+        << int(EInput::Json)
+        << scenario(R"({"do": "changeFixture", "fixture": {"remove": {"accounts": ["A4"]}}},
+                       {"do": "changeFixture", "fixture": {"accounts": [{"key": "A4"}]}},
+                       {"do": "fireAccountData", "account": "A4"})")
+        << 0 << QString() << QString();
+    QTest::newRow("inline fixture: removal of an unknown command")
+        << int(EInput::Json) << scenario(QString(), R"("fixture": {"remove": {"commands": ["CMD-9"]}}, )") << 2
+        << "fixture.remove.commands[0]: unknown command \"CMD-9\"" << QString();
+    QTest::newRow("inline fixture: removal of an unknown user")
+        << int(EInput::Json) << scenario(QString(), R"("fixture": {"remove": {"users": ["ghost"]}}, )") << 2
+        << "fixture.remove.users[0]: unknown user \"ghost\"" << QString();
+    QTest::newRow("inline fixture: rights of an unknown user")
+        << int(EInput::Json) << scenario(QString(), R"("fixture": {"remove": {"rights": [7]}}, )") << 2
+        << "fixture.remove.rights[0]: expected string" << QString();
+    // The trader loses every right: the panel has no content, so there is no code box to type into.
+    QTest::newRow("inline fixture: the current user's rights removed")
+        << int(EInput::Json)
+        << scenario(R"({"do": "typeCode", "code": "IF2412", "expect": "fail"})",
+                    R"("fixture": {"remove": {"rights": ["trader"], "commands": ["CMD-8"]}}, )")
+        << 0 << QString() << "\"expectedFailure\"";
     QTest::newRow("setAccountsWidget: weight not a number")
         << int(EInput::Json) << scenario(R"({"do": "setAccountsWidget", "weights": {"A1": "x"}})") << 2
         << "steps[0].weights.A1: expected number" << QString();

@@ -467,6 +467,8 @@ void TstStandardPage::percentVolumes_data()
     QTest::newRow("net value, closing undiscounted") << "A1" << 2 << "50" << 9 << qint64(100) << 0.5 << qint64(12);
     QTest::newRow("account without funds record") << "B1" << 1 << "50" << 0 << qint64(100) << 1.0 << qint64(0);
     QTest::newRow("account without product") << "A3" << 2 << "50" << 0 << qint64(100) << 1.0 << qint64(0);
+    // A negative can-order volume is no share of anything: it comes back as it is, and nothing is ordered.
+    QTest::newRow("negative can-order as it is") << "A1" << 0 << "50" << 0 << qint64(-6) << 1.0 << qint64(-6);
 }
 
 void TstStandardPage::percentVolumes()
@@ -488,10 +490,11 @@ void TstStandardPage::percentVolumes()
     host().chooseReference(reference);
     host().chooseUnit("%");
     host().typeTotal(percent);
+    QCOMPARE(qint64(host().page()->getPercentVolume(account, operation)), volume);
 
     host().clickOrderButton(operation);
 
-    if (volume == 0) {
+    if (volume <= 0) {
         // No account gets a lot: nothing is placed and the user hears why.
         QCOMPARE(m_sim->count("placeCommands"), 0);
         QCOMPARE(m_sim->messageTexts(), QStringList{kZeroTotal});

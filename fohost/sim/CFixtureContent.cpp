@@ -365,18 +365,28 @@ void CFixtureContent::readOverrides(CJsonFieldReader& reader)
     }
 }
 
+std::vector<std::string> CFixtureContent::knownKeys(CJsonFieldReader& reader, const QString& name,
+                                                   const std::set<std::string>& known, const QString& kind)
+{
+    const std::vector<std::string> keys = reader.texts(name);
+    for (size_t i = 0; i < keys.size() && !reader.failed(); ++i) {
+        if (!known.count(keys[i]))
+            reader.fail(QString("%1[%2]").arg(name).arg(i),
+                        QString("unknown %1 \"%2\"").arg(kind, QString::fromStdString(keys[i])));
+    }
+    return keys;
+}
+
 void CFixtureContent::readRemovals(CJsonFieldReader& reader)
 {
     static const QStringList overrides = {"split", "algorithmAuthority", "placeCommands", "placeTasks",
                                           "workedCommand"};
     m_removePins = reader.flag("pins", false);
-    const std::vector<std::string> positions = reader.texts("positions");
-    for (size_t i = 0; i < positions.size() && !reader.failed(); ++i) {
-        if (!m_accountKeys.count(positions[i]))
-            reader.fail(QString("positions[%1]").arg(i),
-                        QString("unknown account \"%1\"").arg(QString::fromStdString(positions[i])));
-        m_removePositions.push_back(positions[i]);
-    }
+    m_removePositions = knownKeys(reader, "positions", m_accountKeys, "account");
+    m_removeAccounts = knownKeys(reader, "accounts", m_accountKeys, "account");
+    m_removeUsers = knownKeys(reader, "users", m_userIds, "user");
+    m_removeRights = knownKeys(reader, "rights", m_userIds, "user");
+    m_removeCommands = knownKeys(reader, "commands", m_commandKeys, "command");
     const std::vector<std::string> names = reader.texts("overrides");
     for (size_t i = 0; i < names.size() && !reader.failed(); ++i) {
         const QString name = QString::fromStdString(names[i]);
@@ -386,12 +396,22 @@ void CFixtureContent::readRemovals(CJsonFieldReader& reader)
     }
 }
 
-void CFixtureContent::applyTo(CSimState& state) const
+void CFixtureContent::applyRemovals(CSimState& state) const
 {
     if (m_removePins)
         state.clearPins();
     for (const std::string& account : m_removePositions)
         state.clearPositions(account);
+    for (const std::string& command : m_removeCommands)
+        state.removeCommand(command);
+    for (const std::string& id : m_removeRights) {
+        if (TC::CUserConfig* user = state.user(id))
+            user->m_rights = TC::CUserRights();
+    }
+    for (const std::string& id : m_removeUsers)
+        state.removeUser(id);
+    for (const std::string& account : m_removeAccounts)
+        state.removeAccount(account);
     if (m_removeOverrides.count("split"))
         state.setSplitFailure(std::nullopt);
     if (m_removeOverrides.count("algorithmAuthority"))
@@ -402,6 +422,11 @@ void CFixtureContent::applyTo(CSimState& state) const
         state.setPlaceTasksAnswer(true);
     if (m_removeOverrides.count("workedCommand"))
         state.setWorkedCommandKey(std::string());
+}
+
+void CFixtureContent::applyTo(CSimState& state) const
+{
+    applyRemovals(state);
     for (const auto& instrument : m_instruments)
         state.addInstrument(instrument);
     for (const auto& quote : m_quotes)

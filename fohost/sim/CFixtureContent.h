@@ -53,7 +53,11 @@ private:
     void readPin(CJsonFieldReader& reader);
     void readOverrides(CJsonFieldReader& reader);
     void readRemovals(CJsonFieldReader& reader);
+    void applyRemovals(CSimState& state) const;
 
+    // The keys of a list field, each checked against `known` ("<name>[i]: unknown <kind> \"key\"").
+    std::vector<std::string> knownKeys(CJsonFieldReader& reader, const QString& name,
+                                       const std::set<std::string>& known, const QString& kind);
     // Checked references: false (with the reader failed) for an unknown one.
     std::string knownAccount(CJsonFieldReader& reader, const QString& name, bool required);
     boost::shared_ptr<qpservice::CInstrumentDetail> knownInstrument(CJsonFieldReader& reader, const QString& name,
@@ -85,6 +89,10 @@ private:
     // "remove": what goes before the document's own entries are added.
     bool m_removePins = false;
     std::vector<std::string> m_removePositions;   // accounts whose positions go
+    std::vector<std::string> m_removeAccounts;
+    std::vector<std::string> m_removeUsers;
+    std::vector<std::string> m_removeRights;      // users whose rights go back to none
+    std::vector<std::string> m_removeCommands;
     std::set<QString> m_removeOverrides;          // overrides back to their defaults
 };
 

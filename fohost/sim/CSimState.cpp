@@ -202,6 +202,17 @@ void CSimState::clearPositions(const std::string& key)
         found->data->m_positions.clear();
 }
 
+void CSimState::removeAccount(const std::string& key)
+{
+    const auto found = m_accountIndex.find(key);
+    if (found == m_accountIndex.end())
+        return;
+    m_accounts.erase(m_accounts.begin() + static_cast<std::ptrdiff_t>(found->second));
+    m_accountIndex.clear();
+    for (std::size_t i = 0; i < m_accounts.size(); ++i)
+        m_accountIndex.emplace(m_accounts[i].identity->m_key, i);
+}
+
 void CSimState::notifyAccountData(const std::string& key, int dataType) const
 {
     const Account* found = findAccount(key);
@@ -243,6 +254,14 @@ std::vector<std::string> CSimState::userIds() const
     return ids;
 }
 
+void CSimState::removeUser(const std::string& id)
+{
+    if (id == m_currentUserId)
+        m_currentUserId.clear();
+    m_users.erase(std::remove_if(m_users.begin(), m_users.end(), [&](const auto& known) { return known->m_userId == id; }),
+                  m_users.end());
+}
+
 bool CSimState::setCurrentUser(const std::string& id)
 {
     if (!id.empty() && !user(id))
@@ -282,6 +301,15 @@ std::vector<std::string> CSimState::commandKeys() const
     for (const auto& known : m_commands)
         keys.push_back(known->m_key);
     return keys;
+}
+
+void CSimState::removeCommand(const std::string& key)
+{
+    if (key == m_workedCommandKey)
+        m_workedCommandKey.clear();
+    m_commands.erase(std::remove_if(m_commands.begin(), m_commands.end(),
+                                    [&](const auto& known) { return known->m_key == key; }),
+                     m_commands.end());
 }
 
 void CSimState::setWorkedCommandKey(const std::string& key)

@@ -95,6 +95,9 @@ public:
     // Positions: market and code are the instrument's market and instrument id.
     void addPosition(const std::string& key, const qpservice::CPositionRecord& position);
     void clearPositions(const std::string& key);
+    // Takes the account away with its funds and positions; users that list its key keep it (the terminal then
+    // knows the key but not the account). Records already handed out stay valid.
+    void removeAccount(const std::string& key);
     // Calls the account's data subscriptions of the data type, with the account's identity record, on the
     // calling thread (any thread).
     void notifyAccountData(const std::string& key, int dataType = 543) const;
@@ -105,6 +108,8 @@ public:
     TC::CUserConfig* addUser(const TC::CUserConfig& user);
     TC::CUserConfig* user(const std::string& id) const;
     std::vector<std::string> userIds() const;
+    // Takes the user away; when it is the current user, nobody is logged in afterwards.
+    void removeUser(const std::string& id);
     // Empty id: nobody logged in. False (and no change) for an unknown id.
     bool setCurrentUser(const std::string& id);
     // Null when nobody is logged in.
@@ -116,6 +121,8 @@ public:
     boost::shared_ptr<qpservice::COrderCommand> addCommand(const qpservice::COrderCommand& command);
     boost::shared_ptr<qpservice::COrderCommand> command(const std::string& key) const;
     std::vector<std::string> commandKeys() const;
+    // Takes the command away; when it is the worked command, none is worked afterwards.
+    void removeCommand(const std::string& key);
     // The command the terminal is working; command batches then count against its lines. Empty: none.
     void setWorkedCommandKey(const std::string& key);
     std::string workedCommandKey() const;
