@@ -9,11 +9,76 @@ namespace sim {
 
 namespace {
 
-const char* kExpectedInteger = "expected integer";
+const double kLargestExactInteger = 9007199254740992.0;   // 2^53: whole JSON numbers are exact up to here
 
 QString elementPath(const QString& path, int index)
 {
     return QString("%1[%2]").arg(path).arg(index);
+}
+
+// Converters of one JSON value: true with the value, or false with the message naming the expected type.
+bool toWhole(const QJsonValue& value, double low, double high, double* result)
+{
+    if (!value.isDouble())
+        return false;
+    const double number = value.toDouble();
+    if (std::floor(number) != number || number < low || number > high)
+        return false;
+    *result = number;
+    return true;
+}
+
+bool toText(const QJsonValue& value, std::string* result, QString* message)
+{
+    *message = "expected string";
+    if (!value.isString())
+        return false;
+    *result = value.toString().toStdString();
+    return true;
+}
+
+bool toInt(const QJsonValue& value, int* result, QString* message)
+{
+    *message = "expected integer";
+    double number = 0;
+    if (!toWhole(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), &number))
+        return false;
+    *result = static_cast<int>(number);
+    return true;
+}
+
+// Larger whole numbers are refused rather than rounded.
+bool toInt64(const QJsonValue& value, qint64* result, QString* message)
+{
+    *message = "expected integer";
+    double number = 0;
+    if (!toWhole(value, -kLargestExactInteger, kLargestExactInteger, &number))
+        return false;
+    *result = static_cast<qint64>(number);
+    return true;
+}
+
+// A JSON null reads as DBL_MAX, the value that marks "no value".
+bool toNumber(const QJsonValue& value, double* result, QString* message)
+{
+    *message = "expected number";
+    if (value.isNull()) {
+        *result = DBL_MAX;
+        return true;
+    }
+    if (!value.isDouble())
+        return false;
+    *result = value.toDouble();
+    return true;
+}
+
+bool toFlag(const QJsonValue& value, bool* result, QString* message)
+{
+    *message = "expected boolean";
+    if (!value.isBool())
+        return false;
+    *result = value.toBool();
+    return true;
 }
 
 } // namespace
@@ -47,27 +112,47 @@ QJsonValue CJsonFieldReader::raw(const QString& name)
     return m_object.value(name);
 }
 
-bool CJsonFieldReader::readInteger(const QJsonValue& value, double low, double high, double* result) const
+template <typename T, typename Convert>
+T CJsonFieldReader::field(const QString& name, const T& fallback, Convert convert)
 {
-    if (!value.isDouble())
-        return false;
-    const double number = value.toDouble();
-    if (std::floor(number) != number || number < low || number > high)
-        return false;
-    *result = number;
-    return true;
+    const QJsonValue value = raw(name);
+    if (failed() || value.isUndefined())
+        return fallback;
+    T result = fallback;
+    QString message;
+    if (!convert(value, &result, &message)) {
+        fail(name, message);
+        return fallback;
+    }
+    return result;
+}
+
+template <typename T, typename Convert>
+std::vector<T> CJsonFieldReader::elements(const QString& name, Convert convert)
+{
+    std::vector<T> result;
+    const QJsonValue value = raw(name);
+    if (failed() || value.isUndefined())
+        return result;
+    if (!value.isArray()) {
+        fail(name, "expected array");
+        return result;
+    }
+    const QJsonArray array = value.toArray();
+    for (int i = 0; i < array.size() && !failed(); ++i) {
+        T element{};
+        QString message;
+        if (convert(array.at(i), &element, &message))
+            result.push_back(element);
+        else
+            fail(elementPath(name, i), message);
+    }
+    return result;
 }
 
 std::string CJsonFieldReader::text(const QString& name, const std::string& fallback)
 {
-    const QJsonValue field = raw(name);
-    if (failed() || field.isUndefined())
-        return fallback;
-    if (!field.isString()) {
-        fail(name, "expected string");
-        return fallback;
-    }
-    return field.toString().toStdString();
+    return field(name, fallback, toText);
 }
 
 std::string CJsonFieldReader::requiredText(const QString& name)
@@ -79,15 +164,7 @@ std::string CJsonFieldReader::requiredText(const QString& name)
 
 int CJsonFieldReader::integer(const QString& name, int fallback)
 {
-    const QJsonValue field = raw(name);
-    if (failed() || field.isUndefined())
-        return fallback;
-    double result = 0;
-    if (!readInteger(field, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), &result)) {
-        fail(name, kExpectedInteger);
-        return fallback;
-    }
-    return static_cast<int>(result);
+    return field(name, fallback, toInt);
 }
 
 int CJsonFieldReader::requiredInteger(const QString& name)
@@ -99,63 +176,22 @@ int CJsonFieldReader::requiredInteger(const QString& name)
 
 qint64 CJsonFieldReader::integer64(const QString& name, qint64 fallback)
 {
-    const QJsonValue field = raw(name);
-    if (failed() || field.isUndefined())
-        return fallback;
-    double result = 0;
-    // Whole JSON numbers are exact up to 2^53; larger ones are refused rather than rounded.
-    const double limit = 9007199254740992.0;
-    if (!readInteger(field, -limit, limit, &result)) {
-        fail(name, kExpectedInteger);
-        return fallback;
-    }
-    return static_cast<qint64>(result);
+    return field(name, fallback, toInt64);
 }
 
 double CJsonFieldReader::number(const QString& name, double fallback)
 {
-    const QJsonValue field = raw(name);
-    if (failed() || field.isUndefined())
-        return fallback;
-    if (field.isNull())
-        return DBL_MAX;
-    if (!field.isDouble()) {
-        fail(name, "expected number");
-        return fallback;
-    }
-    return field.toDouble();
+    return field(name, fallback, toNumber);
 }
 
 bool CJsonFieldReader::flag(const QString& name, bool fallback)
 {
-    const QJsonValue field = raw(name);
-    if (failed() || field.isUndefined())
-        return fallback;
-    if (!field.isBool()) {
-        fail(name, "expected boolean");
-        return fallback;
-    }
-    return field.toBool();
+    return field(name, fallback, toFlag);
 }
 
 std::vector<std::string> CJsonFieldReader::texts(const QString& name)
 {
-    std::vector<std::string> result;
-    const QJsonValue field = raw(name);
-    if (failed() || field.isUndefined())
-        return result;
-    if (!field.isArray()) {
-        fail(name, "expected array");
-        return result;
-    }
-    const QJsonArray array = field.toArray();
-    for (int i = 0; i < array.size() && !failed(); ++i) {
-        if (!array.at(i).isString())
-            fail(elementPath(name, i), "expected string");
-        else
-            result.push_back(array.at(i).toString().toStdString());
-    }
-    return result;
+    return elements<std::string>(name, toText);
 }
 
 std::vector<int> CJsonFieldReader::integers(const QString& name)
@@ -173,47 +209,12 @@ std::vector<int> CJsonFieldReader::integers(const QString& name)
 
 std::vector<qint64> CJsonFieldReader::integers64(const QString& name)
 {
-    std::vector<qint64> result;
-    const QJsonValue field = raw(name);
-    if (failed() || field.isUndefined())
-        return result;
-    if (!field.isArray()) {
-        fail(name, "expected array");
-        return result;
-    }
-    const QJsonArray array = field.toArray();
-    const double limit = 9007199254740992.0;
-    for (int i = 0; i < array.size() && !failed(); ++i) {
-        double number = 0;
-        if (!readInteger(array.at(i), -limit, limit, &number))
-            fail(elementPath(name, i), kExpectedInteger);
-        else
-            result.push_back(static_cast<qint64>(number));
-    }
-    return result;
+    return elements<qint64>(name, toInt64);
 }
 
 std::vector<double> CJsonFieldReader::numbers(const QString& name)
 {
-    std::vector<double> result;
-    const QJsonValue field = raw(name);
-    if (failed() || field.isUndefined())
-        return result;
-    if (!field.isArray()) {
-        fail(name, "expected array");
-        return result;
-    }
-    const QJsonArray array = field.toArray();
-    for (int i = 0; i < array.size() && !failed(); ++i) {
-        const QJsonValue element = array.at(i);
-        if (element.isNull())
-            result.push_back(DBL_MAX);
-        else if (element.isDouble())
-            result.push_back(element.toDouble());
-        else
-            fail(elementPath(name, i), "expected number");
-    }
-    return result;
+    return elements<double>(name, toNumber);
 }
 
 void CJsonFieldReader::withObject(const QString& name, const std::function<void(CJsonFieldReader&)>& read)

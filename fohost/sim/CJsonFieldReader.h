@@ -50,7 +50,12 @@ public:
     QJsonValue raw(const QString& name);
 
 private:
-    bool readInteger(const QJsonValue& value, double low, double high, double* result) const;
+    // One field, or each element of an array field, through a converter
+    // bool(const QJsonValue&, T*, QString* message); a value it refuses fails with its message.
+    template <typename T, typename Convert>
+    T field(const QString& name, const T& fallback, Convert convert);
+    template <typename T, typename Convert>
+    std::vector<T> elements(const QString& name, Convert convert);
 
     QJsonObject m_object;
     QString m_path;
