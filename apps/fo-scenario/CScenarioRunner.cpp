@@ -1,13 +1,10 @@
 #include "apps/fo-scenario/CScenarioRunner.h"
 
 #include "apps/common/CPanelDriver.h"
-#include "apps/fo-scenario/CHostCallSteps.h"
-#include "apps/fo-scenario/CQuerySteps.h"
 #include "apps/fo-scenario/CScenarioMarket.h"
 #include "apps/fo-scenario/CStepCatalogue.h"
-#include "apps/fo-scenario/CTerminalEventSteps.h"
+#include "apps/fo-scenario/CStepPerformer.h"
 #include "apps/fo-scenario/CTraceWriter.h"
-#include "apps/fo-scenario/CUserActionSteps.h"
 #include "futureoption/CFutureOptionOperationPanel.h"
 #include "fohost/sim/CSimTerminal.h"
 #include "fohost/toolkit/CMenu.h"
@@ -16,29 +13,11 @@
 #include "fohost/utils/CWidgetCallRecorder.h"
 #include "fohost/utils/QPLoggers.h"
 
-#include <QCoreApplication>
-
 #include <memory>
 
 namespace fo {
 
 namespace {
-
-// Delivers what the last step posted (queued signals, zero-delay timers, deferred deletions), so that its
-// effects are traced under it and not under the next step.
-void settle()
-{
-    for (int round = 0; round < 3; ++round) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
-// A menu nobody chose from closes without a choice instead of waiting for a person.
-void closeMenusUnchosen()
-{
-    ZR::CMenu::setChooser([](ZR::CMenu*) -> QAction* { return nullptr; });
-}
 
 void switchLogging(const CScenario& scenario)
 {
@@ -65,7 +44,7 @@ bool CScenarioRunner::run(QString& error)
     if (!CScenarioMarket::load(m_scenario, terminal.state(), error))
         return false;
     switchLogging(m_scenario);
-    closeMenusUnchosen();
+    CStepPerformer::closeMenusUnchosen();
 
     m_trace.setStep(-1, QStringLiteral("setup"));
     QObject::connect(&terminal.journal(), &sim::CJournal::entryAdded, &terminal,
@@ -86,30 +65,16 @@ bool CScenarioRunner::run(QString& error)
     panel->setGroupNumber(m_scenario.panelGroup);
     panel->resize(m_scenario.width, m_scenario.height);
     panel->show();
-    settle();
+    CStepPerformer::settle();
 
     CPanelDriver driver(panel.get());
-    CHostCallSteps host(*panel);
-    CUserActionSteps user(driver);
-    CQuerySteps queries(*panel, driver);
-    CTerminalEventSteps terminalEvents(*panel, driver);
+    CStepPerformer performer(*panel, driver);
     bool completed = true;
     for (const CScenarioStep& step : m_scenario.steps) {
         m_trace.setStep(step.index, step.action);
-        const CStepCatalogue::EActor actor = CStepCatalogue::find(step.action)->actor;
         QString failure;
         QJsonValue answer;
-        bool done = false;
-        if (actor == CStepCatalogue::EActor::User)
-            done = user.run(step, failure);
-        else if (actor == CStepCatalogue::EActor::Query)
-            done = queries.run(step, answer, failure);
-        else if (actor == CStepCatalogue::EActor::Terminal)
-            done = terminalEvents.run(step, failure);
-        else
-            done = host.run(step, failure);
-        settle();
-        closeMenusUnchosen();
+        const bool done = performer.perform(step, answer, failure);
         if (!done && step.expectFailure) {
             m_trace.writeExpectedFailure(failure);
             continue;
@@ -122,7 +87,7 @@ bool CScenarioRunner::run(QString& error)
             completed = false;
             break;
         }
-        if (actor == CStepCatalogue::EActor::Query)
+        if (CStepCatalogue::find(step.action)->actor == CStepCatalogue::EActor::Query)
             m_trace.writeAnswer(answer);
     }
 

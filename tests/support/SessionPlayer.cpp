@@ -8,7 +8,6 @@
 #include "fohost/utils/CLogCenter.h"
 #include "tests/support/ScenarioStepPlayer.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QSaveFile>
@@ -18,20 +17,6 @@
 namespace seeorder {
 
 namespace {
-
-// Delivers what a step posted before the next one starts, as the scenario runner does.
-void settle()
-{
-    for (int round = 0; round < 3; ++round) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
-void closeMenusUnchosen()
-{
-    ZR::CMenu::setChooser([](ZR::CMenu*) -> QAction* { return nullptr; });
-}
 
 bool sameKindFound(const SessionRecord& record, const QString& kind)
 {
@@ -63,12 +48,12 @@ SessionRecord SessionPlayer::play(const QJsonObject& fixture, const StepSource& 
     }
     utils::CLogCenter::restoreDefaults();
     utils::CLogCenter::setLogEnabled(true);
-    closeMenusUnchosen();
+    fo::CStepPerformer::closeMenusUnchosen();
     {
         auto panel = std::make_unique<TC::CFutureOptionOperationPanel>(1, nullptr);
         panel->resize(1400, 800);
         panel->show();
-        settle();
+        fo::CStepPerformer::settle();
         fo::CPanelDriver driver(panel.get());
         ScenarioStepPlayer player(*panel, driver);
         SeeOrderChecker checker(driver);
@@ -77,8 +62,6 @@ SessionRecord SessionPlayer::play(const QJsonObject& fixture, const StepSource& 
             checker.before(press);
             QString failure;
             const bool performed = player.perform(*step, failure);
-            settle();
-            closeMenusUnchosen();
             if (!performed)
                 continue;
             record.performed.append(*step);
