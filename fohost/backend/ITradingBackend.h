@@ -10,6 +10,7 @@
 #include <boost/shared_ptr.hpp>
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,20 @@ public:
     // Help on algorithmic orders: `call` is "tryHelp" (with the records) or "doHelp". Never modal. Ignored by
     // default.
     virtual void algorithmHelp(const QString& /*call*/, const std::vector<qpservice::CCodeOrderParam>& /*records*/) {}
+
+    // Answers the host library leaves to the terminal. None (the default) keeps the library's own rule.
+    // qpservice::getDirectionByOperation: the direction code of an operation type.
+    virtual std::optional<int> directionByOperation(int /*operationType*/) const { return std::nullopt; }
+    // TC::getFixOrderNumWarnMsg: the warning about volumes that differ from the total (empty: no warning).
+    virtual std::optional<QString> fixedVolumeWarning(const std::vector<qint64>& /*volumes*/, qint64 /*total*/,
+                                                      int /*operationType*/) const
+    {
+        return std::nullopt;
+    }
+    // TC::fixNumForCommand: false hands the volumes back as they came, uncapped by the command's lines.
+    virtual bool capsVolumesToCommand() const { return true; }
+    // The order form's limited price type (TC::COpSingleCodeOrderWidgetNew::getLimitedPriceType).
+    virtual std::optional<int> orderFormLimitedPriceType() const { return std::nullopt; }
 };
 
 } // namespace fohost

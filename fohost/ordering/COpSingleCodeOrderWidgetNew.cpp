@@ -1,6 +1,8 @@
 #include "fohost/ordering/COpSingleCodeOrderWidgetNew.h"
 
 #include "fohost/utils/CWidgetCallRecorder.h"
+#include "fohost/backend/Backend.h"
+#include "fohost/backend/ITradingBackend.h"
 #include "fohost/ordering/COpAccountsWidget.h"
 #include "fohost/ordering/COpFOButtonsBar.h"
 #include "fohost/ordering/COrderParamBaseTable.h"
@@ -357,6 +359,11 @@ double COpSingleCodeOrderWidgetNew::computeMargin() const
         return DBL_MAX;
     const double margin = marginPerLot * lots;
     return std::isfinite(margin) ? margin : DBL_MAX;
+}
+
+int COpSingleCodeOrderWidgetNew::getLimitedPriceType() const
+{
+    return fohost::trading()->orderFormLimitedPriceType().value_or(m_limitedPriceType);
 }
 
 } // namespace TC

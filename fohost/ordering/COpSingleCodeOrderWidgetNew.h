@@ -74,7 +74,8 @@ public:
     // kOrderTypeMargin or kOrderTypeFullValue; other values are ignored.
     void setFutureOrderType(int orderType);
 
-    int getLimitedPriceType() const { return m_limitedPriceType; }
+    // The installed trading back end's answer when it has one, else what was set.
+    int getLimitedPriceType() const;
     void setLimitedPriceType(int limitedPriceType) { m_limitedPriceType = limitedPriceType; }
 
     // The estimate shown in the margin text: DBL_MAX when it cannot be computed. The text follows every change

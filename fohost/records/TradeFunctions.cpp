@@ -42,10 +42,10 @@ qint64 calcCanOrderByCodeParam(const qpservice::CCodeOrderParam& line, double ex
     return std::max<qint64>(0, utils::clampToInt64(remaining));
 }
 
-void fixNumForCommand(std::vector<qint64>& volumes, const std::vector<boost::shared_ptr<qpservice::CAccountInfo>>& accounts,
-                      int operationType, const std::string& market, const std::string& code,
-                      const boost::shared_ptr<qpservice::COrderCommand>& command, int /*reserved*/,
-                      const sSplitCmdInfo& /*info*/)
+void capVolumesToCommandLines(std::vector<qint64>& volumes,
+                              const std::vector<boost::shared_ptr<qpservice::CAccountInfo>>& accounts, int operationType,
+                              const std::string& market, const std::string& code,
+                              const boost::shared_ptr<qpservice::COrderCommand>& command)
 {
     if (!command)
         return;
@@ -62,8 +62,7 @@ void fixNumForCommand(std::vector<qint64>& volumes, const std::vector<boost::sha
     }
 }
 
-QString getFixOrderNumWarnMsg(const qpservice::CStockInfo& /*stock*/, const std::vector<qint64>& volumes, qint64 total,
-                              int /*operationType*/)
+QString fixedVolumeWarningRule(const std::vector<qint64>& volumes, qint64 total)
 {
     if (total <= 0)
         return QString();

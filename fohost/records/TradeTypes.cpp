@@ -12,7 +12,7 @@ bool isLoginStatusReady(int status)
     return status == 0;
 }
 
-int getDirectionByOperation(int operationType)
+int directionRuleOf(int operationType)
 {
     return operationType == 0 || operationType == 3 ? kDirectionOpen : kDirectionClose;
 }

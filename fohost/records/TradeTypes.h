@@ -39,7 +39,10 @@ enum : int {
 bool isMarketPrice(int priceType);
 // True for the login statuses in which an account can trade (0).
 bool isLoginStatusReady(int status);
-// kDirectionOpen for opening operations (0, 3), kDirectionClose otherwise.
+// The terminal's direction code of an operation (fohost/services/TradeAnswers.cpp): the installed back end's
+// answer, else directionRuleOf.
 int getDirectionByOperation(int operationType);
+// The host library's rule: kDirectionOpen for opening operations (0, 3), kDirectionClose otherwise.
+int directionRuleOf(int operationType);
 
 } // namespace qpservice

@@ -9,6 +9,7 @@
 #include <QJsonValue>
 #include <boost/make_shared.hpp>
 #include <cmath>
+#include <limits>
 
 namespace sim {
 
@@ -358,11 +359,44 @@ void CFixtureContent::readOverrides(CJsonFieldReader& reader)
         m_placeCommandsAnswer = reader.flag("placeCommands", true);
     if (reader.has("placeTasks"))
         m_placeTasksAnswer = reader.flag("placeTasks", true);
+    readDirections(reader);
+    if (reader.has("fixedVolumeWarning"))
+        m_fixedVolumeWarning = QString::fromStdString(reader.text("fixedVolumeWarning"));
+    if (reader.has("capToCommand"))
+        m_capToCommand = reader.flag("capToCommand", true);
+    if (reader.has("limitedPriceType"))
+        m_limitedPriceType = reader.integer("limitedPriceType", 0);
     if (reader.has("workedCommand")) {
         m_workedCommand = reader.text("workedCommand");
         if (!reader.failed() && !m_workedCommand->empty() && !m_commandKeys.count(*m_workedCommand))
             reader.fail("workedCommand", QString("unknown command \"%1\"").arg(QString::fromStdString(*m_workedCommand)));
     }
+}
+
+void CFixtureContent::readDirections(CJsonFieldReader& reader)
+{
+    const QJsonValue field = reader.raw("direction");
+    if (reader.failed() || field.isUndefined())
+        return;
+    if (!field.isObject()) {
+        reader.fail("direction", "expected object");
+        return;
+    }
+    std::map<int, int> directions;
+    const QJsonObject members = field.toObject();
+    for (auto it = members.constBegin(); it != members.constEnd() && !reader.failed(); ++it) {
+        bool isNumber = false;
+        const int operationType = it.key().toInt(&isNumber);
+        const QString path = "direction." + it.key();
+        if (!isNumber)
+            reader.fail(path, "expected an operation type");
+        else if (!it.value().isDouble() || it.value().toDouble() != std::floor(it.value().toDouble()) ||
+                 std::fabs(it.value().toDouble()) > std::numeric_limits<int>::max())
+            reader.fail(path, "expected integer");
+        else
+            directions[operationType] = static_cast<int>(it.value().toDouble());
+    }
+    m_directions = directions;
 }
 
 std::vector<std::string> CFixtureContent::knownKeys(CJsonFieldReader& reader, const QString& name,
@@ -380,7 +414,8 @@ std::vector<std::string> CFixtureContent::knownKeys(CJsonFieldReader& reader, co
 void CFixtureContent::readRemovals(CJsonFieldReader& reader)
 {
     static const QStringList overrides = {"split", "algorithmAuthority", "placeCommands", "placeTasks",
-                                          "workedCommand"};
+                                          "workedCommand", "direction", "fixedVolumeWarning",
+                                          "capToCommand", "limitedPriceType"};
     m_removePins = reader.flag("pins", false);
     m_removePositions = knownKeys(reader, "positions", m_accountKeys, "account");
     m_removeAccounts = knownKeys(reader, "accounts", m_accountKeys, "account");
@@ -422,6 +457,16 @@ void CFixtureContent::applyRemovals(CSimState& state) const
         state.setPlaceTasksAnswer(true);
     if (m_removeOverrides.count("workedCommand"))
         state.setWorkedCommandKey(std::string());
+    const CSimState::TerminalAnswers defaults;
+    CSimState::TerminalAnswers& answers = state.terminalAnswers();
+    if (m_removeOverrides.count("direction"))
+        answers.directions = defaults.directions;
+    if (m_removeOverrides.count("fixedVolumeWarning"))
+        answers.fixedVolumeWarning = defaults.fixedVolumeWarning;
+    if (m_removeOverrides.count("capToCommand"))
+        answers.capToCommand = defaults.capToCommand;
+    if (m_removeOverrides.count("limitedPriceType"))
+        answers.limitedPriceType = defaults.limitedPriceType;
 }
 
 void CFixtureContent::applyTo(CSimState& state) const
@@ -468,6 +513,15 @@ void CFixtureContent::applyTo(CSimState& state) const
         state.setPlaceTasksAnswer(*m_placeTasksAnswer);
     if (m_workedCommand)
         state.setWorkedCommandKey(*m_workedCommand);
+    CSimState::TerminalAnswers& answers = state.terminalAnswers();
+    if (m_directions)
+        answers.directions = *m_directions;
+    if (m_fixedVolumeWarning)
+        answers.fixedVolumeWarning = m_fixedVolumeWarning;
+    if (m_capToCommand)
+        answers.capToCommand = *m_capToCommand;
+    if (m_limitedPriceType)
+        answers.limitedPriceType = m_limitedPriceType;
 }
 
 } // namespace sim

@@ -12,6 +12,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -52,6 +53,7 @@ private:
     void readFee(CJsonFieldReader& reader);
     void readPin(CJsonFieldReader& reader);
     void readOverrides(CJsonFieldReader& reader);
+    void readDirections(CJsonFieldReader& reader);
     void readRemovals(CJsonFieldReader& reader);
     void applyRemovals(CSimState& state) const;
 
@@ -85,6 +87,10 @@ private:
     std::optional<bool> m_placeCommandsAnswer;
     std::optional<bool> m_placeTasksAnswer;
     std::optional<std::string> m_workedCommand;
+    std::optional<std::map<int, int>> m_directions;
+    std::optional<QString> m_fixedVolumeWarning;
+    std::optional<bool> m_capToCommand;
+    std::optional<int> m_limitedPriceType;
 
     // "remove": what goes before the document's own entries are added.
     bool m_removePins = false;

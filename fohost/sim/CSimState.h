@@ -45,6 +45,15 @@ public:
         std::vector<qint64> volumes;   // returned as the answer (normally shorter than the accounts)
         std::string error;             // written to the request's error object
     };
+    // Answers the host library leaves to the terminal (fohost::ITradingBackend); the defaults keep the library's
+    // own rules.
+    struct TerminalAnswers
+    {
+        std::map<int, int> directions;               // operation type -> direction code; others by the rule
+        std::optional<QString> fixedVolumeWarning;   // the warning for every call; empty: never a warning
+        bool capToCommand = true;                    // false: fixNumForCommand hands the volumes back as they came
+        std::optional<int> limitedPriceType;         // what the order form answers
+    };
     // Decides whether a batch is accepted, after the state's own answer was yes: the sample terminal persists
     // the batch here before success is reported. `kind` is "placeCommands" or "placeTasks", `fields` the
     // batch as it is journalled.
@@ -159,6 +168,8 @@ public:
     bool placeCommandsAnswer() const;
     void setPlaceTasksAnswer(bool accepted);     // true by default
     bool placeTasksAnswer() const;
+    TerminalAnswers& terminalAnswers() { return m_terminalAnswers; }
+    const TerminalAnswers& terminalAnswers() const { return m_terminalAnswers; }
     void setAcceptHook(const AcceptHook& hook);
     const AcceptHook& acceptHook() const;
 
@@ -194,6 +205,7 @@ private:
     bool m_algorithmAuthority = true;
     bool m_placeCommandsAnswer = true;
     bool m_placeTasksAnswer = true;
+    TerminalAnswers m_terminalAnswers;
     AcceptHook m_acceptHook;
 };
 

@@ -129,4 +129,27 @@ void CSimTradingBackend::algorithmHelp(const QString& call, const std::vector<qp
     CSimTerminal::current()->journal().append("algorithmHelp", fields);
 }
 
+std::optional<int> CSimTradingBackend::directionByOperation(int operationType) const
+{
+    const std::map<int, int>& directions = state().terminalAnswers().directions;
+    const auto found = directions.find(operationType);
+    return found == directions.end() ? std::nullopt : std::optional<int>(found->second);
+}
+
+std::optional<QString> CSimTradingBackend::fixedVolumeWarning(const std::vector<qint64>& /*volumes*/, qint64 /*total*/,
+                                                              int /*operationType*/) const
+{
+    return state().terminalAnswers().fixedVolumeWarning;
+}
+
+bool CSimTradingBackend::capsVolumesToCommand() const
+{
+    return state().terminalAnswers().capToCommand;
+}
+
+std::optional<int> CSimTradingBackend::orderFormLimitedPriceType() const
+{
+    return state().terminalAnswers().limitedPriceType;
+}
+
 } // namespace sim

@@ -22,6 +22,12 @@ public:
     bool checkAlgorithmAuthority(const std::vector<qpservice::CCodeOrderParam>& records, int strategyType,
                                  const QString& text) override;
     void algorithmHelp(const QString& call, const std::vector<qpservice::CCodeOrderParam>& records) override;
+    // The state's terminal answers (CSimState::TerminalAnswers).
+    std::optional<int> directionByOperation(int operationType) const override;
+    std::optional<QString> fixedVolumeWarning(const std::vector<qint64>& volumes, qint64 total,
+                                              int operationType) const override;
+    bool capsVolumesToCommand() const override;
+    std::optional<int> orderFormLimitedPriceType() const override;
 };
 
 } // namespace sim
