@@ -10,6 +10,7 @@
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 #include <string>
+#include <vector>
 
 namespace fohost {
 
@@ -44,7 +45,9 @@ public:
     // identity record, until the handle (never null) is released. See the thread rule above.
     virtual boost::shared_ptr<qpservice::CDataSubscription> subscribeAccountData(const std::string& accountKey,
                                                                                int dataType,
-                                                                               const DataCallback& callback) = 0;
+                                                                               const DataCallback& callback) = 0;    // Keys of accounts the terminal's accounts widget lists besides the current user's own, which the user
+    // configuration does not hold (its getAccountData answers null for them). None by default.
+    virtual std::vector<std::string> accountsWidgetExtraKeys() const { return {}; }
 };
 
 } // namespace fohost

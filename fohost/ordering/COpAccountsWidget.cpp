@@ -1,6 +1,8 @@
 #include "fohost/ordering/COpAccountsWidget.h"
 
 #include "fohost/utils/CWidgetCallRecorder.h"
+#include "fohost/backend/Backend.h"
+#include "fohost/backend/IAccountsBackend.h"
 #include "fohost/ordering/COpAccountsTableModel.h"
 #include "fohost/ordering/CParamFieldCodec.h"
 #include "fohost/records/CUserConfig.h"
@@ -226,8 +228,7 @@ void COpAccountsWidget::refreshAccounts(const std::string& key, bool resetFigure
         reloadAllAccounts(!resetFigures);
     } else {
         const QString accountKey = QString::fromStdString(key);
-        CUserConfig* config = getUserConfig();
-        const boost::shared_ptr<CAccount> account = config ? config->getAccountData(accountKey) : nullptr;
+        const boost::shared_ptr<CAccount> account = listedAccount(accountKey);
         if (account && listsBrokerType(m_traderType, account->m_brokerType))
             m_model->upsertAccount(rowOfAccount(*account), !resetFigures);
         else
@@ -248,14 +249,30 @@ void COpAccountsWidget::reloadAllAccounts(bool keepFigures)
 {
     QVector<COpAccountsTableModel::AccountRow> rows;
     if (CUserConfig* config = getUserConfig()) {
-        const QVector<boost::shared_ptr<CAccount>> accounts = config->getAccountDatas();
-        rows.reserve(accounts.size());
-        for (const boost::shared_ptr<CAccount>& account : accounts) {
+        QVector<boost::shared_ptr<CAccount>> listed = config->getAccountDatas();
+        for (const std::string& key : fohost::accounts()->accountsWidgetExtraKeys()) {
+            if (!config->hasAccount(QString::fromStdString(key)))
+                listed.append(fohost::accounts()->account(key));
+        }
+        rows.reserve(listed.size());
+        for (const boost::shared_ptr<CAccount>& account : listed) {
             if (account && listsBrokerType(m_traderType, account->m_brokerType))
                 rows.append(rowOfAccount(*account));
         }
     }
     m_model->resetAccounts(rows, keepFigures);
+}
+
+boost::shared_ptr<CAccount> COpAccountsWidget::listedAccount(const QString& key) const
+{
+    CUserConfig* config = getUserConfig();
+    if (!config)
+        return nullptr;
+    if (config->hasAccount(key))
+        return config->getAccountData(key);
+    const std::vector<std::string> extra = fohost::accounts()->accountsWidgetExtraKeys();
+    const bool listed = std::find(extra.begin(), extra.end(), key.toStdString()) != extra.end();
+    return listed ? fohost::accounts()->account(key.toStdString()) : nullptr;
 }
 
 QString COpAccountsWidget::param() const

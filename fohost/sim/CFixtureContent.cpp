@@ -63,6 +63,7 @@ QString CFixtureContent::read(const QJsonObject& document, const CSimState& targ
     } else if (!currentUser.isUndefined()) {
         root.fail("currentUser", "expected string or null");
     }
+    m_accountsWidgetExtraKeys = knownKeys(root, "accountsWidgetAccounts", m_accountKeys, "account");
     root.forEachObject("commands", [this](CJsonFieldReader& r, int) { readCommand(r); });
     root.forEachObject("fees", [this](CJsonFieldReader& r, int) { readFee(r); });
     root.forEachObject("netValues", [this](CJsonFieldReader& r, int) {
@@ -422,6 +423,7 @@ void CFixtureContent::readRemovals(CJsonFieldReader& reader)
     m_removeUsers = knownKeys(reader, "users", m_userIds, "user");
     m_removeRights = knownKeys(reader, "rights", m_userIds, "user");
     m_removeCommands = knownKeys(reader, "commands", m_commandKeys, "command");
+    m_removeAccountsWidgetExtraKeys = knownKeys(reader, "accountsWidgetAccounts", m_accountKeys, "account");
     const std::vector<std::string> names = reader.texts("overrides");
     for (size_t i = 0; i < names.size() && !reader.failed(); ++i) {
         const QString name = QString::fromStdString(names[i]);
@@ -447,6 +449,8 @@ void CFixtureContent::applyRemovals(CSimState& state) const
         state.removeUser(id);
     for (const std::string& account : m_removeAccounts)
         state.removeAccount(account);
+    for (const std::string& account : m_removeAccountsWidgetExtraKeys)
+        state.removeAccountsWidgetExtraKey(account);
     if (m_removeOverrides.count("split"))
         state.setSplitFailure(std::nullopt);
     if (m_removeOverrides.count("algorithmAuthority"))
@@ -492,6 +496,8 @@ void CFixtureContent::applyTo(CSimState& state) const
     }
     if (m_currentUser)
         state.setCurrentUser(*m_currentUser);
+    for (const std::string& account : m_accountsWidgetExtraKeys)
+        state.addAccountsWidgetExtraKey(account);
     for (qpservice::COrderCommand command : m_commands) {
         for (qpservice::CCodeOrderParam& line : command.m_lines)
             line.m_account = state.account(line.m_account->m_key);

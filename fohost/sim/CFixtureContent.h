@@ -82,6 +82,7 @@ private:
     std::vector<Fee> m_fees;
     std::vector<std::pair<std::string, double>> m_netValues;
     std::vector<Pin> m_pins;
+    std::vector<std::string> m_accountsWidgetExtraKeys;
     std::optional<CSimState::SplitFailure> m_splitFailure;
     std::optional<bool> m_algorithmAuthority;
     std::optional<bool> m_placeCommandsAnswer;
@@ -99,6 +100,7 @@ private:
     std::vector<std::string> m_removeUsers;
     std::vector<std::string> m_removeRights;      // users whose rights go back to none
     std::vector<std::string> m_removeCommands;
+    std::vector<std::string> m_removeAccountsWidgetExtraKeys;
     std::set<QString> m_removeOverrides;          // overrides back to their defaults
 };
 

@@ -51,4 +51,9 @@ boost::shared_ptr<qpservice::CDataSubscription> CSimAccountsBackend::subscribeAc
     return state().accountDataFeed().subscribe(accountKey, dataType, callback);
 }
 
+std::vector<std::string> CSimAccountsBackend::accountsWidgetExtraKeys() const
+{
+    return state().accountsWidgetExtraKeys();
+}
+
 } // namespace sim

@@ -15,6 +15,7 @@ public:
     boost::shared_ptr<TC::CProductNetValue> productNetValue(const std::string& accountKey) const override;
     boost::shared_ptr<qpservice::CDataSubscription> subscribeAccountData(const std::string& accountKey, int dataType,
                                                                        const DataCallback& callback) override;
+    std::vector<std::string> accountsWidgetExtraKeys() const override;
 };
 
 } // namespace sim

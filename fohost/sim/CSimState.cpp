@@ -208,9 +208,27 @@ void CSimState::removeAccount(const std::string& key)
     if (found == m_accountIndex.end())
         return;
     m_accounts.erase(m_accounts.begin() + static_cast<std::ptrdiff_t>(found->second));
+    removeAccountsWidgetExtraKey(key);
     m_accountIndex.clear();
     for (std::size_t i = 0; i < m_accounts.size(); ++i)
         m_accountIndex.emplace(m_accounts[i].identity->m_key, i);
+}
+
+void CSimState::addAccountsWidgetExtraKey(const std::string& key)
+{
+    if (std::find(m_accountsWidgetExtraKeys.begin(), m_accountsWidgetExtraKeys.end(), key) == m_accountsWidgetExtraKeys.end())
+        m_accountsWidgetExtraKeys.push_back(key);
+}
+
+void CSimState::removeAccountsWidgetExtraKey(const std::string& key)
+{
+    m_accountsWidgetExtraKeys.erase(std::remove(m_accountsWidgetExtraKeys.begin(), m_accountsWidgetExtraKeys.end(), key),
+                                    m_accountsWidgetExtraKeys.end());
+}
+
+std::vector<std::string> CSimState::accountsWidgetExtraKeys() const
+{
+    return m_accountsWidgetExtraKeys;
 }
 
 void CSimState::notifyAccountData(const std::string& key, int dataType) const

@@ -107,6 +107,11 @@ public:
     // Takes the account away with its funds and positions; users that list its key keep it (the terminal then
     // knows the key but not the account). Records already handed out stay valid.
     void removeAccount(const std::string& key);
+    // Accounts the accounts widget lists besides the current user's own (known accounts the user configuration
+    // does not hold), in the order added; an account removed from the terminal leaves the list.
+    void addAccountsWidgetExtraKey(const std::string& key);
+    void removeAccountsWidgetExtraKey(const std::string& key);
+    std::vector<std::string> accountsWidgetExtraKeys() const;
     // Calls the account's data subscriptions of the data type, with the account's identity record, on the
     // calling thread (any thread).
     void notifyAccountData(const std::string& key, int dataType = 543) const;
@@ -194,6 +199,7 @@ private:
     std::vector<Account> m_accounts;
     std::unordered_map<std::string, std::size_t> m_accountIndex;   // account key -> position in m_accounts
     std::shared_ptr<CAccountDataFeed> m_accountDataFeed;
+    std::vector<std::string> m_accountsWidgetExtraKeys;
     std::vector<std::unique_ptr<TC::CUserConfig>> m_users;
     std::string m_currentUserId;
     std::vector<boost::shared_ptr<qpservice::COrderCommand>> m_commands;
