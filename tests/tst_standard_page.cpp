@@ -223,12 +223,14 @@ void TstStandardPage::quoteFanOut_data()
     QTest::addColumn<QString>("market");
     QTest::addColumn<QString>("code");
     QTest::addColumn<bool>("reaches");
+    QTest::addColumn<bool>("clearedBy1098");   // then the terminal hands over event 1098 with an empty text
 
-    QTest::newRow("current instrument") << kIF << "CFFEX" << "IF2412" << true;
-    QTest::newRow("late quote of another instrument") << kIF << "SHFE" << "rb2501" << false;
-    QTest::newRow("instrument typed as its bare id") << "IF2412" << "CFFEX" << "IF2412" << true;
-    QTest::newRow("unknown instrument") << "XX9999" << "CFFEX" << "IF2412" << false;
-    QTest::newRow("no instrument") << QString() << "CFFEX" << "IF2412" << false;
+    QTest::newRow("current instrument") << kIF << "CFFEX" << "IF2412" << true << false;
+    QTest::newRow("late quote of another instrument") << kIF << "SHFE" << "rb2501" << false << false;
+    QTest::newRow("instrument typed as its bare id") << "IF2412" << "CFFEX" << "IF2412" << true << false;
+    QTest::newRow("unknown instrument") << "XX9999" << "CFFEX" << "IF2412" << false << false;
+    QTest::newRow("no instrument") << QString() << "CFFEX" << "IF2412" << false << false;
+    QTest::newRow("instrument cleared by 1098 with an empty text") << kIF << "CFFEX" << "IF2412" << false << true;
 }
 
 void TstStandardPage::quoteFanOut()
@@ -237,8 +239,13 @@ void TstStandardPage::quoteFanOut()
     QFETCH(QString, market);
     QFETCH(QString, code);
     QFETCH(bool, reaches);
+    QFETCH(bool, clearedBy1098);
     if (!typed.isEmpty())
         host().typeCode(typed);
+    if (clearedBy1098) {
+        QVERIFY(host().page()->handleEvent(1098, 0, 0, QString(), nullptr));
+        QCOMPARE(host().priceList()->getStockCode(), QString());
+    }
     auto quote = boost::make_shared<TC::CPriceData>();
     quote->m_market = market.toStdString();
     quote->m_code = code.toStdString();
@@ -457,18 +464,21 @@ void TstStandardPage::percentVolumes_data()
     QTest::addColumn<qint64>("canOrder");
     QTest::addColumn<double>("discount");
     QTest::addColumn<qint64>("volume");
+    QTest::addColumn<int>("button");   // pressed before the percent is typed; -1: none
 
     // A1 has 1,000,000 available; its product P1 is worth 3,000,000 here; IF2412 asks 3900.2, bids 3899.8,
     // at 300 a point and 10 % margin.
-    QTest::newRow("share of can-order") << "A1" << 0 << "50" << 0 << qint64(100) << 1.0 << qint64(50);
-    QTest::newRow("share of funds") << "A1" << 1 << "50" << 0 << qint64(100) << 1.0 << qint64(4);
-    QTest::newRow("funds capped at can-order") << "A1" << 1 << "100" << 0 << qint64(3) << 1.0 << qint64(3);
-    QTest::newRow("net value, opening discounted") << "A1" << 2 << "50" << 0 << qint64(100) << 0.5 << qint64(6);
-    QTest::newRow("net value, closing undiscounted") << "A1" << 2 << "50" << 9 << qint64(100) << 0.5 << qint64(12);
-    QTest::newRow("account without funds record") << "B1" << 1 << "50" << 0 << qint64(100) << 1.0 << qint64(0);
-    QTest::newRow("account without product") << "A3" << 2 << "50" << 0 << qint64(100) << 1.0 << qint64(0);
+    QTest::newRow("share of can-order") << "A1" << 0 << "50" << 0 << qint64(100) << 1.0 << qint64(50) << -1;
+    QTest::newRow("share of funds") << "A1" << 1 << "50" << 0 << qint64(100) << 1.0 << qint64(4) << -1;
+    QTest::newRow("funds capped at can-order") << "A1" << 1 << "100" << 0 << qint64(3) << 1.0 << qint64(3) << -1;
+    QTest::newRow("net value, opening discounted") << "A1" << 2 << "50" << 0 << qint64(100) << 0.5 << qint64(6) << -1;
+    QTest::newRow("net value, closing undiscounted") << "A1" << 2 << "50" << 9 << qint64(100) << 0.5 << qint64(12) << -1;
+    QTest::newRow("account without funds record") << "B1" << 1 << "50" << 0 << qint64(100) << 1.0 << qint64(0) << -1;
+    QTest::newRow("account without product") << "A3" << 2 << "50" << 0 << qint64(100) << 1.0 << qint64(0) << -1;
+    // An empty % cell takes the rate of the checked button (50 %).
+    QTest::newRow("empty cell: the buttons' rate") << "A1" << 0 << "" << 0 << qint64(100) << 1.0 << qint64(50) << 4;
     // A negative can-order volume is no share of anything: it comes back as it is, and nothing is ordered.
-    QTest::newRow("negative can-order as it is") << "A1" << 0 << "50" << 0 << qint64(-6) << 1.0 << qint64(-6);
+    QTest::newRow("negative can-order as it is") << "A1" << 0 << "50" << 0 << qint64(-6) << 1.0 << qint64(-6) << -1;
 }
 
 void TstStandardPage::percentVolumes()
@@ -480,6 +490,7 @@ void TstStandardPage::percentVolumes()
     QFETCH(qint64, canOrder);
     QFETCH(double, discount);
     QFETCH(qint64, volume);
+    QFETCH(int, button);
     m_sim->addAccount("B1", "无资金");
     TC::getUserConfig()->m_accountKeys.append("B1");
     m_sim->state().setProductNetValue("P1", 3000000);
@@ -489,6 +500,8 @@ void TstStandardPage::percentVolumes()
     host().typeCode(kIF);
     host().chooseReference(reference);
     host().chooseUnit("%");
+    if (button >= 0)
+        host().clickPercentButton(button);
     host().typeTotal(percent);
     QCOMPARE(qint64(host().page()->getPercentVolume(account, operation)), volume);
 
@@ -512,17 +525,20 @@ void TstStandardPage::moneyToLots_data()
     QTest::addColumn<int>("operation");
     QTest::addColumn<double>("marginRate");
     QTest::addColumn<qint64>("total");   // 0: refused
+    QTest::addColumn<bool>("ticked");    // A1 ticked before ordering
 
     // IH2412 has a quote (ask 2700.2) but no fee record at all.
     const QString ih = QStringLiteral("IH2412.CFFEX");
-    QTest::newRow("opening, by margin") << kIF << "250000" << 0 << 0.1 << qint64(2);
-    QTest::newRow("closing, by contract value") << kIF << "2500000" << 9 << 0.1 << qint64(2);
-    QTest::newRow("tiny margin, clamped") << kIF << "1000000000000" << 0 << 1e-9 << qint64(2147483647);
+    QTest::newRow("opening, by margin") << kIF << "250000" << 0 << 0.1 << qint64(2) << true;
+    QTest::newRow("closing, by contract value") << kIF << "2500000" << 9 << 0.1 << qint64(2) << true;
+    QTest::newRow("tiny margin, clamped") << kIF << "1000000000000" << 0 << 1e-9 << qint64(2147483647) << true;
     // An amount that cannot become lots is never taken for a number of lots.
-    QTest::newRow("no margin, no lots") << kIF << "250000" << 0 << 0.0 << qint64(0);
-    QTest::newRow("negative margin, no lots") << kIF << "250000" << 0 << -0.1 << qint64(0);
-    QTest::newRow("no fee record, no lots") << ih << "250000" << 0 << 0.1 << qint64(0);
-    QTest::newRow("no fee record, closing by contract value") << ih << "1700000" << 9 << 0.1 << qint64(2);
+    QTest::newRow("no margin, no lots") << kIF << "250000" << 0 << 0.0 << qint64(0) << true;
+    QTest::newRow("negative margin, no lots") << kIF << "250000" << 0 << -0.1 << qint64(0) << true;
+    QTest::newRow("no fee record, no lots") << ih << "250000" << 0 << 0.1 << qint64(0) << true;
+    QTest::newRow("no fee record, closing by contract value") << ih << "1700000" << 9 << 0.1 << qint64(2) << true;
+    // With no account to price it for, the amount is taken as lots as it is; nothing can be ordered.
+    QTest::newRow("no account ticked: the amount as lots") << kIF << "250000" << 0 << 0.1 << qint64(250000) << false;
 }
 
 void TstStandardPage::moneyToLots()
@@ -532,13 +548,22 @@ void TstStandardPage::moneyToLots()
     QFETCH(int, operation);
     QFETCH(double, marginRate);
     QFETCH(qint64, total);
+    QFETCH(bool, ticked);
     m_sim->setFee(kIF, marginRate);
     m_sim->addInstrument("CFFEX", "IH2412", 300, 0.2);
     m_sim->setQuote("IH2412.CFFEX", 2700, 2699.8, 2700.2, 2970, 2430);
-    host().tickAccount("A1");
+    if (ticked)
+        host().tickAccount("A1");
     host().typeCode(code);
     host().chooseUnit("元");
     host().typeTotal(amount);
+    if (!ticked) {
+        QCOMPARE(qint64(host().page()->getTotalVolume(operation)), total);
+        host().clickOrderButton(operation);
+        QCOMPARE(m_sim->count("placeCommands"), 0);
+        QCOMPARE(m_sim->messageTexts(), QStringList{"没有选择账号, 无法下单!"});
+        return;
+    }
 
     host().clickOrderButton(operation);
 

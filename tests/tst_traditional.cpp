@@ -418,28 +418,30 @@ void TstTraditional::automaticChoice()
 void TstTraditional::priceValidatorBounds_data()
 {
     QTest::addColumn<QString>("code");
-    QTest::addColumn<bool>("typed");
+    QTest::addColumn<QString>("how");   // "typed", "set" (setStockCode), or "set, then typed"
     QTest::addColumn<double>("bottom");
     QTest::addColumn<double>("tick");
 
-    QTest::newRow("combination typed") << kSpread << true << -1000000.0 << 0.2;
-    QTest::newRow("combination set") << kSpread << false << 0.0 << 0.2;
-    QTest::newRow("outright typed") << kRb << true << 0.0 << 1.0;
+    QTest::newRow("combination typed") << kSpread << "typed" << -1000000.0 << 0.2;
+    QTest::newRow("combination set") << kSpread << "set" << 0.0 << 0.2;
+    QTest::newRow("outright typed") << kRb << "typed" << 0.0 << 1.0;
+    // Typing the code the form already shows changes nothing: the range stays as setStockCode left it.
+    QTest::newRow("combination shown, typed again") << kSpread << "set, then typed" << 0.0 << 0.2;
 }
 
 void TstTraditional::priceValidatorBounds()
 {
     QFETCH(QString, code);
-    QFETCH(bool, typed);
+    QFETCH(QString, how);
     QFETCH(double, bottom);
     QFETCH(double, tick);
     SimFixture sim;
     Form form;
 
-    if (typed)
-        form.typeCode(code);
-    else
+    if (how.startsWith(QLatin1String("set")))
         form.widget().setStockCode(code);
+    if (how.endsWith(QLatin1String("typed")))
+        form.typeCode(code);
 
     const auto* validator = qobject_cast<const ZR::CDoubleValidator*>(form.cell(kPriceCell)->getValidator());
     QVERIFY(validator);

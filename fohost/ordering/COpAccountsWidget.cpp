@@ -251,7 +251,7 @@ void COpAccountsWidget::reloadAllAccounts(bool keepFigures)
     if (CUserConfig* config = getUserConfig()) {
         QVector<boost::shared_ptr<CAccount>> listed = config->getAccountDatas();
         for (const std::string& key : fohost::accounts()->accountsWidgetExtraKeys()) {
-            if (!config->hasAccount(QString::fromStdString(key)))
+            if (!config->m_accountKeys.contains(QString::fromStdString(key)))
                 listed.append(fohost::accounts()->account(key));
         }
         rows.reserve(listed.size());
@@ -268,7 +268,7 @@ boost::shared_ptr<CAccount> COpAccountsWidget::listedAccount(const QString& key)
     CUserConfig* config = getUserConfig();
     if (!config)
         return nullptr;
-    if (config->hasAccount(key))
+    if (config->m_accountKeys.contains(key))
         return config->getAccountData(key);
     const std::vector<std::string> extra = fohost::accounts()->accountsWidgetExtraKeys();
     const bool listed = std::find(extra.begin(), extra.end(), key.toStdString()) != extra.end();
