@@ -193,7 +193,7 @@ void tst_scenario_runner::runner_data()
     QTest::newRow("inline fixture: removal of an unknown user")
         << int(EInput::Json) << scenario(QString(), R"("fixture": {"remove": {"users": ["ghost"]}}, )") << 2
         << "fixture.remove.users[0]: unknown user \"ghost\"" << QString();
-    QTest::newRow("inline fixture: rights of an unknown user")
+    QTest::newRow("inline fixture: rights named by a number")
         << int(EInput::Json) << scenario(QString(), R"("fixture": {"remove": {"rights": [7]}}, )") << 2
         << "fixture.remove.rights[0]: expected string" << QString();
     // The trader loses every right: the panel has no content, so there is no code box to type into.
