@@ -79,6 +79,20 @@ bool listsBrokerType(int traderType, int brokerType)
     return traderType != qpservice::kTraderTypeFutureOption || brokerType == qpservice::kBrokerTypeFutureOption;
 }
 
+// The account the widget lists under the key: the user's own, else one of the terminal's extra accounts
+// (fohost::IAccountsBackend::accountsWidgetExtraKeys); null when it lists none.
+boost::shared_ptr<CAccount> listedAccount(const QString& key)
+{
+    CUserConfig* config = getUserConfig();
+    if (!config)
+        return nullptr;
+    if (config->m_accountKeys.contains(key))
+        return config->getAccountData(key);
+    const std::vector<std::string> extra = fohost::accounts()->accountsWidgetExtraKeys();
+    const bool listed = std::find(extra.begin(), extra.end(), key.toStdString()) != extra.end();
+    return listed ? fohost::accounts()->account(key.toStdString()) : nullptr;
+}
+
 COpAccountsTableModel::AccountRow rowOfAccount(const CAccount& account)
 {
     COpAccountsTableModel::AccountRow row;
@@ -261,18 +275,6 @@ void COpAccountsWidget::reloadAllAccounts(bool keepFigures)
         }
     }
     m_model->resetAccounts(rows, keepFigures);
-}
-
-boost::shared_ptr<CAccount> COpAccountsWidget::listedAccount(const QString& key) const
-{
-    CUserConfig* config = getUserConfig();
-    if (!config)
-        return nullptr;
-    if (config->m_accountKeys.contains(key))
-        return config->getAccountData(key);
-    const std::vector<std::string> extra = fohost::accounts()->accountsWidgetExtraKeys();
-    const bool listed = std::find(extra.begin(), extra.end(), key.toStdString()) != extra.end();
-    return listed ? fohost::accounts()->account(key.toStdString()) : nullptr;
 }
 
 QString COpAccountsWidget::param() const

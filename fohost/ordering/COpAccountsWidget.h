@@ -1,6 +1,5 @@
 #pragma once
 
-#include "fohost/records/CAccount.h"
 #include "fohost/records/CCanOrderNum.h"
 #include "fohost/records/COrderCommand.h"
 #include "fohost/toolkit/CBaseWidget.h"
@@ -134,9 +133,6 @@ private:
     void showContextMenu(const QPoint& globalPos);
     void applyColumnVisibility();
     void reloadAllAccounts(bool keepFigures);
-    // The account the widget lists under the key: the user's own, else one of the terminal's extra accounts
-    // (fohost::IAccountsBackend::accountsWidgetExtraKeys); null when it lists none.
-    boost::shared_ptr<CAccount> listedAccount(const QString& key) const;
     void onUserSelectionChanged();
     void onUserSelectAll(bool checked);
     void onUserSplitTypeChosen(int index);

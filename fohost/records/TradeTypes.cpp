@@ -12,9 +12,4 @@ bool isLoginStatusReady(int status)
     return status == 0;
 }
 
-int directionRuleOf(int operationType)
-{
-    return operationType == 0 || operationType == 3 ? kDirectionOpen : kDirectionClose;
-}
-
 } // namespace qpservice

@@ -39,10 +39,7 @@ enum : int {
 bool isMarketPrice(int priceType);
 // True for the login statuses in which an account can trade (0).
 bool isLoginStatusReady(int status);
-// The terminal's direction code of an operation (fohost/services/TradeAnswers.cpp): the installed back end's
-// answer, else directionRuleOf.
+// kDirectionOpen for opening operations (0, 3), kDirectionClose otherwise.
 int getDirectionByOperation(int operationType);
-// The host library's rule: kDirectionOpen for opening operations (0, 3), kDirectionClose otherwise.
-int directionRuleOf(int operationType);
 
 } // namespace qpservice
