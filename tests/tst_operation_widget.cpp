@@ -242,8 +242,10 @@ void TestOperationWidget::tabsByRights()
 
     // The host moves to another tab and back; the open/close page shows again only where there are tabs,
     // and without any tab nothing is shown and nothing fails.
+    // A tab the user is not offered is not selected.
+    const bool exerciseOffered = tabs.contains(QStringLiteral("行权"));
     widget.setCurrentOperationType(4002);
-    QCOMPARE(widget.currentOperationType(), 4002);
+    QCOMPARE(widget.currentOperationType(), exerciseOffered ? 4002 : 4001);
     QVERIFY(!widget.standardPage() || !widget.standardPage()->isVisibleTo(&widget));
     widget.setCurrentOperationType(4001);
     widget.switchTradeUi(0);
@@ -308,15 +310,16 @@ void TestOperationWidget::institutionalSettingsWaitForTheirPage()
 void TestOperationWidget::childRectangles_data()
 {
     // A 1000 x 600 widget, tab strip 80 wide, accounts widget at least 200 x 120; the standard page asks for
-    // 500 x 400, so the row of tabs, page and gaps needs 582 and leaves 418 to the accounts widget.
+    // 430 x 417 (its price list and table, and 125 pixels below the list for a bar lower than 140), so the row of
+    // tabs, page and gaps needs 512 and leaves 488 to the accounts widget, and the page's height leaves it 183.
     QTest::addColumn<int>("position");
     QTest::addColumn<QRect>("accounts");
     QTest::addColumn<QRect>("strip");
     QTest::addColumn<QRect>("page");
-    QTest::newRow("right") << 2 << QRect(584, 0, 418, 600) << QRect(0, 0, 80, 600) << QRect(74, 0, 502, 400);
-    QTest::newRow("left") << 1 << QRect(0, 0, 418, 600) << QRect(420, 0, 80, 600) << QRect(492, 0, 502, 400);
-    QTest::newRow("top") << 32 << QRect(74, 0, 926, 200) << QRect(0, 0, 80, 600) << QRect(74, 200, 502, 400);
-    QTest::newRow("bottom") << 64 << QRect(74, 400, 926, 200) << QRect(0, 0, 80, 600) << QRect(74, 0, 502, 400);
+    QTest::newRow("right") << 2 << QRect(514, 0, 488, 600) << QRect(0, 0, 80, 600) << QRect(74, 0, 432, 417);
+    QTest::newRow("left") << 1 << QRect(0, 0, 488, 600) << QRect(490, 0, 80, 600) << QRect(562, 0, 432, 417);
+    QTest::newRow("top") << 32 << QRect(74, 0, 926, 183) << QRect(0, 0, 80, 600) << QRect(74, 183, 432, 417);
+    QTest::newRow("bottom") << 64 << QRect(74, 417, 926, 183) << QRect(0, 0, 80, 600) << QRect(74, 0, 432, 417);
 }
 
 void TestOperationWidget::childRectangles()
@@ -331,7 +334,7 @@ void TestOperationWidget::childRectangles()
     widget.accountsWidget()->deliverEvent(1176, 0, position);
     QCOMPARE(widget.accountsPosition(), position);
 
-    QCOMPARE(widget.standardPage()->getMinimumSize(), QSize(500, 400));
+    QCOMPARE(widget.standardPage()->getMinimumSize(), QSize(430, 417));
     QCOMPARE(widget.accountsWidget()->geometry(), accounts);
     QCOMPARE(widget.tabStrip()->geometry(), strip);
     QCOMPARE(widget.standardPage()->geometry(), page);

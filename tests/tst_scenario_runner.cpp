@@ -181,6 +181,12 @@ void tst_scenario_runner::runner_data()
         << scenario(R"({"do": "changeFixture", "fixture": {"remove": {"accounts": ["A4"]}}},
                        {"do": "fireAccountData", "account": "A4"})")
         << 2 << "steps[1].account: unknown account \"A4\"" << QString();
+    QTest::newRow("changeFixture: accounts after a removed one are still known")
+        << int(EInput::Json)
+        << scenario(R"({"do": "changeFixture", "fixture": {"remove": {"accounts": ["A2"]}}},
+                       {"do": "fireAccountData", "account": "A5"}, {"do": "tickAccounts", "keys": ["A3"]},
+                       {"do": "queryAccounts"})")
+        << 0 << QString() << "\"key\":\"A3\",\"selected\":true";
     QTest::newRow("changeFixture: an account removed and added again")
         << int(EInput::Json)
         << scenario(R"({"do": "changeFixture", "fixture": {"remove": {"accounts": ["A4"]}}},
@@ -267,8 +273,18 @@ void tst_scenario_runner::fixtureFiles_data()
                               << QString();
     QTest::newRow("removal of positions of an unknown account")
         << QByteArray(R"({"remove": {"positions": ["nobody"]}})") << "remove.positions[0]: unknown account \"nobody\"";
-    QTest::newRow("removal of an unknown kind") << QByteArray(R"({"remove": {"accounts": ["a"]}})")
-                                                << "remove.accounts: unknown field";
+    QTest::newRow("removal of an unknown kind") << QByteArray(R"({"remove": {"fees": ["a"]}})")
+                                                << "remove.fees: unknown field";
+    QTest::newRow("removal of an unknown account") << QByteArray(R"({"remove": {"accounts": ["a"]}})")
+                                                   << "remove.accounts[0]: unknown account \"a\"";
+    QTest::newRow("direction of no operation")
+        << QByteArray(R"({"overrides": {"direction": {"x": 49}}})") << "overrides.direction.x: expected an operation type";
+    QTest::newRow("direction not a whole number")
+        << QByteArray(R"({"overrides": {"direction": {"0": 49.5}}})") << "overrides.direction.0: expected integer";
+    QTest::newRow("fixed-volume warning not a text")
+        << QByteArray(R"({"overrides": {"fixedVolumeWarning": 1}})") << "overrides.fixedVolumeWarning: expected string";
+    QTest::newRow("widget-only account unknown")
+        << QByteArray(R"({"accountsWidgetAccounts": ["Z9"]})") << "accountsWidgetAccounts[0]: unknown account \"Z9\"";
 }
 
 void tst_scenario_runner::fixtureFiles()
