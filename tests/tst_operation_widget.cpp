@@ -240,13 +240,12 @@ void TestOperationWidget::tabsByRights()
         QCOMPARE(widget.tabBar()->buttons().last()->imageKey(), QStringLiteral("tc_img_btn_left_tab_mode"));
     QCOMPARE(widget.tabBar()->width(), 80);
 
-    // The host moves to another tab and back; the open/close page shows again only where there are tabs,
-    // and without any tab nothing is shown and nothing fails.
-    // A tab the user is not offered is not selected.
+    // The host moves to the exercise tab and back: a tab the user is not offered is not selected, the open/close
+    // page shows again only where there are tabs, and without any tab nothing is shown and nothing fails.
     const bool exerciseOffered = tabs.contains(QStringLiteral("行权"));
     widget.setCurrentOperationType(4002);
     QCOMPARE(widget.currentOperationType(), exerciseOffered ? 4002 : 4001);
-    QVERIFY(!widget.standardPage() || !widget.standardPage()->isVisibleTo(&widget));
+    QCOMPARE(widget.standardPage() && widget.standardPage()->isVisibleTo(&widget), !exerciseOffered && !tabs.isEmpty());
     widget.setCurrentOperationType(4001);
     widget.switchTradeUi(0);
     QCOMPARE(widget.currentOperationType(), 4001);

@@ -503,7 +503,7 @@ void TstStandardPage::percentVolumes()
     if (button >= 0)
         host().clickPercentButton(button);
     host().typeTotal(percent);
-    QCOMPARE(qint64(host().page()->getPercentVolume(account, operation)), volume);
+    QCOMPARE(qint64(host().page()->getPercentVolume(account.toStdString(), operation)), volume);
 
     host().clickOrderButton(operation);
 
