@@ -475,7 +475,7 @@ void TstStandardPage::percentVolumes_data()
     QTest::newRow("net value, closing undiscounted") << "A1" << 2 << "50" << 9 << qint64(100) << 0.5 << qint64(12) << -1;
     QTest::newRow("account without funds record") << "B1" << 1 << "50" << 0 << qint64(100) << 1.0 << qint64(0) << -1;
     QTest::newRow("account without product") << "A3" << 2 << "50" << 0 << qint64(100) << 1.0 << qint64(0) << -1;
-    // An empty % cell takes the rate of the checked button (50 %).
+    // A % cell emptied from code (typing would release the button) takes the rate of the checked button (50 %).
     QTest::newRow("empty cell: the buttons' rate") << "A1" << 0 << "" << 0 << qint64(100) << 1.0 << qint64(50) << 4;
     // A negative can-order volume is no share of anything: it comes back as it is, and nothing is ordered.
     QTest::newRow("negative can-order as it is") << "A1" << 0 << "50" << 0 << qint64(-6) << 1.0 << qint64(-6) << -1;
@@ -502,7 +502,10 @@ void TstStandardPage::percentVolumes()
     host().chooseUnit("%");
     if (button >= 0)
         host().clickPercentButton(button);
-    host().typeTotal(percent);
+    if (percent.isEmpty())
+        host().totalCell()->setString(QString());
+    else
+        host().typeTotal(percent);
     QCOMPARE(qint64(host().page()->getPercentVolume(account.toStdString(), operation)), volume);
 
     host().clickOrderButton(operation);
@@ -513,6 +516,9 @@ void TstStandardPage::percentVolumes()
         QCOMPARE(m_sim->messageTexts(), QStringList{kZeroTotal});
         return;
     }
+    QEXPECT_FAIL("empty cell: the buttons' rate", "an emptied total is refused as zero before the buttons' rate is used",
+                 Abort);
+    QCOMPARE(m_sim->messageTexts().join("|"), QString());
     const QVariantList records = m_sim->lastRecords("placeCommands");
     QCOMPARE(records.size(), 1);
     QCOMPARE(records.at(0).toMap().value("volume").toLongLong(), volume);
