@@ -309,8 +309,8 @@ void TestOperationWidget::institutionalSettingsWaitForTheirPage()
 void TestOperationWidget::childRectangles_data()
 {
     // A 1000 x 600 widget, tab strip 80 wide, accounts widget at least 200 x 120; the standard page asks for
-    // 430 x 417 (its price list and table, and 125 pixels below the list for a bar lower than 140), so the row of
-    // tabs, page and gaps needs 512 and leaves 488 to the accounts widget, and the page's height leaves it 183.
+    // 430 x 417 here, so the row of tabs, page and gaps needs 512 and leaves 488 to the accounts widget, and the
+    // page's height leaves it 183.
     QTest::addColumn<int>("position");
     QTest::addColumn<QRect>("accounts");
     QTest::addColumn<QRect>("strip");
