@@ -193,6 +193,13 @@ void tst_scenario_runner::runner_data()
                        {"do": "changeFixture", "fixture": {"accounts": [{"key": "A4"}]}},
                        {"do": "fireAccountData", "account": "A4"})")
         << 0 << QString() << QString();
+    // The logged-in user leaves mid-run: the panel keeps running and refuses the order of an account nobody holds.
+    QTest::newRow("changeFixture: the current user removed")
+        << int(EInput::Json)
+        << scenario(R"({"do": "tickAccounts", "keys": ["A1"]}, {"do": "typeCode", "code": "IF2412.CFFEX"},
+                       {"do": "changeFixture", "fixture": {"remove": {"users": ["trader"]}}},
+                       {"do": "typeTotal", "text": "3"}, {"do": "clickOrderButton", "operation": 0})")
+        << 0 << QString() << "账号 [A1] 不存在, 无法下单!";
     QTest::newRow("inline fixture: removal of an unknown command")
         << int(EInput::Json) << scenario(QString(), R"("fixture": {"remove": {"commands": ["CMD-9"]}}, )") << 2
         << "fixture.remove.commands[0]: unknown command \"CMD-9\"" << QString();
