@@ -1,11 +1,14 @@
 #pragma once
 
+#include "futureoption/CSelectedAccountsCache.h"
 #include "futureoption/IBaseOpenCloseWidget.h"
 #include "fohost/records/CAccountInfo.h"
 
 #include <boost/shared_ptr.hpp>
 #include <QString>
 #include <QtGlobal>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,10 +23,12 @@ class CAccountVolumeSplit
 public:
     using Accounts = std::vector<boost::shared_ptr<qpservice::CAccountInfo>>;
 
-    // Reads the selected accounts and their weights; an unknown key keeps its place as a null account.
-    explicit CAccountVolumeSplit(const IBaseOpenCloseWidget& page);
+    // The selected accounts and their weights; an unknown key keeps its place as a null account. The assembly of
+    // an order looks them up afresh; a preview takes those the page kept from its last preview while nothing they
+    // were read from changed (CSelectedAccountsCache).
+    CAccountVolumeSplit(const IBaseOpenCloseWidget& page, IBaseOpenCloseWidget::EVolumeUse use);
 
-    const Accounts& accounts() const { return m_accounts; }
+    const Accounts& accounts() const { return m_selected->accounts; }
 
     // The price the volumes are split at: the entered price when the assembly places at price type 11,
     // otherwise the table's price of the operation; corrected as the price cell accepts prices.
@@ -34,17 +39,35 @@ public:
     // when the split does not give one volume per account.
     bool computeVolumes(qpservice::EOperationType operation, qpservice::EOperationType totalOperation, double price,
                         const std::string& market, const std::string& code, std::vector<qint64>& volumes,
-                        QString& error) const;
+                        QString& error);
+
+    // The page's total for `operation` (getTotalVolume), without working out again what computeVolumes has
+    // worked out for that operation: the total it split, or each account's lots, which the page adds up for a
+    // total in per-account mode.
+    qint64 totalVolume(qpservice::EOperationType operation) const;
 
 private:
-    void perAccountVolumes(qpservice::EOperationType operation, std::vector<qint64>& volumes) const;
+    static std::shared_ptr<const CSelectedAccountsCache::SAccounts>
+    selectedAccountsOf(const IBaseOpenCloseWidget& page, IBaseOpenCloseWidget::EVolumeUse use);
+    void perAccountVolumes(qpservice::EOperationType operation, std::vector<qint64>& volumes);
     std::vector<qint64> splitTotal(qpservice::EOperationType operation, qpservice::EOperationType totalOperation,
                                    double price, const std::string& market, const std::string& code,
-                                   QString& error) const;
+                                   QString& error);
+    // The page's sum of every selected account's lots (sumPercentVolumes) from the lots computeVolumes gave the
+    // accounts; a key the user does not have is asked for its lots here, as the page would.
+    int percentVolumesSum() const;
 
     const IBaseOpenCloseWidget& m_page;
-    Accounts m_accounts;
-    std::vector<double> m_weights;
+    std::shared_ptr<const CSelectedAccountsCache::SAccounts> m_selected;
+
+    // What computeVolumes worked out: the total it split, or the sum of the lots of the accounts the user has.
+    struct SWorkedOut
+    {
+        qpservice::EOperationType operation = 0;
+        bool perAccount = false;
+        qint64 total = 0;
+    };
+    std::optional<SWorkedOut> m_workedOut;
 };
 
 } // namespace TC

@@ -80,8 +80,7 @@ bool COrderAssembly::assemble(std::vector<qpservice::CCodeOrderParam>& records, 
 
     const QString code = m_page.m_quotesPricesList ? m_page.m_quotesPricesList->getStockCode() : QString();
     const qpservice::CStockInfo stock = stockInfoOf(code);
-    const qint64 total = m_page.getTotalVolume(operation);
-    const CAccountVolumeSplit split(m_page);
+    CAccountVolumeSplit split(m_page, IBaseOpenCloseWidget::EVolumeUse::Assembly);
     const CAccountVolumeSplit::Accounts& accounts = split.accounts();
 
     const CUserConfig* config = getUserConfig();
@@ -98,6 +97,7 @@ bool COrderAssembly::assemble(std::vector<qpservice::CCodeOrderParam>& records, 
         message = QString::fromUtf8("分单错误, ") + splitError;
         return false;
     }
+    const qint64 total = split.totalVolume(operation);
 
     const auto command = CTradeClient::instance()->getCommandByKey(m_page.m_commandKey);
     fixNumForCommand(volumes, accounts, operation, stock.m_market, stock.m_code, command, -1,

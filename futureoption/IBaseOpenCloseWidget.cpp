@@ -292,7 +292,7 @@ void IBaseOpenCloseWidget::splitVolume()
     if (!m_accountsWidget || !m_totalCell || !m_paramTable || !m_priceCell)
         return;
     QMap<std::string, QPair<double, double>> shares;
-    const CAccountVolumeSplit split(*this);
+    CAccountVolumeSplit split(*this, EVolumeUse::Preview);
     const auto instrument = split.accounts().empty() ? nullptr : instrumentOf(m_stockCode);
     if (instrument) {
         const int operation = m_operationType == -1 ? 0 : m_operationType;
@@ -520,6 +520,8 @@ IBaseOpenCloseWidget::CDiscountRatioCache::~CDiscountRatioCache()
 
 int IBaseOpenCloseWidget::sumPercentVolumes(qpservice::EOperationType operation) const
 {
+    if (m_knownPercentSum && m_knownPercentSum->first == operation)
+        return m_knownPercentSum->second;
     const CDiscountRatioCache discountRatios(*this);
     qint64 sum = 0;
     for (const QString& key : m_selectedAccounts)

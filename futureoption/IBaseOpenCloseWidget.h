@@ -13,8 +13,10 @@
 #include <QtGlobal>
 #include <QMap>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 class QPaintEvent;
 
@@ -42,6 +44,7 @@ class COpSingleCodeOrderWidgetNew;
 class CPlaceCommandParameter;
 class CQuotesPricesList;
 class CRateSelectWidget;
+class CSelectedAccountsCache;
 
 // Shared base of the open/close order pages (standard and institutional layouts).
 //
@@ -274,6 +277,10 @@ private:
 
     mutable int m_discountCacheDepth = 0;
     mutable std::optional<QMap<std::string, double>> m_discountRatios;
+    // Kept by CAccountVolumeSplit: the selected accounts of the last split preview, and, while it asks for the
+    // total, the sum of the accounts' lots it has just worked out for one operation (sumPercentVolumes answers it).
+    mutable std::shared_ptr<CSelectedAccountsCache> m_selectedAccountsCache;
+    mutable std::optional<std::pair<qpservice::EOperationType, int>> m_knownPercentSum;
 };
 
 } // namespace TC

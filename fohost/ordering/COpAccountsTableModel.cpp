@@ -173,6 +173,7 @@ bool COpAccountsTableModel::setData(const QModelIndex& index, const QVariant& va
 void COpAccountsTableModel::resetAccounts(const QVector<AccountRow>& rows, bool keepFigures)
 {
     ++m_splitRevision;
+    ++m_accountsRevision;
     beginResetModel();
     const QVector<AccountRow> previous = m_rows;
     const QHash<QString, int> previousRowOfKey = m_rowOfKey;
@@ -201,6 +202,7 @@ void COpAccountsTableModel::upsertAccount(const AccountRow& source, bool keepFig
     if (source.key.isEmpty())
         return;
     ++m_splitRevision;
+    ++m_accountsRevision;
     const int existing = rowOfKey(source.key);
     if (existing >= 0) {
         AccountRow& row = m_rows[existing];
@@ -225,6 +227,7 @@ void COpAccountsTableModel::upsertAccount(const AccountRow& source, bool keepFig
 
 void COpAccountsTableModel::removeAccount(const QString& key)
 {
+    ++m_accountsRevision;
     const int row = rowOfKey(key);
     if (row < 0)
         return;
@@ -364,6 +367,7 @@ void COpAccountsTableModel::setWeight(const QString& key, double newWeight)
 {
     if (key.isEmpty() || !isValidWeight(newWeight))
         return;
+    ++m_accountsRevision;
     // A weight of 1 is the default; only other weights are kept.
     if (newWeight == 1.0)
         m_weights.remove(key);
@@ -376,6 +380,7 @@ void COpAccountsTableModel::setWeight(const QString& key, double newWeight)
 
 void COpAccountsTableModel::setWeights(const QHash<QString, double>& weights)
 {
+    ++m_accountsRevision;
     m_weights.clear();
     for (auto it = weights.constBegin(); it != weights.constEnd(); ++it) {
         if (!it.key().isEmpty() && isValidWeight(it.value()) && it.value() != 1.0)

@@ -88,6 +88,9 @@ public:
     // Changes whenever a split volume, the split unit or the listed rows may have changed: a caller that
     // remembers what it handed over can tell whether the column still shows exactly that.
     quint64 splitRevision() const { return m_splitRevision; }
+    // Changes whenever the listed accounts or a weight may have changed (a reload of an account the list does
+    // not show included): a caller that keeps accounts and weights it read can tell whether they still hold.
+    quint64 accountsRevision() const { return m_accountsRevision; }
     double splitVolume(const QString& key) const;
     void clearFigures();
 
@@ -126,6 +129,7 @@ private:
     QString m_splitUnit;
     int m_splitDecimals = 0;
     quint64 m_splitRevision = 0;
+    quint64 m_accountsRevision = 0;
 };
 
 } // namespace TC

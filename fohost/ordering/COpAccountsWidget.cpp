@@ -373,6 +373,11 @@ double COpAccountsWidget::getAccountWeight(const QString& key) const
     return m_model->weight(key);
 }
 
+quint64 COpAccountsWidget::accountsRevision() const
+{
+    return m_model->accountsRevision();
+}
+
 void COpAccountsWidget::setAccountWeight(const QString& key, double weight)
 {
     FO_RECORD_WIDGET_CALL(key, weight);

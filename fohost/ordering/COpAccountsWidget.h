@@ -89,6 +89,8 @@ public:
     bool isSplitVisible() const { return m_splitVisible; }
 
     double getAccountWeight(const QString& key) const;
+    // Changes whenever the listed accounts or a weight may have changed.
+    quint64 accountsRevision() const;
     // Negative, infinite or NaN weights are refused.
     void setAccountWeight(const QString& key, double weight);
     int splitType() const;
