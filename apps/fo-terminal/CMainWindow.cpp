@@ -10,6 +10,7 @@
 #include "apps/fo-terminal/CQuoteSimulator.h"
 #include "apps/fo-terminal/CSimExchange.h"
 #include "apps/fo-terminal/CTerminalSession.h"
+#include "apps/fo-terminal/CTerminalWorkspace.h"
 #include "apps/fo-terminal/ReplacingWrite.h"
 #include "apps/fo-terminal/TerminalFormat.h"
 #include "futureoption/CFutureOptionOperationPanel.h"
@@ -21,6 +22,9 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QBuffer>
+#include <QCloseEvent>
+#include <QScreen>
+#include <QScrollArea>
 #include <QDockWidget>
 #include <QHeaderView>
 #include <QLabel>
@@ -38,6 +42,8 @@ constexpr int kPanelWidgetId = 1;
 const QString kPanelTitle = QStringLiteral("期货期权下单");
 constexpr int kPanelDockWidth = 860;
 constexpr int kBottomHeight = 300;
+constexpr int kInformationNotice = 1;
+constexpr int kErrorNotice = 3;
 
 // `widget` under a bold caption.
 QWidget* captioned(const QString& caption, QWidget* widget, QWidget* parent)
@@ -119,7 +125,8 @@ CMainWindow::CMainWindow(CTerminalSession& session, QWidget* parent)
         if (m_panel)
             m_panel->setEnableCmdOrder(key.toStdString(), enable);
     });
-    resize(1800, 1060);
+    const QScreen* screen = QApplication::primaryScreen();
+    resize(defaultSize(screen ? screen->availableSize() : QSize()));
     // The market watch starts on its first instrument, which the panel shows.
     const QStringList codes = state.instrumentCodes();
     if (!codes.isEmpty()) {
@@ -133,7 +140,12 @@ CMainWindow::~CMainWindow() = default;
 void CMainWindow::buildDocks()
 {
     sim::CSimState& state = m_session.state();
-    m_panelDock = createDock(kPanelTitle, QStringLiteral("panel_dock"), nullptr, this);
+    // Where the dock is smaller than the panel needs, the panel scrolls instead of being squeezed or cut.
+    m_panelScroll = new QScrollArea(this);
+    m_panelScroll->setObjectName(QStringLiteral("panel_scroll"));
+    m_panelScroll->setWidgetResizable(true);
+    m_panelScroll->setFrameShape(QFrame::NoFrame);
+    m_panelDock = createDock(kPanelTitle, QStringLiteral("panel_dock"), m_panelScroll, this);
     addDockWidget(Qt::LeftDockWidgetArea, m_panelDock);
 
     m_portfolio = new CPortfolioView(state, this);
@@ -175,15 +187,12 @@ void CMainWindow::buildMenus()
 
 void CMainWindow::buildPanel()
 {
-    if (m_panel) {
-        m_panelDock->setWidget(nullptr);
-        delete m_panel;
-    }
-    auto* panel = new TC::CFutureOptionOperationPanel(kPanelWidgetId, m_panelDock);
+    delete m_panelScroll->takeWidget();
+    auto* panel = new TC::CFutureOptionOperationPanel(kPanelWidgetId, m_panelScroll);
     panel->setPanelName(kPanelTitle);
     panel->setGroupNumber(1);
     m_panel = panel;
-    m_panelDock->setWidget(panel);
+    m_panelScroll->setWidget(panel);
     QWidget* previousTitle = m_panelDock->titleBarWidget();
     m_panelDock->setTitleBarWidget(new CPanelDockTitleBar(kPanelTitle, panel, m_panelDock));
     delete previousTitle;
@@ -201,18 +210,75 @@ void CMainWindow::updateTitle()
         action->setChecked(user && action->data().toString() == QString::fromStdString(user->userId()));
 }
 
+QString CMainWindow::currentUserId() const
+{
+    const TC::CUserConfig* user = m_session.state().currentUser();
+    return user ? QString::fromStdString(user->userId()) : QString();
+}
+
 bool CMainWindow::switchUser(const QString& userId)
 {
     sim::CSimState& state = m_session.state();
+    if (!state.user(userId.toStdString()))
+        return false;
+    if (m_workspace && m_panel)
+        m_workspace->setPanelParam(currentUserId(), m_panel->param());
     if (!state.setCurrentUser(userId.toStdString()))
         return false;
     state.setWorkedCommandKey(std::string());
     buildPanel();
+    restorePanel();
     m_portfolio->refresh();
     m_commands->refresh();
     updateTitle();
     m_log->appendLine(QStringLiteral("[终端] 当前用户: %1").arg(userId));
     return true;
+}
+
+void CMainWindow::setWorkspace(CTerminalWorkspace* workspace)
+{
+    m_workspace = workspace;
+    if (!m_workspace)
+        return;
+    m_workspace->restoreWindow(*this);
+    restorePanel();
+}
+
+void CMainWindow::restorePanel()
+{
+    if (!m_workspace || !m_panel)
+        return;
+    const QString param = m_workspace->panelParam(currentUserId());
+    if (!param.isEmpty())
+        m_panel->setParam(param);
+}
+
+bool CMainWindow::saveWorkspace(QString& error)
+{
+    if (!m_workspace)
+        return true;
+    if (m_panel)
+        m_workspace->setPanelParam(currentUserId(), m_panel->param());
+    m_workspace->saveWindow(*this);
+    return m_workspace->sync(error);
+}
+
+void CMainWindow::closeEvent(QCloseEvent* event)
+{
+    QString error;
+    if (!saveWorkspace(error))
+        m_session.problem(error);
+    QMainWindow::closeEvent(event);
+}
+
+QSize CMainWindow::defaultSize(const QSize& available)
+{
+    const QSize laptop(1366, 768);
+    if (available.width() < 1024 || available.height() < 600)
+        return laptop;
+    // Room for the window manager's frame and title bar, which come on top of this size.
+    const QSize frame(16, 40);
+    return (available - frame).boundedTo(QSize(1800, 1060));
 }
 
 void CMainWindow::workCommand(const QString& key)
@@ -255,14 +321,19 @@ void CMainWindow::onOrderUpdated(const SBlotterOrder& order)
     m_portfolio->refresh();
     if (m_panel)
         m_panel->doSlotCanOrderNum();
-    if (order.status == SBlotterOrder::kFilled)
-        m_log->appendLine(QStringLiteral("[成交] #%1 %2 %3 %4手 @ %5")
-                              .arg(order.id)
-                              .arg(order.account, order.code)
-                              .arg(order.volume)
-                              .arg(formatPrice(order.fillPrice, 2)));
-    else
-        m_log->appendLine(QStringLiteral("[拒绝] #%1 %2 %3: %4").arg(order.id).arg(order.account, order.code, order.note));
+    if (order.status == SBlotterOrder::kFilled) {
+        const QString text = QStringLiteral("[成交] #%1 %2 %3 %4手 @ %5")
+                                 .arg(order.id)
+                                 .arg(order.account, order.code)
+                                 .arg(order.volume)
+                                 .arg(formatPrice(order.fillPrice, 2));
+        m_log->appendLine(text);
+        m_notifications->notifyWithCue(text, kInformationNotice);
+    } else if (order.status == SBlotterOrder::kRejected) {
+        const QString text = QStringLiteral("[拒绝] #%1 %2 %3: %4").arg(order.id).arg(order.account, order.code, order.note);
+        m_log->appendLine(text);
+        m_notifications->notifyWithCue(text, kErrorNotice);
+    }
 }
 
 void CMainWindow::settle(int ticks)
