@@ -78,6 +78,7 @@ private:
     void addCaption(ZR::CSimpleTextWidget*& caption, const QString& text, ZR::CHBoxLayout* row);
     ZR::CPushButton* createCaptionButton(int id, const QString& text, QWidget* parent) const;
     ZR::CRadioButtonGroup* createChoiceGroup(int count);
+    static void fitChoice(QWidget* choice);
 
     void onCodeTyped();
     void onPriceLevelChosen(int priceType);

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -116,6 +117,7 @@ COpAccountsWidget::COpAccountsWidget(int rowStyle, int sections, int traderType,
 
     if (sections & kSectionSummary) {
         m_statLabel = new QLabel(this);
+        m_statLabel->setWordWrap(true);
         layout->addWidget(m_statLabel);
     }
 
@@ -134,27 +136,34 @@ COpAccountsWidget::~COpAccountsWidget() = default;
 
 void COpAccountsWidget::buildToolBar(QWidget* toolBar)
 {
-    auto* row = new QHBoxLayout(toolBar);
-    row->setContentsMargins(2, 0, 2, 0);
-    row->setSpacing(6);
+    // Two rows, so that a narrow accounts area never squeezes the texts ("全选" shown as "全i").
+    auto* grid = new QGridLayout(toolBar);
+    grid->setContentsMargins(2, 0, 2, 0);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(2);
 
     m_selectAllBox = new QCheckBox(QStringLiteral("全选"), toolBar);
     // clicked() comes from the user only; toggles made from code stay silent.
     connect(m_selectAllBox, &QCheckBox::clicked, this, &COpAccountsWidget::onUserSelectAll);
-    row->addWidget(m_selectAllBox);
 
-    row->addWidget(new QLabel(QStringLiteral("拆分方式"), toolBar));
+    auto* splitCaption = new QLabel(QStringLiteral("拆分方式"), toolBar);
     m_splitTypeBox = new QComboBox(toolBar);
     m_splitTypeBox->addItem(QStringLiteral("按权重"), static_cast<int>(kSplitByWeight));
     m_splitTypeBox->addItem(QStringLiteral("平均分配"), static_cast<int>(kSplitEvenly));
     connect(m_splitTypeBox, QOverload<int>::of(&QComboBox::activated), this,
             &COpAccountsWidget::onUserSplitTypeChosen);
-    row->addWidget(m_splitTypeBox);
 
     m_independBox = new QCheckBox(QStringLiteral("独立下单"), toolBar);
     connect(m_independBox, &QCheckBox::clicked, this, [this](bool checked) { m_independOrder = checked; });
-    row->addWidget(m_independBox);
-    row->addStretch(1);
+
+    grid->addWidget(m_selectAllBox, 0, 0);
+    grid->addWidget(m_independBox, 0, 1);
+    grid->addWidget(splitCaption, 1, 0);
+    grid->addWidget(m_splitTypeBox, 1, 1);
+    for (QWidget* widget : {static_cast<QWidget*>(m_selectAllBox), static_cast<QWidget*>(m_independBox),
+                            static_cast<QWidget*>(splitCaption), static_cast<QWidget*>(m_splitTypeBox)})
+        widget->setMinimumWidth(widget->sizeHint().width());
+    grid->setColumnStretch(2, 1);
 }
 
 void COpAccountsWidget::showContextMenu(const QPoint& globalPos)
