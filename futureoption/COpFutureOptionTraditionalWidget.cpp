@@ -315,7 +315,7 @@ void COpFutureOperatorTraditionalWidget::createUi()
 
     m_contentWidget = new ZR::CBaseWidget(QStringLiteral("qelpa_widget"), false, this);
     m_contentWidget->setLayout(mainRow);
-    m_contentWidget->setFixedSize(450, 330);
+    m_contentWidget->setFixedSize(450, contentHeight());
 
     auto* outer = new ZR::CVBoxLayout;
     outer->setContentsMargins(1, 1, 1, 1);
@@ -349,6 +349,12 @@ ZR::CPushButton* COpFutureOperatorTraditionalWidget::createCaptionButton(int id,
     return button;
 }
 
+int COpFutureOperatorTraditionalWidget::contentHeight() const
+{
+    // 330 px, or what the form and the quotes need at a larger font.
+    return std::max(330, m_contentWidget->layout()->sizeHint().height());
+}
+
 void COpFutureOperatorTraditionalWidget::fitChoice(QWidget* choice)
 {
     // 40 px wide, or as wide as the text needs at a larger font.
@@ -376,7 +382,7 @@ void COpFutureOperatorTraditionalWidget::scaleChanged()
     m_maxLotsLabel->setFixedWidth(m_maxLotsLabel->sizeHint().width());
     m_accountsComboBox->setFixedWidth(m_priceCell->width() - 10);
     m_orderButton->setFixedWidth(m_priceCell->width() - 10);
-    m_contentWidget->setFixedSize(width > m_labelWidth ? 570 : 500, 330);
+    m_contentWidget->setFixedSize(width > m_labelWidth ? 570 : 500, contentHeight());
 }
 
 void COpFutureOperatorTraditionalWidget::paintEvent(QPaintEvent* /*event*/)

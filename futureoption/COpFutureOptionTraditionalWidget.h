@@ -79,6 +79,7 @@ private:
     ZR::CPushButton* createCaptionButton(int id, const QString& text, QWidget* parent) const;
     ZR::CRadioButtonGroup* createChoiceGroup(int count);
     static void fitChoice(QWidget* choice);
+    int contentHeight() const;
 
     void onCodeTyped();
     void onPriceLevelChosen(int priceType);

@@ -474,6 +474,11 @@ QSize COperationFutureOptionWidget::minimumSizeHint() const
     // What layoutChildren() places: the page at its minimum size beside the tab bar, the accounts at theirs.
     if (!m_accountsWidget || !m_tabBar)
         return ZR::CBaseWidget::minimumSizeHint();
+    // The traditional form sits at its own place and size.
+    if (m_traditionalWidget && m_traditionalWidget->isVisibleTo(this)) {
+        const QRect form(m_traditionalWidget->pos(), m_traditionalWidget->size().expandedTo(m_traditionalWidget->sizeHint()));
+        return QSize(form.right() + 1, form.bottom() + 1);
+    }
     ZR::CUiResource* resource = ZR::CUiResource::instance();
     const QSize page = currentPageMinimumSize();
     const int tabWidth = m_tabBar->width();
