@@ -25,7 +25,10 @@
 #include <QCloseEvent>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QDir>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
@@ -40,8 +43,10 @@ namespace {
 
 constexpr int kPanelWidgetId = 1;
 const QString kPanelTitle = QStringLiteral("期货期权下单");
-constexpr int kPanelDockWidth = 860;
+constexpr int kPanelDockWidth = 760;
 constexpr int kBottomHeight = 300;
+constexpr int kLowBottomHeight = 220;
+constexpr int kWideWindow = 1600;
 constexpr int kInformationNotice = 1;
 constexpr int kErrorNotice = 3;
 
@@ -76,6 +81,8 @@ CMainWindow::CMainWindow(CTerminalSession& session, QWidget* parent)
     : QMainWindow(parent)
     , m_session(session)
 {
+    const QScreen* screen = QApplication::primaryScreen();
+    resize(defaultSize(screen ? screen->availableSize() : QSize()));
     sim::CSimState& state = session.state();
     m_marketWatch = new CMarketWatchView(state, this);
     m_blotterModel = new CBlotterModel(this);
@@ -85,19 +92,19 @@ CMainWindow::CMainWindow(CTerminalSession& session, QWidget* parent)
     m_blotterView->setModel(m_blotterModel);
     m_blotterView->verticalHeader()->hide();
     m_blotterView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_blotterView->horizontalHeader()->setStretchLastSection(true);
     m_blotterView->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     auto* centre = new QSplitter(Qt::Vertical, this);
     centre->addWidget(captioned(QStringLiteral("行情"), m_marketWatch, centre));
     centre->addWidget(captioned(QStringLiteral("委托流水"), m_blotterView, centre));
-    centre->setStretchFactor(0, 2);
-    centre->setStretchFactor(1, 3);
+    centre->setStretchFactor(0, 1);
+    centre->setStretchFactor(1, 1);
     setCentralWidget(centre);
 
     m_notifications = new CNotificationArea(session.terminal().journal(), this);
     statusBar()->addWidget(m_notifications, 1);
     m_storeLabel = new QLabel(storeText(), this);
+    m_storeLabel->setToolTip(QDir::toNativeSeparators(session.journalPath()));
     statusBar()->addPermanentWidget(m_storeLabel);
 
     buildDocks();
@@ -125,8 +132,6 @@ CMainWindow::CMainWindow(CTerminalSession& session, QWidget* parent)
         if (m_panel)
             m_panel->setEnableCmdOrder(key.toStdString(), enable);
     });
-    const QScreen* screen = QApplication::primaryScreen();
-    resize(defaultSize(screen ? screen->availableSize() : QSize()));
     // The market watch starts on its first instrument, which the panel shows.
     const QStringList codes = state.instrumentCodes();
     if (!codes.isEmpty()) {
@@ -146,6 +151,8 @@ void CMainWindow::buildDocks()
     m_panelScroll->setWidgetResizable(true);
     m_panelScroll->setFrameShape(QFrame::NoFrame);
     m_panelDock = createDock(kPanelTitle, QStringLiteral("panel_dock"), m_panelScroll, this);
+    // The panel takes the whole height on the left; the other docks sit under the market and the blotter.
+    setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
     addDockWidget(Qt::LeftDockWidgetArea, m_panelDock);
 
     m_portfolio = new CPortfolioView(state, this);
@@ -155,6 +162,14 @@ void CMainWindow::buildDocks()
     QDockWidget* portfolio = createDock(QStringLiteral("资金与持仓"), QStringLiteral("portfolio_dock"), m_portfolio, this);
     QDockWidget* commands = createDock(QStringLiteral("指令"), QStringLiteral("commands_dock"), m_commands, this);
     addDockWidget(Qt::BottomDockWidgetArea, log);
+    if (width() < kWideWindow) {
+        // A laptop screen: one bottom dock at a time, each as wide as the area.
+        tabifyDockWidget(log, portfolio);
+        tabifyDockWidget(portfolio, commands);
+        log->raise();
+        resizeDocks({log}, {kLowBottomHeight}, Qt::Vertical);
+        return;
+    }
     splitDockWidget(log, portfolio, Qt::Horizontal);
     splitDockWidget(portfolio, commands, Qt::Horizontal);
     resizeDocks({log, portfolio, commands}, {620, 720, 460}, Qt::Horizontal);
@@ -197,7 +212,9 @@ void CMainWindow::buildPanel()
     m_panelDock->setTitleBarWidget(new CPanelDockTitleBar(kPanelTitle, panel, m_panelDock));
     delete previousTitle;
     panel->refreshAccounts();
-    resizeDocks({m_panelDock}, {kPanelDockWidth}, Qt::Horizontal);
+    // As wide as the panel needs, so that it does not scroll sideways, but leaving room for the market.
+    const int needed = panel->minimumSizeHint().width() + m_panelScroll->verticalScrollBar()->sizeHint().width() + 4;
+    resizeDocks({m_panelDock}, {qBound(kPanelDockWidth, needed, width() * 7 / 10)}, Qt::Horizontal);
 }
 
 void CMainWindow::updateTitle()
@@ -292,7 +309,8 @@ void CMainWindow::workCommand(const QString& key)
 
 QString CMainWindow::storeText() const
 {
-    return m_session.isPersistent() ? QStringLiteral("流水库: %1").arg(m_session.journalPath())
+    // The file's name; its folder is in the tooltip.
+    return m_session.isPersistent() ? QStringLiteral("流水库: %1").arg(QFileInfo(m_session.journalPath()).fileName())
                                     : QStringLiteral("流水未保存 (无数据库)");
 }
 

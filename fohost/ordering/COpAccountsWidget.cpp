@@ -111,7 +111,11 @@ COpAccountsWidget::COpAccountsWidget(int rowStyle, int sections, int traderType,
                             | QAbstractItemView::SelectedClicked);
     m_view->verticalHeader()->hide();
     m_view->verticalHeader()->setDefaultSectionSize(rowStyle == kRowCompact ? 20 : 24);
-    m_view->horizontalHeader()->setStretchLastSection(true);
+    // Quantities keep their width, so that 可买开 and the split stay in view; the name gives way when narrow.
+    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_view->horizontalHeader()->setSectionResizeMode(COpAccountsTableModel::kColumnName, QHeaderView::Stretch);
+    // The split next to the account: what each account gets is read before what it could get.
+    m_view->horizontalHeader()->moveSection(COpAccountsTableModel::kColumnSplit, COpAccountsTableModel::kColumnName + 1);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(m_view, 1);
 
