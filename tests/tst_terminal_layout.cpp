@@ -139,6 +139,7 @@ void TestTerminalLayout::panelIsReadableAndReachable()
     TerminalFixture terminal(QStringLiteral("u90"), screen);
     QVERIFY(terminal.loaded);
     fo::CPanelDriver driver = terminal.driver();
+    const int firstDockWidth = terminal.window->panelDock()->width();
     QVERIFY2(driver.chooseStyle(layout), qPrintable(driver.lastError()));
     QApplication::processEvents();
 
@@ -168,6 +169,11 @@ void TestTerminalLayout::panelIsReadableAndReachable()
         QVERIFY2(clipped.isEmpty(), qPrintable(QStringLiteral("%1 cut off by %2").arg(nameOf(button), clipped)));
     }
     QVERIFY(orderButtons > 0);
+
+    // Back to the standard layout, the dock has the width it started with.
+    QVERIFY(driver.chooseStyle(QStringLiteral("Vennor风格")));
+    QApplication::processEvents();
+    QCOMPARE(terminal.window->panelDock()->width(), firstDockWidth);
 }
 
 QTEST_MAIN(TestTerminalLayout)

@@ -17,12 +17,12 @@ constexpr int kCounterPrice = 1;
 constexpr int kSettleTicks = 3;
 constexpr int kModuleDebugCategory = 51;
 
-// Places 2 lots of IF2412 at the counter price for `account` and lets the exchange answer.
-bool placeAtMarket(TerminalFixture& terminal, const QString& account, QString& error)
+// Buys `lots` of IF2412 to open at the counter price for `account` and lets the exchange answer.
+bool placeAtMarket(TerminalFixture& terminal, const QString& account, const QString& lots, QString& error)
 {
     fo::CPanelDriver driver = terminal.driver();
     const bool placed = driver.tickAccounts({account}) && driver.typeCode(QStringLiteral("IF2412.CFFEX"))
-        && driver.choosePriceType(kCounterPrice) && driver.typeTotal(QStringLiteral("2"))
+        && driver.choosePriceType(kCounterPrice) && driver.typeTotal(lots)
         && driver.clickOrderButton(kBuyOpen);
     error = driver.lastError();
     terminal.window->settle(kSettleTicks);
@@ -60,21 +60,25 @@ void TestTerminalNotices::cleanup()
 void TestTerminalNotices::exchangeAnswerReachesTheStatusBarWithACue_data()
 {
     QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("lots");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("fill") << QStringLiteral("F001") << QStringLiteral("[成交]");
-    QTest::newRow("refused: market closed") << QStringLiteral("F005") << QStringLiteral("[拒绝]");
+    QTest::newRow("fill") << QStringLiteral("F001") << QStringLiteral("2") << QStringLiteral("[成交]");
+    // F003 has 800000 available, short of the margin of 50 lots.
+    QTest::newRow("refused: funds short") << QStringLiteral("F003") << QStringLiteral("50")
+                                          << QStringLiteral("[拒绝]");
 }
 
 void TestTerminalNotices::exchangeAnswerReachesTheStatusBarWithACue()
 {
     QFETCH(QString, account);
+    QFETCH(QString, lots);
     QFETCH(QString, shown);
     TerminalFixture terminal;
     QVERIFY(terminal.loaded);
     fo::CNotificationArea* status = terminal.window->notifications();
     status->notify(QStringLiteral("an older notice"), 1);
     QString error;
-    QVERIFY2(placeAtMarket(terminal, account, error), qPrintable(error));
+    QVERIFY2(placeAtMarket(terminal, account, lots, error), qPrintable(error));
     QVERIFY2(status->text().contains(shown) && status->text().contains(account), qPrintable(status->text()));
     QVERIFY(status->isFlashing());
     QTRY_VERIFY_WITH_TIMEOUT(!status->isFlashing(), 5000);
@@ -85,7 +89,7 @@ void TestTerminalNotices::logShowsTradingLinesAndModuleLinesOnRequest()
 {
     TerminalFixture terminal;
     QString error;
-    QVERIFY2(placeAtMarket(terminal, QStringLiteral("F001"), error), qPrintable(error));
+    QVERIFY2(placeAtMarket(terminal, QStringLiteral("F001"), QStringLiteral("2"), error), qPrintable(error));
     fo::CLogPane* log = terminal.window->logPane();
     QTRY_VERIFY(log->shownText().contains(QStringLiteral("[成交]")));
     const QString trading = log->shownText();

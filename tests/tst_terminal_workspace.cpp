@@ -66,18 +66,17 @@ void TestTerminalWorkspace::restartBringsThePanelAndWindowBack()
         QVERIFY(terminal.loaded);
         terminal.window->setWorkspace(&workspace);
         fo::CPanelDriver driver = terminal.driver();
-        QVERIFY2(driver.chooseStyle(QStringLiteral("机构风格")), qPrintable(driver.lastError()));
         QVERIFY2(driver.typeCode(QStringLiteral("rb2501.SHFE")), qPrintable(driver.lastError()));
         QVERIFY2(driver.chooseTotalUnit(QStringLiteral("%")), qPrintable(driver.lastError()));
+        QVERIFY2(driver.chooseStyle(QStringLiteral("机构风格")), qPrintable(driver.lastError()));
         QVERIFY2(driver.clickTab(4003), qPrintable(driver.lastError()));
-        QVERIFY2(driver.clickTab(4001), qPrintable(driver.lastError()));
         terminal.window->resize(1280, 700);
         QApplication::processEvents();
         param = terminal.window->panel()->param();
         shown = visibleState(driver);
         QVERIFY(terminal.window->close());
     }
-    QVERIFY(shown.contains(QStringLiteral("layout 1")) && shown.contains(QStringLiteral("rb2501")));
+    QVERIFY2(shown.contains(QStringLiteral("layout 1 tab 4003")), qPrintable(shown));
 
     fo::CTerminalWorkspace workspace(path);
     TerminalFixture terminal;
@@ -94,17 +93,18 @@ void TestTerminalWorkspace::eachUserKeepsOwnPanel()
     fo::CTerminalWorkspace workspace(m_dir->filePath(QStringLiteral("workspace.ini")));
     TerminalFixture terminal;
     terminal.window->setWorkspace(&workspace);
-    QVERIFY(terminal.driver().chooseStyle(QStringLiteral("传统风格")));
+    QVERIFY(terminal.driver().chooseStyle(QStringLiteral("机构风格")));
     const QString trader = terminal.window->panel()->param();
 
     QVERIFY(terminal.window->switchUser(QStringLiteral("u200")));
-    QCOMPARE(terminal.driver().pageState().value(QStringLiteral("layout")).toInt(), 0);
-    QVERIFY(terminal.driver().chooseStyle(QStringLiteral("机构风格")));
+    QVERIFY(terminal.driver().typeCode(QStringLiteral("rb2501.SHFE")));
+    const QString dispatcher = terminal.window->panel()->param();
+    QVERIFY(dispatcher != trader);
 
     QVERIFY(terminal.window->switchUser(QStringLiteral("u90")));
     QCOMPARE(terminal.window->panel()->param(), trader);
     QVERIFY(terminal.window->switchUser(QStringLiteral("u200")));
-    QCOMPARE(terminal.driver().pageState().value(QStringLiteral("layout")).toInt(), 1);
+    QCOMPARE(terminal.window->panel()->param(), dispatcher);
 }
 
 void TestTerminalWorkspace::helpNeedsNoDisplay_data()

@@ -363,15 +363,29 @@ void CMainWindow::settle(int ticks)
     }
 }
 
-bool CMainWindow::saveScreenshot(const QString& path, QString& error)
+namespace {
+
+bool savePicture(QWidget& widget, const QString& path, QString& error)
 {
     QByteArray png;
     QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !grab().save(&buffer, "PNG")) {
+    if (!buffer.open(QIODevice::WriteOnly) || !widget.grab().save(&buffer, "PNG")) {
         error = QStringLiteral("cannot render %1").arg(path);
         return false;
     }
     return writeReplacing(path, png, error);
+}
+
+} // namespace
+
+bool CMainWindow::saveScreenshot(const QString& path, QString& error)
+{
+    return savePicture(*this, path, error);
+}
+
+bool CMainWindow::savePanelScreenshot(const QString& path, QString& error)
+{
+    return savePicture(*m_panelDock, path, error);
 }
 
 } // namespace fo

@@ -51,6 +51,8 @@ public:
     void settle(int ticks);
     // Renders the window into a PNG file (replacing, never writing through, what `path` names).
     bool saveScreenshot(const QString& path, QString& error);
+    // Renders the order panel's dock alone into a PNG file, at the size it is shown.
+    bool savePanelScreenshot(const QString& path, QString& error);
     // Keeps the workspace in `workspace` (not owned; null for none): the window and docks and the current
     // user's panel are given what it holds now, and it is written when the window closes or the user changes.
     void setWorkspace(CTerminalWorkspace* workspace);
