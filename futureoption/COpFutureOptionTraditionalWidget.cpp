@@ -203,7 +203,7 @@ void COpFutureOperatorTraditionalWidget::createUi()
     m_directionGroup->addButton(QStringLiteral("买入"), kBuyId, true, ZR::AnchorStart)->setStyleSheet(kRadioSheetBuy);
     m_directionGroup->addButton(QStringLiteral("卖出"), kSellId, false, ZR::AnchorStart)->setStyleSheet(kRadioSheetSell);
     for (int id : {kBuyId, kSellId})
-        m_directionGroup->button(id)->setFixedSize(40, 18);
+        fitChoice(m_directionGroup->button(id));
     directionRow->addWidget(m_directionGroup);
     directionRow->addStretch(1);
 
@@ -219,7 +219,7 @@ void COpFutureOperatorTraditionalWidget::createUi()
     m_openCloseGroup->addButton(QStringLiteral("平仓"), kCloseId, false, ZR::AnchorStart);
     for (int id : {kOpenId, kCloseTodayId, kCloseId}) {
         m_openCloseGroup->button(id)->setStyleSheet(kRadioSheetOpenClose);
-        m_openCloseGroup->button(id)->setFixedSize(40, 18);
+        fitChoice(m_openCloseGroup->button(id));
     }
     openCloseRow->addWidget(m_openCloseGroup);
     openCloseRow->addStretch(1);
@@ -315,7 +315,7 @@ void COpFutureOperatorTraditionalWidget::createUi()
 
     m_contentWidget = new ZR::CBaseWidget(QStringLiteral("qelpa_widget"), false, this);
     m_contentWidget->setLayout(mainRow);
-    m_contentWidget->setFixedSize(450, 330);
+    m_contentWidget->setFixedSize(450, contentHeight());
 
     auto* outer = new ZR::CVBoxLayout;
     outer->setContentsMargins(1, 1, 1, 1);
@@ -341,12 +341,24 @@ ZR::CPushButton* COpFutureOperatorTraditionalWidget::createCaptionButton(int id,
 {
     auto* button = new ZR::CPushButton(QString(), id, 1, 8, 1, 8, parent);
     button->setText(text);
-    button->setFixedWidth(m_labelWidth);
+    button->setFixedWidth(std::max(m_labelWidth, button->sizeHint().width()));
     button->setTextFontKey(QStringLiteral("fnt_default_normal"));
     button->setTextColorKey(QStringLiteral("clr_small_btn_normal_normal"), QStringLiteral("clr_small_btn_normal_hover"),
                             QStringLiteral("clr_small_btn_normal_press"),
                             QStringLiteral("clr_small_btn_normal_disable"));
     return button;
+}
+
+int COpFutureOperatorTraditionalWidget::contentHeight() const
+{
+    // 330 px, or what the form and the quotes need at a larger font.
+    return std::max(330, m_contentWidget->layout()->sizeHint().height());
+}
+
+void COpFutureOperatorTraditionalWidget::fitChoice(QWidget* choice)
+{
+    // 40 px wide, or as wide as the text needs at a larger font.
+    choice->setFixedSize(std::max(40, choice->sizeHint().width()), 18);
 }
 
 ZR::CRadioButtonGroup* COpFutureOperatorTraditionalWidget::createChoiceGroup(int count)
@@ -361,7 +373,8 @@ void COpFutureOperatorTraditionalWidget::scaleChanged()
     if (!m_contentWidget)
         return;
     const int width = std::max({m_accountLabel->sizeHint().width(), m_directionLabel->sizeHint().width(),
-                                m_lotsLabel->sizeHint().width(), m_labelWidth});
+                                m_lotsLabel->sizeHint().width(), m_openCloseButton->sizeHint().width(),
+                                m_priceModeButton->sizeHint().width(), m_labelWidth});
     for (QWidget* widget : std::initializer_list<QWidget*>{m_accountLabel, m_directionLabel, m_lotsLabel,
                                                            m_openCloseButton, m_priceModeButton, m_spacerWidget})
         widget->setFixedWidth(width);
@@ -369,7 +382,7 @@ void COpFutureOperatorTraditionalWidget::scaleChanged()
     m_maxLotsLabel->setFixedWidth(m_maxLotsLabel->sizeHint().width());
     m_accountsComboBox->setFixedWidth(m_priceCell->width() - 10);
     m_orderButton->setFixedWidth(m_priceCell->width() - 10);
-    m_contentWidget->setFixedSize(width > m_labelWidth ? 570 : 500, 330);
+    m_contentWidget->setFixedSize(width > m_labelWidth ? 570 : 500, contentHeight());
 }
 
 void COpFutureOperatorTraditionalWidget::paintEvent(QPaintEvent* /*event*/)

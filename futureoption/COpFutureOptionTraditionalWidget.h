@@ -78,6 +78,8 @@ private:
     void addCaption(ZR::CSimpleTextWidget*& caption, const QString& text, ZR::CHBoxLayout* row);
     ZR::CPushButton* createCaptionButton(int id, const QString& text, QWidget* parent) const;
     ZR::CRadioButtonGroup* createChoiceGroup(int count);
+    static void fitChoice(QWidget* choice);
+    int contentHeight() const;
 
     void onCodeTyped();
     void onPriceLevelChosen(int priceType);

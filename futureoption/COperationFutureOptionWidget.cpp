@@ -465,6 +465,30 @@ void COperationFutureOptionWidget::layoutChildren(const QSize& size)
     m_accountsWidget->setGeometry(accountsRect);
     m_tabStrip->setGeometry(stripRect);
     m_tabStrip->raise();
+    // The page in place may need another minimum size (a scrolling dock reads it).
+    updateGeometry();
+}
+
+QSize COperationFutureOptionWidget::minimumSizeHint() const
+{
+    // What layoutChildren() places: the page at its minimum size beside the tab bar, the accounts at theirs.
+    if (!m_accountsWidget || !m_tabBar)
+        return ZR::CBaseWidget::minimumSizeHint();
+    // The traditional form sits at its own place and size.
+    if (m_traditionalWidget && m_traditionalWidget->isVisibleTo(this)) {
+        const QRect form(m_traditionalWidget->pos(), m_traditionalWidget->size().expandedTo(m_traditionalWidget->sizeHint()));
+        return QSize(form.right() + 1, form.bottom() + 1);
+    }
+    ZR::CUiResource* resource = ZR::CUiResource::instance();
+    const QSize page = currentPageMinimumSize();
+    const int tabWidth = m_tabBar->width();
+    const int tabHeight = m_tabBar->sizeHint().height();
+    if (m_accountsPosition == kTop || m_accountsPosition == kBottom) {
+        const int accountsHeight = resource->getSize(QStringLiteral("tc_siz_operation_panel_accounts_min_height"));
+        return QSize(tabWidth + page.width(), std::max(tabHeight, accountsHeight + page.height()));
+    }
+    const int accountsWidth = resource->getSize(QStringLiteral("tc_siz_operation_panel_accounts_min_width"));
+    return QSize(tabWidth + page.width() + 4 + accountsWidth, std::max(tabHeight, page.height()));
 }
 
 void COperationFutureOptionWidget::paintEvent(QPaintEvent*)

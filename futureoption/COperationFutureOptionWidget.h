@@ -72,6 +72,8 @@ public:
     COpExerciseWidget* exercisePage() const { return m_exerciseWidget; }
     COpFutureRenewWidget* renewPage() const { return m_renewWidget; }
     COpFutureHedgeWidget* hedgePage() const { return m_hedgeWidget; }
+    // The smallest size at which the page in place and the accounts are shown whole.
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

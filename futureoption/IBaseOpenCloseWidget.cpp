@@ -205,10 +205,13 @@ QSize IBaseOpenCloseWidget::getMinimumSize() const
 {
     if (!m_quotesPricesList || !m_priceCell || !m_totalCell || !m_paramTable || !m_speculationButtonsBar)
         return QSize(0, 0);
-    const int width = m_quotesPricesList->getMiniSize().width() + m_paramTable->width();
+    int width = m_quotesPricesList->getMiniSize().width() + m_paramTable->width();
     int height = m_quotesPricesList->height() + std::max(m_speculationButtonsBar->height() - 15, 125);
-    if (m_singleCodeOrderWidget)
+    if (m_singleCodeOrderWidget) {
+        // Never less than the form's own layout needs, so that no control of it is cut off.
+        width = std::max(width, m_singleCodeOrderWidget->minimumSizeHint().width());
         height = std::max(height, m_singleCodeOrderWidget->getRealHeight());
+    }
     return QSize(width, height);
 }
 

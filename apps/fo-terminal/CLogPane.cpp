@@ -4,7 +4,12 @@
 #include "fohost/utils/CLogCapture.h"
 #include "fohost/utils/QPLoggers.h"
 
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QStringList>
+#include <QTextCursor>
 #include <QTime>
+#include <QVBoxLayout>
 #include <vector>
 
 namespace fo {
@@ -27,13 +32,24 @@ QString levelText(int level)
 } // namespace
 
 CLogPane::CLogPane(sim::CJournal& journal, QWidget* parent)
-    : QPlainTextEdit(parent)
+    : QWidget(parent)
     , m_capture(std::make_unique<utils::CLogCapture>(std::vector<log4cxx::LoggerPtr>{g_QPStdLogger, qpDbgFileLogger()}))
 {
     qRegisterMetaType<utils::CLogLine>("utils::CLogLine");
     qRegisterMetaType<sim::JournalEntry>("sim::JournalEntry");
-    setReadOnly(true);
-    setMaximumBlockCount(kMaximumLines);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    m_developerLines = new QCheckBox(QStringLiteral("调试日志"), this);
+    m_developerLines->setObjectName(QStringLiteral("log_developer_lines"));
+    m_developerLines->setToolTip(QStringLiteral("也显示下单模块的调试日志"));
+    connect(m_developerLines, &QCheckBox::toggled, this, &CLogPane::showLines);
+    m_text = new QPlainTextEdit(this);
+    m_text->setObjectName(QStringLiteral("log_text"));
+    m_text->setReadOnly(true);
+    m_text->setMaximumBlockCount(kMaximumLines);
+    layout->addWidget(m_developerLines);
+    layout->addWidget(m_text, 1);
     // Both signals may come from another thread; the automatic connections then queue them to this one.
     connect(m_capture.get(), &utils::CLogCapture::sigLogLine, this, &CLogPane::onLogLine);
     connect(&journal, &sim::CJournal::entryAdded, this, &CLogPane::onJournalEntry);
@@ -43,14 +59,52 @@ CLogPane::~CLogPane() = default;
 
 void CLogPane::appendLine(const QString& text)
 {
-    appendPlainText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz ")) + text);
+    append(text, false);
+}
+
+void CLogPane::setDeveloperLinesShown(bool shown)
+{
+    m_developerLines->setChecked(shown);
+}
+
+bool CLogPane::developerLinesShown() const
+{
+    return m_developerLines->isChecked();
+}
+
+QString CLogPane::shownText() const
+{
+    return m_text->toPlainText();
+}
+
+void CLogPane::append(const QString& text, bool developer)
+{
+    SLine line{QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz ")) + text, developer};
+    if (!developer || developerLinesShown())
+        m_text->appendPlainText(line.text);
+    m_lines.push_back(std::move(line));
+    if (m_lines.size() > static_cast<size_t>(kMaximumLines))
+        m_lines.pop_front();
+}
+
+void CLogPane::showLines()
+{
+    const bool developer = developerLinesShown();
+    QStringList shown;
+    for (const SLine& line : m_lines) {
+        if (developer || !line.developer)
+            shown << line.text;
+    }
+    m_text->setPlainText(shown.join(QLatin1Char('\n')));
+    m_text->moveCursor(QTextCursor::End);
 }
 
 void CLogPane::onLogLine(const utils::CLogLine& line)
 {
-    appendLine(QStringLiteral("%1 %2 %3")
-                   .arg(levelText(line.level), QString::fromStdString(line.loggerName),
-                        QString::fromStdString(line.message)));
+    append(QStringLiteral("%1 %2 %3")
+               .arg(levelText(line.level), QString::fromStdString(line.loggerName),
+                    QString::fromStdString(line.message)),
+           true);
 }
 
 void CLogPane::onJournalEntry(const sim::JournalEntry& entry)

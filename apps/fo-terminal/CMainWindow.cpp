@@ -10,6 +10,7 @@
 #include "apps/fo-terminal/CQuoteSimulator.h"
 #include "apps/fo-terminal/CSimExchange.h"
 #include "apps/fo-terminal/CTerminalSession.h"
+#include "apps/fo-terminal/CTerminalWorkspace.h"
 #include "apps/fo-terminal/ReplacingWrite.h"
 #include "apps/fo-terminal/TerminalFormat.h"
 #include "futureoption/CFutureOptionOperationPanel.h"
@@ -21,7 +22,13 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QBuffer>
+#include <QCloseEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QDir>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
@@ -36,8 +43,12 @@ namespace {
 
 constexpr int kPanelWidgetId = 1;
 const QString kPanelTitle = QStringLiteral("期货期权下单");
-constexpr int kPanelDockWidth = 860;
+constexpr int kPanelDockWidth = 760;
 constexpr int kBottomHeight = 300;
+constexpr int kLowBottomHeight = 220;
+constexpr int kWideWindow = 1600;
+constexpr int kInformationNotice = 1;
+constexpr int kErrorNotice = 3;
 
 // `widget` under a bold caption.
 QWidget* captioned(const QString& caption, QWidget* widget, QWidget* parent)
@@ -70,6 +81,8 @@ CMainWindow::CMainWindow(CTerminalSession& session, QWidget* parent)
     : QMainWindow(parent)
     , m_session(session)
 {
+    const QScreen* screen = QApplication::primaryScreen();
+    resize(defaultSize(screen ? screen->availableSize() : QSize()));
     sim::CSimState& state = session.state();
     m_marketWatch = new CMarketWatchView(state, this);
     m_blotterModel = new CBlotterModel(this);
@@ -79,19 +92,19 @@ CMainWindow::CMainWindow(CTerminalSession& session, QWidget* parent)
     m_blotterView->setModel(m_blotterModel);
     m_blotterView->verticalHeader()->hide();
     m_blotterView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_blotterView->horizontalHeader()->setStretchLastSection(true);
     m_blotterView->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     auto* centre = new QSplitter(Qt::Vertical, this);
     centre->addWidget(captioned(QStringLiteral("行情"), m_marketWatch, centre));
     centre->addWidget(captioned(QStringLiteral("委托流水"), m_blotterView, centre));
-    centre->setStretchFactor(0, 2);
-    centre->setStretchFactor(1, 3);
+    centre->setStretchFactor(0, 1);
+    centre->setStretchFactor(1, 1);
     setCentralWidget(centre);
 
     m_notifications = new CNotificationArea(session.terminal().journal(), this);
     statusBar()->addWidget(m_notifications, 1);
     m_storeLabel = new QLabel(storeText(), this);
+    m_storeLabel->setToolTip(QDir::toNativeSeparators(session.journalPath()));
     statusBar()->addPermanentWidget(m_storeLabel);
 
     buildDocks();
@@ -119,7 +132,6 @@ CMainWindow::CMainWindow(CTerminalSession& session, QWidget* parent)
         if (m_panel)
             m_panel->setEnableCmdOrder(key.toStdString(), enable);
     });
-    resize(1800, 1060);
     // The market watch starts on its first instrument, which the panel shows.
     const QStringList codes = state.instrumentCodes();
     if (!codes.isEmpty()) {
@@ -133,7 +145,14 @@ CMainWindow::~CMainWindow() = default;
 void CMainWindow::buildDocks()
 {
     sim::CSimState& state = m_session.state();
-    m_panelDock = createDock(kPanelTitle, QStringLiteral("panel_dock"), nullptr, this);
+    // Where the dock is smaller than the panel needs, the panel scrolls instead of being squeezed or cut.
+    m_panelScroll = new QScrollArea(this);
+    m_panelScroll->setObjectName(QStringLiteral("panel_scroll"));
+    m_panelScroll->setWidgetResizable(true);
+    m_panelScroll->setFrameShape(QFrame::NoFrame);
+    m_panelDock = createDock(kPanelTitle, QStringLiteral("panel_dock"), m_panelScroll, this);
+    // The panel takes the whole height on the left; the other docks sit under the market and the blotter.
+    setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
     addDockWidget(Qt::LeftDockWidgetArea, m_panelDock);
 
     m_portfolio = new CPortfolioView(state, this);
@@ -143,6 +162,14 @@ void CMainWindow::buildDocks()
     QDockWidget* portfolio = createDock(QStringLiteral("资金与持仓"), QStringLiteral("portfolio_dock"), m_portfolio, this);
     QDockWidget* commands = createDock(QStringLiteral("指令"), QStringLiteral("commands_dock"), m_commands, this);
     addDockWidget(Qt::BottomDockWidgetArea, log);
+    if (width() < kWideWindow) {
+        // A laptop screen: one bottom dock at a time, each as wide as the area.
+        tabifyDockWidget(log, portfolio);
+        tabifyDockWidget(portfolio, commands);
+        log->raise();
+        resizeDocks({log}, {kLowBottomHeight}, Qt::Vertical);
+        return;
+    }
     splitDockWidget(log, portfolio, Qt::Horizontal);
     splitDockWidget(portfolio, commands, Qt::Horizontal);
     resizeDocks({log, portfolio, commands}, {620, 720, 460}, Qt::Horizontal);
@@ -175,20 +202,19 @@ void CMainWindow::buildMenus()
 
 void CMainWindow::buildPanel()
 {
-    if (m_panel) {
-        m_panelDock->setWidget(nullptr);
-        delete m_panel;
-    }
-    auto* panel = new TC::CFutureOptionOperationPanel(kPanelWidgetId, m_panelDock);
+    delete m_panelScroll->takeWidget();
+    auto* panel = new TC::CFutureOptionOperationPanel(kPanelWidgetId, m_panelScroll);
     panel->setPanelName(kPanelTitle);
     panel->setGroupNumber(1);
     m_panel = panel;
-    m_panelDock->setWidget(panel);
+    m_panelScroll->setWidget(panel);
     QWidget* previousTitle = m_panelDock->titleBarWidget();
     m_panelDock->setTitleBarWidget(new CPanelDockTitleBar(kPanelTitle, panel, m_panelDock));
     delete previousTitle;
     panel->refreshAccounts();
-    resizeDocks({m_panelDock}, {kPanelDockWidth}, Qt::Horizontal);
+    // As wide as the panel needs, so that it does not scroll sideways, but leaving room for the market.
+    const int needed = panel->minimumSizeHint().width() + m_panelScroll->verticalScrollBar()->sizeHint().width() + 4;
+    resizeDocks({m_panelDock}, {qBound(kPanelDockWidth, needed, width() * 7 / 10)}, Qt::Horizontal);
 }
 
 void CMainWindow::updateTitle()
@@ -201,18 +227,75 @@ void CMainWindow::updateTitle()
         action->setChecked(user && action->data().toString() == QString::fromStdString(user->userId()));
 }
 
+QString CMainWindow::currentUserId() const
+{
+    const TC::CUserConfig* user = m_session.state().currentUser();
+    return user ? QString::fromStdString(user->userId()) : QString();
+}
+
 bool CMainWindow::switchUser(const QString& userId)
 {
     sim::CSimState& state = m_session.state();
+    if (!state.user(userId.toStdString()))
+        return false;
+    if (m_workspace && m_panel)
+        m_workspace->setPanelParam(currentUserId(), m_panel->param());
     if (!state.setCurrentUser(userId.toStdString()))
         return false;
     state.setWorkedCommandKey(std::string());
     buildPanel();
+    restorePanel();
     m_portfolio->refresh();
     m_commands->refresh();
     updateTitle();
     m_log->appendLine(QStringLiteral("[终端] 当前用户: %1").arg(userId));
     return true;
+}
+
+void CMainWindow::setWorkspace(CTerminalWorkspace* workspace)
+{
+    m_workspace = workspace;
+    if (!m_workspace)
+        return;
+    m_workspace->restoreWindow(*this);
+    restorePanel();
+}
+
+void CMainWindow::restorePanel()
+{
+    if (!m_workspace || !m_panel)
+        return;
+    const QString param = m_workspace->panelParam(currentUserId());
+    if (!param.isEmpty())
+        m_panel->setParam(param);
+}
+
+bool CMainWindow::saveWorkspace(QString& error)
+{
+    if (!m_workspace)
+        return true;
+    if (m_panel)
+        m_workspace->setPanelParam(currentUserId(), m_panel->param());
+    m_workspace->saveWindow(*this);
+    return m_workspace->sync(error);
+}
+
+void CMainWindow::closeEvent(QCloseEvent* event)
+{
+    QString error;
+    if (!saveWorkspace(error))
+        m_session.problem(error);
+    QMainWindow::closeEvent(event);
+}
+
+QSize CMainWindow::defaultSize(const QSize& available)
+{
+    const QSize laptop(1366, 768);
+    if (available.width() < 1024 || available.height() < 600)
+        return laptop;
+    // Room for the window manager's frame and title bar, which come on top of this size.
+    const QSize frame(16, 40);
+    return (available - frame).boundedTo(QSize(1800, 1060));
 }
 
 void CMainWindow::workCommand(const QString& key)
@@ -226,7 +309,8 @@ void CMainWindow::workCommand(const QString& key)
 
 QString CMainWindow::storeText() const
 {
-    return m_session.isPersistent() ? QStringLiteral("流水库: %1").arg(m_session.journalPath())
+    // The file's name; its folder is in the tooltip.
+    return m_session.isPersistent() ? QStringLiteral("流水库: %1").arg(QFileInfo(m_session.journalPath()).fileName())
                                     : QStringLiteral("流水未保存 (无数据库)");
 }
 
@@ -255,14 +339,19 @@ void CMainWindow::onOrderUpdated(const SBlotterOrder& order)
     m_portfolio->refresh();
     if (m_panel)
         m_panel->doSlotCanOrderNum();
-    if (order.status == SBlotterOrder::kFilled)
-        m_log->appendLine(QStringLiteral("[成交] #%1 %2 %3 %4手 @ %5")
-                              .arg(order.id)
-                              .arg(order.account, order.code)
-                              .arg(order.volume)
-                              .arg(formatPrice(order.fillPrice, 2)));
-    else
-        m_log->appendLine(QStringLiteral("[拒绝] #%1 %2 %3: %4").arg(order.id).arg(order.account, order.code, order.note));
+    if (order.status == SBlotterOrder::kFilled) {
+        const QString text = QStringLiteral("[成交] #%1 %2 %3 %4手 @ %5")
+                                 .arg(order.id)
+                                 .arg(order.account, order.code)
+                                 .arg(order.volume)
+                                 .arg(formatPrice(order.fillPrice, 2));
+        m_log->appendLine(text);
+        m_notifications->notifyWithCue(text, kInformationNotice);
+    } else if (order.status == SBlotterOrder::kRejected) {
+        const QString text = QStringLiteral("[拒绝] #%1 %2 %3: %4").arg(order.id).arg(order.account, order.code, order.note);
+        m_log->appendLine(text);
+        m_notifications->notifyWithCue(text, kErrorNotice);
+    }
 }
 
 void CMainWindow::settle(int ticks)
@@ -274,15 +363,29 @@ void CMainWindow::settle(int ticks)
     }
 }
 
-bool CMainWindow::saveScreenshot(const QString& path, QString& error)
+namespace {
+
+bool savePicture(QWidget& widget, const QString& path, QString& error)
 {
     QByteArray png;
     QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !grab().save(&buffer, "PNG")) {
+    if (!buffer.open(QIODevice::WriteOnly) || !widget.grab().save(&buffer, "PNG")) {
         error = QStringLiteral("cannot render %1").arg(path);
         return false;
     }
     return writeReplacing(path, png, error);
+}
+
+} // namespace
+
+bool CMainWindow::saveScreenshot(const QString& path, QString& error)
+{
+    return savePicture(*this, path, error);
+}
+
+bool CMainWindow::savePanelScreenshot(const QString& path, QString& error)
+{
+    return savePicture(*m_panelDock, path, error);
 }
 
 } // namespace fo

@@ -9,6 +9,7 @@
 class QActionGroup;
 class QDockWidget;
 class QLabel;
+class QScrollArea;
 class QTableView;
 
 namespace fo {
@@ -20,6 +21,7 @@ class CMarketWatchView;
 class CNotificationArea;
 class CPortfolioView;
 class CTerminalSession;
+class CTerminalWorkspace;
 struct SBlotterOrder;
 
 // The sample terminal's main window: the order panel in a dock whose title bar carries the panel's
@@ -49,12 +51,27 @@ public:
     void settle(int ticks);
     // Renders the window into a PNG file (replacing, never writing through, what `path` names).
     bool saveScreenshot(const QString& path, QString& error);
+    // Renders the order panel's dock alone into a PNG file, at the size it is shown.
+    bool savePanelScreenshot(const QString& path, QString& error);
+    // Keeps the workspace in `workspace` (not owned; null for none): the window and docks and the current
+    // user's panel are given what it holds now, and it is written when the window closes or the user changes.
+    void setWorkspace(CTerminalWorkspace* workspace);
+    // Writes the window, the docks and the current user's panel parameter string to the workspace.
+    bool saveWorkspace(QString& error);
+    // The size the window starts with on a screen whose free area is `available`: the whole free area up to
+    // 1800×1060, and 1366×768 where no screen size is known or it is smaller than a laptop's.
+    static QSize defaultSize(const QSize& available);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildDocks();
     void buildMenus();
     void buildPanel();
     void updateTitle();
+    void restorePanel();
+    QString currentUserId() const;
     void workCommand(const QString& key);
     QString storeText() const;
     void onSettlementProgress(int settled, int total);
@@ -64,6 +81,8 @@ private:
     CTerminalSession& m_session;
     QPointer<TC::CFutureOptionOperationPanel> m_panel;
     QDockWidget* m_panelDock = nullptr;
+    QScrollArea* m_panelScroll = nullptr;
+    CTerminalWorkspace* m_workspace = nullptr;
     CMarketWatchView* m_marketWatch = nullptr;
     CBlotterModel* m_blotterModel = nullptr;
     QTableView* m_blotterView = nullptr;

@@ -37,7 +37,9 @@ CMarketWatchView::CMarketWatchView(sim::CSimState& state, QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->hide();
-    horizontalHeader()->setStretchLastSection(true);
+    // Numbers keep their width; the name gives way (and takes spare room) when the view is narrow.
+    horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    horizontalHeader()->setSectionResizeMode(kName, QHeaderView::Stretch);
     setToolTip(QStringLiteral("单击合约: 在下单面板中选择该合约"));
 
     m_codes = state.instrumentCodes();
@@ -55,7 +57,6 @@ CMarketWatchView::CMarketWatchView(sim::CSimState& state, QWidget* parent)
                 showQuote(row, *quote);
         });
     }
-    resizeColumnsToContents();
     connect(this, &QTableWidget::cellClicked, this, [this](int row, int) {
         if (row >= 0 && row < m_codes.size())
             emit instrumentChosen(m_codes.at(row));

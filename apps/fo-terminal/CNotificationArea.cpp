@@ -3,8 +3,10 @@
 #include "fohost/sim/CJournal.h"
 #include "fohost/toolkit/CMessageBox.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QTime>
+#include <QTimer>
 
 namespace fo {
 
@@ -12,6 +14,8 @@ namespace {
 
 constexpr int kInformation = 1;
 constexpr int kWarning = 2;
+constexpr int kFlashMs = 600;
+const QString kFlashSheet = QStringLiteral("QLabel { background: #c62828; color: white; padding: 2px 8px; }");
 
 QString sheetOf(int level)
 {
@@ -28,6 +32,13 @@ CNotificationArea::CNotificationArea(sim::CJournal& journal, QWidget* parent)
     : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
+    m_flashEnd = new QTimer(this);
+    m_flashEnd->setSingleShot(true);
+    m_flashEnd->setInterval(kFlashMs);
+    connect(m_flashEnd, &QTimer::timeout, this, [this] {
+        m_flashing = false;
+        showLevel();
+    });
     connect(&journal, &sim::CJournal::entryAdded, this, &CNotificationArea::onJournalEntry);
     const QPointer<CNotificationArea> area(this);
     ZR::CMessageBox::setPresenter([area](const QString& title, const QString& text) {
@@ -43,8 +54,24 @@ CNotificationArea::~CNotificationArea()
 
 void CNotificationArea::notify(const QString& text, int level)
 {
-    setStyleSheet(sheetOf(level));
+    m_level = level;
+    showLevel();
     setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss  ")) + text);
+    setToolTip(text);
+}
+
+void CNotificationArea::notifyWithCue(const QString& text, int level)
+{
+    notify(text, level);
+    QApplication::beep();
+    m_flashing = true;
+    showLevel();
+    m_flashEnd->start();
+}
+
+void CNotificationArea::showLevel()
+{
+    setStyleSheet(m_flashing ? kFlashSheet : sheetOf(m_level));
 }
 
 void CNotificationArea::onJournalEntry(const sim::JournalEntry& entry)

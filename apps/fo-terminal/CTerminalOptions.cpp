@@ -1,5 +1,7 @@
 #include "apps/fo-terminal/CTerminalOptions.h"
 
+#include "apps/fo-terminal/CTerminalWorkspace.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -32,7 +34,12 @@ bool CTerminalOptions::parse(const QStringList& arguments, CTerminalOptions& opt
         QStringLiteral("log-config"),
         QStringLiteral("Configure logging from <file> (log4cxx XML if it ends in .xml, else properties)."),
         QStringLiteral("file"));
-    parser.addOptions({help, user, fixture, journal, seed, screenshot, tour, logConfig});
+    const QCommandLineOption workspace(
+        QStringLiteral("workspace"),
+        QStringLiteral("Keep the window, docks and panels in <file> (default: workspace.ini in the configuration "
+                       "folder; none for --screenshot and --tour)."),
+        QStringLiteral("file"));
+    parser.addOptions({help, user, fixture, journal, seed, screenshot, tour, workspace, logConfig});
     helpShown = false;
     if (!parser.parse(arguments)) {
         message = parser.errorText();
@@ -53,6 +60,9 @@ bool CTerminalOptions::parse(const QStringList& arguments, CTerminalOptions& opt
     options.screenshotPath = parser.value(screenshot);
     options.tourDir = parser.value(tour);
     options.logConfigPath = parser.value(logConfig);
+    options.workspacePath = parser.value(workspace);
+    if (options.workspacePath.isEmpty() && options.screenshotPath.isEmpty() && options.tourDir.isEmpty())
+        options.workspacePath = CTerminalWorkspace::defaultPath();
     if (parser.isSet(seed)) {
         bool ok = false;
         options.seed = parser.value(seed).toUInt(&ok);

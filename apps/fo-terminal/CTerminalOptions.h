@@ -13,6 +13,9 @@ namespace fo {
 //   --seed N           seed of the simulated quotes (default 20241202)
 //   --screenshot FILE  render the settled window to a PNG and exit
 //   --tour DIR         play the scripted tour, one PNG per step and the blotter into DIR, and exit
+//   --workspace FILE   keep the window, docks and panels in FILE (default: workspace.ini in the user's
+//                      configuration folder; --screenshot and --tour use none unless given, so their pictures are
+//                      the same on every run)
 //   --log-config FILE  configure logging from FILE (log4cxx XML when it ends in ".xml", else properties); without
 //                      it, from the file FO_LOG_CONFIG names, else the program's default
 struct CTerminalOptions
@@ -23,6 +26,7 @@ struct CTerminalOptions
     QString journalPath;
     QString screenshotPath;
     QString tourDir;
+    QString workspacePath;
     quint32 seed = 20241202;
 
     // False with the error (or the help text, with `helpShown` set) when the arguments cannot be used.

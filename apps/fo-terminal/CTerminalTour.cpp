@@ -20,6 +20,8 @@ namespace fo {
 namespace {
 
 constexpr int kSettleTicks = 4;
+const QSize kTourSize(1366, 768);
+const QSize kSmallScreen(1280, 720);
 const QString kNoAccountRefusal = QStringLiteral("没有选择账号, 无法下单!");
 
 QString csvField(const QString& text)
@@ -101,6 +103,11 @@ bool CTerminalTour::step(const QString& picture, const std::function<bool(CPanel
     m_window.settle(kSettleTicks);
     if (!m_window.saveScreenshot(QDir(m_dir).filePath(picture), error))
         return false;
+    // The panel alone as well, for pages that show it at its own size.
+    QString panelPicture = picture;
+    panelPicture.replace(QStringLiteral(".png"), QStringLiteral("-panel.png"));
+    if (!m_window.savePanelScreenshot(QDir(m_dir).filePath(panelPicture), error))
+        return false;
     // Flushed, so that a program watching the tour through a pipe sees each step as it is done.
     std::printf("fo-terminal: tour step %s\n", qPrintable(picture));
     std::fflush(stdout);
@@ -113,6 +120,8 @@ bool CTerminalTour::run(QString& error)
         error = QStringLiteral("cannot create %1").arg(m_dir);
         return false;
     }
+    // The size of a common laptop screen: what fits there fits on larger screens too.
+    m_window.resize(kTourSize);
     m_window.settle(kSettleTicks);
     int before = 0;
     bool ok = step(QStringLiteral("01-standard.png"), [&](CPanelDriver& driver) {
@@ -167,6 +176,12 @@ bool CTerminalTour::run(QString& error)
             return false;
         }
         return true;
+    }, error);
+    // The smallest screen the terminal is made for.
+    ok = ok && switchUser(QStringLiteral("u90"), error);
+    ok = ok && step(QStringLiteral("06-small-screen.png"), [&](CPanelDriver& driver) {
+        m_window.resize(kSmallScreen);
+        return driver.typeCode(QStringLiteral("IF2412.CFFEX"));
     }, error);
     return ok && writeBlotter(error);
 }

@@ -5,15 +5,18 @@
 #include "apps/fo-terminal/CTerminalOptions.h"
 #include "apps/fo-terminal/CTerminalSession.h"
 #include "apps/fo-terminal/CTerminalTour.h"
+#include "apps/fo-terminal/CTerminalWorkspace.h"
 #include "fohost/utils/CLogCenter.h"
 #include "fohost/utils/LoggingConfiguration.h"
 #include "fohost/utils/QPLoggers.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -53,10 +56,27 @@ void printError(const QString& text)
     std::fprintf(stderr, "fo-terminal: %s\n", qPrintable(text));
 }
 
+// Answers --help before any window system is touched, so that it works without a display. A console-only
+// application gives the parser the program's name; every other outcome (including errors, which may come from
+// window-system options that QApplication consumes) is left to the full parse after QApplication.
+bool helpAnswered(int argc, char** argv)
+{
+    QCoreApplication console(argc, argv);
+    fo::CTerminalOptions options;
+    QString message;
+    bool helpShown = false;
+    fo::CTerminalOptions::parse(QCoreApplication::arguments(), options, message, helpShown);
+    if (helpShown)
+        std::printf("%s", qPrintable(message));
+    return helpShown;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (helpAnswered(argc, argv))
+        return 0;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("fo-terminal"));
     QApplication::setOrganizationName(QStringLiteral("FutureOption"));
@@ -109,7 +129,11 @@ int main(int argc, char** argv)
         break;
     }
 
+    std::unique_ptr<fo::CTerminalWorkspace> workspace;
+    if (!options.workspacePath.isEmpty())
+        workspace = std::make_unique<fo::CTerminalWorkspace>(options.workspacePath);
     fo::CMainWindow window(session);
+    window.setWorkspace(workspace.get());
     window.show();
 
     if (!options.screenshotPath.isEmpty()) {

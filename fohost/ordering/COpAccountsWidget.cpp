@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -126,12 +127,17 @@ COpAccountsWidget::COpAccountsWidget(int rowStyle, int sections, int traderType,
                             | QAbstractItemView::SelectedClicked);
     m_view->verticalHeader()->hide();
     m_view->verticalHeader()->setDefaultSectionSize(rowStyle == kRowCompact ? 20 : 24);
-    m_view->horizontalHeader()->setStretchLastSection(true);
+    // Quantities keep their width, so that 可买开 and the split stay in view; the name gives way when narrow.
+    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_view->horizontalHeader()->setSectionResizeMode(COpAccountsTableModel::kColumnName, QHeaderView::Stretch);
+    // The split next to the account: what each account gets is read before what it could get.
+    m_view->horizontalHeader()->moveSection(COpAccountsTableModel::kColumnSplit, COpAccountsTableModel::kColumnName + 1);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(m_view, 1);
 
     if (sections & kSectionSummary) {
         m_statLabel = new QLabel(this);
+        m_statLabel->setWordWrap(true);
         layout->addWidget(m_statLabel);
     }
 
@@ -150,27 +156,34 @@ COpAccountsWidget::~COpAccountsWidget() = default;
 
 void COpAccountsWidget::buildToolBar(QWidget* toolBar)
 {
-    auto* row = new QHBoxLayout(toolBar);
-    row->setContentsMargins(2, 0, 2, 0);
-    row->setSpacing(6);
+    // Two rows, so that a narrow accounts area never squeezes the texts ("全选" shown as "全i").
+    auto* grid = new QGridLayout(toolBar);
+    grid->setContentsMargins(2, 0, 2, 0);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(2);
 
     m_selectAllBox = new QCheckBox(QStringLiteral("全选"), toolBar);
     // clicked() comes from the user only; toggles made from code stay silent.
     connect(m_selectAllBox, &QCheckBox::clicked, this, &COpAccountsWidget::onUserSelectAll);
-    row->addWidget(m_selectAllBox);
 
-    row->addWidget(new QLabel(QStringLiteral("拆分方式"), toolBar));
+    auto* splitCaption = new QLabel(QStringLiteral("拆分方式"), toolBar);
     m_splitTypeBox = new QComboBox(toolBar);
     m_splitTypeBox->addItem(QStringLiteral("按权重"), static_cast<int>(kSplitByWeight));
     m_splitTypeBox->addItem(QStringLiteral("平均分配"), static_cast<int>(kSplitEvenly));
     connect(m_splitTypeBox, QOverload<int>::of(&QComboBox::activated), this,
             &COpAccountsWidget::onUserSplitTypeChosen);
-    row->addWidget(m_splitTypeBox);
 
     m_independBox = new QCheckBox(QStringLiteral("独立下单"), toolBar);
     connect(m_independBox, &QCheckBox::clicked, this, [this](bool checked) { m_independOrder = checked; });
-    row->addWidget(m_independBox);
-    row->addStretch(1);
+
+    grid->addWidget(m_selectAllBox, 0, 0);
+    grid->addWidget(m_independBox, 0, 1);
+    grid->addWidget(splitCaption, 1, 0);
+    grid->addWidget(m_splitTypeBox, 1, 1);
+    for (QWidget* widget : {static_cast<QWidget*>(m_selectAllBox), static_cast<QWidget*>(m_independBox),
+                            static_cast<QWidget*>(splitCaption), static_cast<QWidget*>(m_splitTypeBox)})
+        widget->setMinimumWidth(widget->sizeHint().width());
+    grid->setColumnStretch(2, 1);
 }
 
 void COpAccountsWidget::showContextMenu(const QPoint& globalPos)

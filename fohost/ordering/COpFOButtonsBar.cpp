@@ -96,6 +96,8 @@ void COpFOSpeculationButtonsBar::buildUi()
     infoRow->addWidget(m_hedgeChoice);
     m_info = new QLabel(this);
     m_info->setObjectName(QStringLiteral("bar_info"));
+    // Price type, sizing and price of the order: wraps rather than being cut where the bar is narrow.
+    m_info->setWordWrap(true);
     infoRow->addWidget(m_info, 1);
     column->addLayout(infoRow);
 

@@ -79,6 +79,7 @@ void COpSingleCodeOrderWidgetNew::buildUi()
     if (m_showHideButton) {
         m_showHideButton->setParent(this);
         m_rightColumn->addWidget(m_showHideButton, 0, Qt::AlignRight);
+        labelShowHideButton(true);
     }
     addRow(m_rightColumn, m_priceCell);
     addRow(m_rightColumn, m_totalCell);
@@ -236,7 +237,18 @@ void COpSingleCodeOrderWidgetNew::setParamAreaVisible(bool visible)
 {
     FO_RECORD_WIDGET_CALL(visible);
     m_paramArea->setVisible(visible);
+    labelShowHideButton(visible);
     resizeLayout();
+}
+
+void COpSingleCodeOrderWidgetNew::labelShowHideButton(bool paramAreaVisible)
+{
+    if (!m_showHideButton)
+        return;
+    // The button says what pressing it does.
+    m_showHideButton->setText(paramAreaVisible ? QString::fromUtf8("收起 ▲") : QString::fromUtf8("展开 ▼"));
+    m_showHideButton->setToolTip(paramAreaVisible ? QString::fromUtf8("收起价格类型与下单方式")
+                                                  : QString::fromUtf8("展开价格类型与下单方式"));
 }
 
 int COpSingleCodeOrderWidgetNew::getRealHeight() const

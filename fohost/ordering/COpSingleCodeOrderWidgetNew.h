@@ -96,6 +96,8 @@ public:
     bool handleEvent(int event, int p1, int p2, QString text, void* data) override;
 
 private:
+    // Text and tooltip of the show/hide button for the parameter area shown or hidden.
+    void labelShowHideButton(bool paramAreaVisible);
     void buildUi();
     void addRow(QVBoxLayout* column, QWidget* widget);
     void scheduleMarginUpdate();

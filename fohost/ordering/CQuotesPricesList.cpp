@@ -99,17 +99,18 @@ void CQuotesPricesList::buildUi(bool hideCodeBox, bool hideLinks)
     }
     column->addWidget(m_ladder);
 
+    // Two links a row: four in one row are wider than the ladder above them and get squeezed into each other.
     m_links = new QWidget(this);
-    auto* links = new QHBoxLayout(m_links);
+    auto* links = new QGridLayout(m_links);
     links->setContentsMargins(0, 0, 0, 0);
     links->setSpacing(2);
-    links->addWidget(addLink(QString::fromUtf8("最新价"), 0));
-    links->addWidget(addLink(QString::fromUtf8("对手价"), 1));
-    links->addWidget(addLink(QString::fromUtf8("排队价"), 2));
+    links->addWidget(addLink(QString::fromUtf8("最新价"), 0), 0, 0);
+    links->addWidget(addLink(QString::fromUtf8("对手价"), 1), 0, 1);
+    links->addWidget(addLink(QString::fromUtf8("排队价"), 2), 1, 0);
     m_followLink = addLink(QString::fromUtf8("跟盘价"), 5);
     m_followLink->hide();   // offered to the futures-options trade type only (setTradeType)
-    links->addWidget(m_followLink);
-    links->addStretch(1);
+    links->addWidget(m_followLink, 1, 1);
+    links->setColumnStretch(2, 1);
     m_links->setVisible(!hideLinks);
     column->addWidget(m_links);
     column->addStretch(1);
@@ -126,6 +127,7 @@ QPushButton* CQuotesPricesList::addLink(const QString& text, int priceType)
     link->setFlat(true);
     link->setFocusPolicy(Qt::NoFocus);
     link->setCursor(Qt::PointingHandCursor);
+    link->setMinimumWidth(link->sizeHint().width());
     connect(link, &QPushButton::clicked, this,
             [this, priceType] { deliverEvent(kPriceLevelChosenEvent, m_widgetId, priceType); });
     return link;

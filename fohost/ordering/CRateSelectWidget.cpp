@@ -3,7 +3,7 @@
 #include "fohost/utils/CWidgetCallRecorder.h"
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QPushButton>
 
 namespace TC {
@@ -16,6 +16,8 @@ constexpr int kTradeTypeFutureOption = 1024;
 
 const int kPercents[] = {10, 20, 25, 30, 50, 60, 80, 100};
 constexpr int kPercentCount = static_cast<int>(sizeof(kPercents) / sizeof(kPercents[0]));
+// Eight percent buttons on one row of a docked panel leave each too narrow for "100%"; four fit.
+constexpr int kDefaultButtonsPerRow = 4;
 
 QString referenceText(int reference)
 {
@@ -32,9 +34,10 @@ QString referenceText(int reference)
 CRateSelectWidget::CRateSelectWidget(QWidget* parent, const QList<int>& references, int count, int buttonsPerRow)
     : ZR::CBaseWidget(QStringLiteral("tc_rate_select_widget"), false, parent)
 {
-    auto* row = new QHBoxLayout(this);
+    // The reference choice above the buttons, so that the form stays narrow enough for a docked panel.
+    auto* row = new QVBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
+    row->setSpacing(2);
 
     m_referenceChoice = new QComboBox(this);
     m_referenceChoice->setObjectName(QStringLiteral("rate_reference_choice"));
@@ -44,18 +47,20 @@ CRateSelectWidget::CRateSelectWidget(QWidget* parent, const QList<int>& referenc
     }
     connect(m_referenceChoice, QOverload<int>::of(&QComboBox::activated), this,
             &CRateSelectWidget::onReferenceActivated);
-    row->addWidget(m_referenceChoice);
+    row->addWidget(m_referenceChoice, 0, Qt::AlignLeft);
 
     auto* grid = new QGridLayout;
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(2);
     const int buttonCount = qBound(0, count, kPercentCount);
-    const int perRow = buttonsPerRow > 0 ? buttonsPerRow : qMax(1, buttonCount);
+    const int perRow = buttonsPerRow > 0 ? buttonsPerRow : kDefaultButtonsPerRow;
     for (int id = 0; id < buttonCount; ++id) {
         auto* button = new QPushButton(QStringLiteral("%1%").arg(kPercents[id]), this);
         button->setObjectName(QStringLiteral("rate_button_%1").arg(id));
         button->setCheckable(true);
         button->setFocusPolicy(Qt::NoFocus);
+        // Never narrower than its text: a squeezed "60%" reads as "50%" or "0(".
+        button->setMinimumWidth(button->sizeHint().width());
         connect(button, &QPushButton::clicked, this, [this, id] { onButtonClicked(id); });
         grid->addWidget(button, id / perRow, id % perRow);
         m_buttons.append(button);

@@ -23,7 +23,8 @@ class CRateSelectWidget : public ZR::CBaseWidget
     Q_OBJECT
 public:
     // `references`: the references offered, in order (unknown values are left out); `count`: number of percent
-    // buttons (0..8); `buttonsPerRow`: buttons on one row before wrapping, 0 for a single row.
+    // buttons (0..8); `buttonsPerRow`: buttons on one row before wrapping, 0 for rows of four. A button is never
+    // narrower than its text.
     CRateSelectWidget(QWidget* parent, const QList<int>& references, int count, int buttonsPerRow);
 
     // 0: percent buttons only, the first reference in force; 1: buttons and the reference choice.

@@ -144,7 +144,7 @@ void CParameterCell::applyResources()
 {
     CUiResource* resource = CUiResource::instance();
     const QFont font = resource->getFont(QStringLiteral("fnt_default_normal"));
-    m_label->setFont(font);
+    // The caption keeps the font it inherits, as the other captions of a form ("价格类型") do.
     m_editor->setFont(font);
     m_unitButton->setFont(font);
     m_editor->setMinimumHeight(resource->getSize(QStringLiteral("tc_siz_param_cell_height")));

@@ -2,6 +2,7 @@
 
 #include "fohost/toolkit/CUiResource.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTextBoundaryFinder>
 #include <qdrawutil.h>
@@ -130,6 +131,30 @@ void CPushButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     drawBackground(painter);
     drawText(painter);
+    drawFocusMark(painter);
+}
+
+void CPushButton::drawFocusMark(QPainter& painter) const
+{
+    // The keyboard's place: a dotted frame inside the edge, as the platform's own buttons show it.
+    if (!hasFocus())
+        return;
+    QPen pen(CUiResource::instance()->getColor(m_colorPress), 1, Qt::DotLine);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(2, 2, -3, -3));
+}
+
+void CPushButton::keyPressEvent(QKeyEvent* event)
+{
+    // Return and Enter press a focused button, as Space does.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (isEnabled())
+            click();
+        event->accept();
+        return;
+    }
+    CEventWidgetT<QPushButton>::keyPressEvent(event);
 }
 
 void CPushButton::drawBackground(QPainter& painter) const

@@ -10,7 +10,7 @@ namespace ZR {
 
 // A button drawn from a nine-grid image resource (the corners of the given margins keep their size, the
 // edges and centre stretch) with text in resource colours, horizontal or vertical (one character per line).
-// Without image it draws a flat frame. A click by the user delivers 5 (p1 = id, p2 = 1 when checked after
+// Without image it draws a flat frame. With the keyboard focus it shows a dotted frame. A click by the user delivers 5 (p1 = id, p2 = 1 when checked after
 // the click, else 0, text = the button text); setChecked and setText from code deliver nothing.
 class CPushButton : public CEventWidgetT<QPushButton>
 {
@@ -42,10 +42,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Return and Enter press the button, as Space does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void drawBackground(QPainter& painter) const;
     void drawText(QPainter& painter) const;
+    void drawFocusMark(QPainter& painter) const;
     void onClicked(bool checked);
 
     int m_id;

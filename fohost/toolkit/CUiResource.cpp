@@ -109,6 +109,27 @@ const QHash<QString, ImageEntry>& builtInImages()
 
 const ImageEntry kDefaultImage{QSize(16, 16), QColor(0xE9, 0xEC, 0xF2), QColor(0xB0, 0xB8, 0xC8)};
 
+const QString kSwitchImageKey = QStringLiteral("tc_img_switch_trade_ui");
+
+// The layout switch: two arrows pointing opposite ways, so that it reads as "switch" and not as a check box.
+void drawSwitchArrows(QPainter& painter, const QSize& size, const QColor& colour)
+{
+    const qreal w = size.width();
+    const qreal h = size.height();
+    QPen pen(colour, 1.6);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const qreal upper = h * 0.32;
+    const qreal lower = h * 0.68;
+    const qreal head = w * 0.22;
+    painter.drawLine(QPointF(w * 0.12, upper), QPointF(w * 0.88, upper));
+    painter.drawLine(QPointF(w * 0.88, upper), QPointF(w * 0.88 - head, upper - head));
+    painter.drawLine(QPointF(w * 0.12, lower), QPointF(w * 0.88, lower));
+    painter.drawLine(QPointF(w * 0.12, lower), QPointF(w * 0.12 + head, lower + head));
+}
+
 } // namespace
 
 CUiResource* CUiResource::instance()
@@ -142,6 +163,11 @@ QPixmap CUiResource::getImage(const QString& key) const
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (key == kSwitchImageKey) {
+        drawSwitchArrows(painter, entry.size, entry.fill);
+        painter.end();
+        return pixmap;
+    }
     painter.setPen(entry.border);
     painter.setBrush(entry.fill);
     painter.drawRoundedRect(QRectF(pixmap.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);

@@ -1,0 +1,78 @@
+#include "apps/fo-terminal/CTerminalWorkspace.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace fo {
+
+namespace {
+
+const QString kGeometryKey = QStringLiteral("window/geometry");
+const QString kDocksKey = QStringLiteral("window/docks");
+constexpr int kDocksVersion = 1;
+
+QString panelKey(const QString& userId)
+{
+    // A user id is the fixture's; the key keeps it out of the INI syntax whatever it holds.
+    return QStringLiteral("panel/%1").arg(QString::fromLatin1(userId.toUtf8().toHex()));
+}
+
+} // namespace
+
+CTerminalWorkspace::CTerminalWorkspace(const QString& path)
+    : m_path(path)
+    , m_settings(std::make_unique<QSettings>(path, QSettings::IniFormat))
+{
+}
+
+CTerminalWorkspace::~CTerminalWorkspace() = default;
+
+QString CTerminalWorkspace::panelParam(const QString& userId) const
+{
+    return m_settings->value(panelKey(userId)).toString();
+}
+
+void CTerminalWorkspace::setPanelParam(const QString& userId, const QString& param)
+{
+    m_settings->setValue(panelKey(userId), param);
+}
+
+bool CTerminalWorkspace::restoreWindow(QMainWindow& window) const
+{
+    const QByteArray geometry = m_settings->value(kGeometryKey).toByteArray();
+    if (geometry.isEmpty() || !window.restoreGeometry(geometry))
+        return false;
+    window.restoreState(m_settings->value(kDocksKey).toByteArray(), kDocksVersion);
+    return true;
+}
+
+void CTerminalWorkspace::saveWindow(const QMainWindow& window)
+{
+    m_settings->setValue(kGeometryKey, window.saveGeometry());
+    m_settings->setValue(kDocksKey, window.saveState(kDocksVersion));
+}
+
+bool CTerminalWorkspace::sync(QString& error)
+{
+    if (!QDir().mkpath(QFileInfo(m_path).absolutePath())) {
+        error = QStringLiteral("cannot create the folder of %1").arg(m_path);
+        return false;
+    }
+    m_settings->sync();
+    if (m_settings->status() != QSettings::NoError) {
+        error = QStringLiteral("cannot write the workspace to %1").arg(m_path);
+        return false;
+    }
+    return true;
+}
+
+QString CTerminalWorkspace::defaultPath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+        .filePath(QStringLiteral("workspace.ini"));
+}
+
+} // namespace fo

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+class QMainWindow;
+class QSettings;
+
+namespace fo {
+
+// What a trader arranged and expects back at the next start: the window's geometry and docks, and for each
+// terminal user the panel's parameter string (layout, tab, instrument, units, accounts settings), which the
+// panel takes back through setParam(). Kept in an INI file (by default workspace.ini in the user's
+// configuration folder, ~/.config/FutureOption/fo-terminal/ on Linux).
+class CTerminalWorkspace
+{
+public:
+    explicit CTerminalWorkspace(const QString& path);
+    ~CTerminalWorkspace();
+
+    QString path() const { return m_path; }
+    // The panel parameter string kept for `userId`; empty when none is kept.
+    QString panelParam(const QString& userId) const;
+    void setPanelParam(const QString& userId, const QString& param);
+    // Gives `window` the geometry and dock layout kept; false when none is kept (the window is left as it is).
+    bool restoreWindow(QMainWindow& window) const;
+    void saveWindow(const QMainWindow& window);
+    // Writes what was set to the file; false with the reason when it cannot be written.
+    bool sync(QString& error);
+
+    // workspace.ini in the user's configuration folder.
+    static QString defaultPath();
+
+private:
+    QString m_path;
+    std::unique_ptr<QSettings> m_settings;
+};
+
+} // namespace fo
