@@ -1,6 +1,7 @@
 #include "apps/fo-terminal/CMainWindow.h"
 
 #include "apps/fo-terminal/CBlotterModel.h"
+#include "apps/fo-terminal/CBlotterPane.h"
 #include "apps/fo-terminal/CCommandsView.h"
 #include "apps/fo-terminal/CLogPane.h"
 #include "apps/fo-terminal/CMarketWatchView.h"
@@ -74,17 +75,12 @@ CMainWindow::CMainWindow(CTerminalSession& session, QWidget* parent)
     m_marketWatch = new CMarketWatchView(state, this);
     m_blotterModel = new CBlotterModel(this);
     m_blotterModel->reset(session.orders());
-    m_blotterView = new QTableView(this);
-    m_blotterView->setObjectName(QStringLiteral("blotter"));
-    m_blotterView->setModel(m_blotterModel);
-    m_blotterView->verticalHeader()->hide();
-    m_blotterView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_blotterView->horizontalHeader()->setStretchLastSection(true);
-    m_blotterView->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    auto* blotter = new CBlotterPane(session, m_blotterModel, this);
+    m_blotterView = blotter->view();
 
     auto* centre = new QSplitter(Qt::Vertical, this);
     centre->addWidget(captioned(QStringLiteral("行情"), m_marketWatch, centre));
-    centre->addWidget(captioned(QStringLiteral("委托流水"), m_blotterView, centre));
+    centre->addWidget(captioned(QStringLiteral("委托流水"), blotter, centre));
     centre->setStretchFactor(0, 2);
     centre->setStretchFactor(1, 3);
     setCentralWidget(centre);
@@ -261,6 +257,8 @@ void CMainWindow::onOrderUpdated(const SBlotterOrder& order)
                               .arg(order.account, order.code)
                               .arg(order.volume)
                               .arg(formatPrice(order.fillPrice, 2)));
+    else if (order.status == SBlotterOrder::kCancelled)
+        m_log->appendLine(QStringLiteral("[撤单] #%1 %2 %3 %4手").arg(order.id).arg(order.account, order.code).arg(order.volume));
     else
         m_log->appendLine(QStringLiteral("[拒绝] #%1 %2 %3: %4").arg(order.id).arg(order.account, order.code, order.note));
 }

@@ -53,7 +53,7 @@ void CSimExchange::submit(const QList<SBlotterOrder>& orders)
 {
     bool atMarket = false;
     for (const SBlotterOrder& order : orders) {
-        if (order.status != SBlotterOrder::kPending)
+        if (!order.isWorking())
             continue;
         if (order.priceType == qpservice::kPriceSpecified && !hasValue(order.price)) {
             SBlotterOrder rejected = order;
@@ -65,6 +65,7 @@ void CSimExchange::submit(const QList<SBlotterOrder>& orders)
         }
         const auto quote = m_state.quote(order.code);
         m_working.append(SWorkingOrder{order, limitOf(order, quote.get()), isAtMarket(order.priceType)});
+        reserve(m_working.last(), quote.get());
         atMarket = atMarket || isAtMarket(order.priceType);
     }
     // After the placing call has returned: the fill changes what the panel shows while it is still placing.
@@ -133,7 +134,7 @@ void CSimExchange::settleGroup()
     for (const auto& matched : group) {
         SBlotterOrder order = matched.first.order;
         if (!books.contains(order.account))
-            books.insert(order.account, m_book.bookOf(order.account));
+            books.insert(order.account, baseBookOf(order.account));
         SAccountBook book = books.value(order.account);
         QString reason;
         if (m_book.bookFill(order, matched.second, book, reason)) {
@@ -147,7 +148,8 @@ void CSimExchange::settleGroup()
         order.updatedAt = now;
         outcomes.append(order);
     }
-    // Only the books fills changed are stored and applied.
+    // Every account of the group gets its reservations back; only the books fills changed are stored.
+    const QMap<QString, SAccountBook> bases = books;
     for (auto it = books.begin(); it != books.end();) {
         const bool changed = std::any_of(outcomes.begin(), outcomes.end(), [&](const SBlotterOrder& order) {
             return order.account == it.key() && order.status == SBlotterOrder::kFilled;
@@ -165,8 +167,10 @@ void CSimExchange::settleGroup()
         return;
     }
     m_matched = m_matched.mid(group.size());
-    for (auto it = books.cbegin(); it != books.cend(); ++it)
-        m_book.apply(it.key(), it.value());
+    for (const auto& matched : group)
+        m_reserved.remove(matched.first.order.id);
+    for (auto it = bases.cbegin(); it != bases.cend(); ++it)
+        applyBase(it.key(), it.value());
     for (const SBlotterOrder& order : outcomes)
         emit orderUpdated(order);
     m_backlogSettled += group.size();
@@ -181,6 +185,93 @@ void CSimExchange::settleGroup()
         m_groupScheduled = true;
         QTimer::singleShot(0, this, &CSimExchange::settleGroup);
     }
+}
+
+void CSimExchange::reserve(const SWorkingOrder& working, const TC::CPriceData* quote)
+{
+    const SBlotterOrder& order = working.order;
+    double price = working.limit;
+    if (!hasValue(price) && quote)
+        price = quote->getOriginPrice(order.priceType, order.operation);
+    if (!hasValue(price) && quote)
+        price = quote->m_lastPrice;
+    const double amount = hasValue(price) ? m_book.openingFunds(order, price) : 0.0;
+    if (amount <= 0 || !std::isfinite(amount))
+        return;
+    const SAccountBook base = baseBookOf(order.account);
+    m_reserved.insert(order.id, qMakePair(order.account, amount));
+    applyBase(order.account, base);
+}
+
+double CSimExchange::reservedFunds(const QString& account) const
+{
+    double total = 0;
+    for (const auto& reserved : m_reserved) {
+        if (reserved.first == account)
+            total += reserved.second;
+    }
+    return total;
+}
+
+SAccountBook CSimExchange::baseBookOf(const QString& account) const
+{
+    SAccountBook book = m_book.bookOf(account);
+    const double reserved = reservedFunds(account);
+    if (book.funds.m_available != DBL_MAX)
+        book.funds.m_available += reserved;
+    book.funds.m_frozen -= reserved;
+    return book;
+}
+
+void CSimExchange::applyBase(const QString& account, const SAccountBook& book)
+{
+    SAccountBook held = book;
+    const double reserved = reservedFunds(account);
+    if (held.funds.m_available != DBL_MAX)
+        held.funds.m_available -= reserved;
+    held.funds.m_frozen += reserved;
+    m_book.apply(account, held);
+}
+
+QList<qint64> CSimExchange::workingIds() const
+{
+    QList<qint64> ids;
+    for (const SWorkingOrder& working : m_working)
+        ids.append(working.order.id);
+    return ids;
+}
+
+int CSimExchange::cancel(const QList<qint64>& ids, QString& error)
+{
+    QList<SBlotterOrder> outcomes;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const SWorkingOrder& working : m_working) {
+        if (!ids.contains(working.order.id))
+            continue;
+        SBlotterOrder order = working.order;
+        order.status = SBlotterOrder::kCancelled;
+        order.updatedAt = now;
+        outcomes.append(order);
+    }
+    if (outcomes.isEmpty())
+        return 0;
+    if (m_recorder && !m_recorder(outcomes, {}, error))
+        return -1;
+    QMap<QString, SAccountBook> bases;
+    for (const SBlotterOrder& order : outcomes) {
+        if (!bases.contains(order.account))
+            bases.insert(order.account, baseBookOf(order.account));
+    }
+    for (const SBlotterOrder& order : outcomes)
+        m_reserved.remove(order.id);
+    m_working.erase(std::remove_if(m_working.begin(), m_working.end(),
+                                   [&](const SWorkingOrder& working) { return ids.contains(working.order.id); }),
+                    m_working.end());
+    for (auto it = bases.cbegin(); it != bases.cend(); ++it)
+        applyBase(it.key(), it.value());
+    for (const SBlotterOrder& order : outcomes)
+        emit orderUpdated(order);
+    return outcomes.size();
 }
 
 } // namespace fo

@@ -5,6 +5,7 @@
 #include "apps/fo-terminal/SBlotterOrder.h"
 
 #include <boost/shared_ptr.hpp>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -32,6 +33,12 @@ namespace fo {
 // applied to the state and announced. A group the recorder refuses changes nothing: its orders keep working
 // and settle at a later quote. A backlog larger than one group (orders resumed at start) is settled one group
 // per turn of the event loop, with its progress announced.
+//
+// An opening order reserves the funds its fill would take (margin and fees at its limit, or at the price its
+// price type stands for) while it works: they move from available to frozen funds and come back when it is
+// settled or cancelled. Reservations are never stored: the database holds the books without them, and the
+// orders resumed at start reserve again. A working order can be cancelled; the cancel is stored before it is
+// applied.
 class CSimExchange : public QObject
 {
     Q_OBJECT
@@ -46,6 +53,13 @@ public:
 
     void setRecorder(const Recorder& recorder) { m_recorder = recorder; }
     void submit(const QList<SBlotterOrder>& orders);
+    // Cancels the working orders among `ids` (the others, filled, refused or matched already, are left alone).
+    // The number cancelled; -1, with the reason, when the cancel could not be stored (the orders keep working).
+    int cancel(const QList<qint64>& ids, QString& error);
+    // Ids of the orders working now, oldest first.
+    QList<qint64> workingIds() const;
+    // Funds the account's working orders hold.
+    double reservedFunds(const QString& account) const;
     // Orders not settled yet: working, or matched and waiting for their group.
     int pendingCount() const { return m_working.size() + m_matched.size(); }
 
@@ -72,6 +86,11 @@ private:
     double limitOf(const SBlotterOrder& order, const TC::CPriceData* quote) const;
     // Settles the next group of matched orders; schedules the one after.
     void settleGroup();
+    void reserve(const SWorkingOrder& working, const TC::CPriceData* quote);
+    // The account's book without the funds its working orders hold.
+    SAccountBook baseBookOf(const QString& account) const;
+    // Gives the state `book` (an account's base book) less what its working orders hold.
+    void applyBase(const QString& account, const SAccountBook& book);
 
     sim::CSimState& m_state;
     CPositionBook m_book;
@@ -80,6 +99,8 @@ private:
     QList<SWorkingOrder> m_working;
     // Matched orders with their fill price, waiting to be settled.
     QList<QPair<SWorkingOrder, double>> m_matched;
+    // Funds held by working opening orders, by order id: account and amount.
+    QHash<qint64, QPair<QString, double>> m_reserved;
     int m_backlogSettled = 0;
     bool m_groupScheduled = false;
 };

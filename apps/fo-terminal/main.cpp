@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QSettings>
 #include <cstdio>
 
 namespace {
@@ -98,6 +99,9 @@ int main(int argc, char** argv)
         printError(error);
         return 2;
     }
+    fo::SRiskLimits limits = session.riskLimits();
+    limits.overrideFrom(QSettings());
+    session.setRiskLimits(limits);
     switch (session.openJournal(journalPath, error)) {
     case fo::CBlotterStore::kOpened:
         break;
