@@ -76,9 +76,9 @@ void TestPretradeGuard::batchBreakingALimitIsRefusedWithTheReason_data()
                                            << QStringLiteral("风控: IF2412.CFFEX 价格 3400.00 超出跌停价 3497.80 与涨停价 4275.00 之间的范围");
     QTest::newRow("band off") << none << "3400" << "1" << QString();
     // 20 lots at 3800: margin 20 × 136,800 plus fees 20 × 23, against 2,500,000 available.
-    QTest::newRow("margin") << QJsonObject{} << "3800" << "20"
+    QTest::newRow("margin") << QJsonObject{{"margin", true}} << "3800" << "20"
                             << QStringLiteral("风控: 账号 F001 需保证金 2736460.00, 可用资金仅 2500000.00");
-    QTest::newRow("margin off") << none << "3800" << "20" << QString();
+    QTest::newRow("margin off by default") << QJsonObject{} << "3800" << "20" << QString();
 }
 
 void TestPretradeGuard::batchBreakingALimitIsRefusedWithTheReason()
@@ -154,6 +154,9 @@ void TestPretradeGuard::settingsOverrideTheFixture()
     QCOMPARE(limits.maxNotional, 1e6);
     QCOMPARE(limits.priceBand, true);
     QCOMPARE(limits.margin, false);
+    settings.setValue(QStringLiteral("risk/margin"), true);
+    limits.overrideFrom(settings);
+    QCOMPARE(limits.margin, true);
 }
 
 QTEST_MAIN(TestPretradeGuard)

@@ -8,7 +8,7 @@
 #include "apps/fo-terminal/CNotificationArea.h"
 #include "apps/fo-terminal/CPanelDockTitleBar.h"
 #include "apps/fo-terminal/CPortfolioView.h"
-#include "apps/fo-terminal/CQuoteSimulator.h"
+#include "venue/CQuoteSimulator.h"
 #include "apps/fo-terminal/CSimExchange.h"
 #include "apps/fo-terminal/CTerminalSession.h"
 #include "apps/fo-terminal/ReplacingWrite.h"

@@ -1,6 +1,6 @@
 #include "apps/fo-terminal/CTerminalSession.h"
 
-#include "apps/fo-terminal/CQuoteSimulator.h"
+#include "venue/CQuoteSimulator.h"
 #include "apps/fo-terminal/CSimExchange.h"
 #include "fohost/records/CCodeOrderParam.h"
 #include "fohost/sim/CFixtureLoader.h"

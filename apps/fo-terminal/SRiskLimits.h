@@ -15,7 +15,8 @@ struct SRiskLimits
     qint64 maxLots = 0;        // lots of one order; 0: no limit
     double maxNotional = 0;    // price × multiple × lots of one order; 0: no limit
     bool priceBand = true;     // an order's price within its quote's lower and upper limit
-    bool margin = true;        // an account's opening orders within its available funds
+    bool margin = false;       // an account's opening orders within its available funds (off: the exchange
+                               // refuses a fill the funds cannot take)
 
     // Reads a fixture's "riskLimits" object over `limits`; false, with the path of the wrong field, when a field
     // is unknown or of the wrong kind (`limits` is then unchanged).

@@ -1,7 +1,7 @@
 // fo-terminal: the sample terminal of the futures/options order panel (see docs/USER_GUIDE.md).
 
 #include "apps/fo-terminal/CMainWindow.h"
-#include "apps/fo-terminal/CQuoteSimulator.h"
+#include "venue/CQuoteSimulator.h"
 #include "apps/fo-terminal/CTerminalOptions.h"
 #include "apps/fo-terminal/CTerminalSession.h"
 #include "apps/fo-terminal/CTerminalTour.h"
