@@ -15,6 +15,8 @@
 #include <QJsonObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
 #include <QString>
 #include <memory>
 
@@ -40,10 +42,14 @@ inline bool writeFixture(const QString& path, const QJsonObject& extra)
 
 struct Terminal
 {
-    explicit Terminal(const QString& journal, const QString& fixture = defaultFixture())
+    // With `fixConfig`, orders go over FIX as the settings file says.
+    explicit Terminal(const QString& journal, const QString& fixture = defaultFixture(),
+                      const QString& fixConfig = QString())
         : session(1)
     {
         loaded = session.load(fixture, QStringLiteral("u90"), error);
+        if (loaded && !fixConfig.isEmpty())
+            loaded = session.routeOverFix(fixConfig, error);
         if (loaded && !journal.isEmpty())
             journalOpened = session.openJournal(journal, error) == fo::CBlotterStore::kOpened;
         window = std::make_unique<fo::CMainWindow>(session);
@@ -68,20 +74,33 @@ inline bool placeLimitOrder(fo::CPanelDriver& driver, const QString& price, cons
         && driver.clickOrderButton(operation);
 }
 
-// The status of each order in the database file at `path`, by id, read through a connection of its own.
-inline QList<int> storedStatuses(const QString& path)
+// `columns` of each order in the database file at `path`, by id, read through a connection of its own.
+inline QStringList storedRows(const QString& path, const QString& columns)
 {
-    QList<int> statuses;
+    QStringList rows;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("harness-reader"));
         db.setDatabaseName(path);
         if (db.open()) {
-            QSqlQuery query(QStringLiteral("SELECT status FROM orders ORDER BY id"), db);
-            while (query.next())
-                statuses << query.value(0).toInt();
+            QSqlQuery query(QStringLiteral("SELECT %1 FROM orders ORDER BY id").arg(columns), db);
+            while (query.next()) {
+                QStringList values;
+                for (int i = 0; i < query.record().count(); ++i)
+                    values << query.value(i).toString();
+                rows << values.join(QLatin1Char(' '));
+            }
         }
     }
     QSqlDatabase::removeDatabase(QStringLiteral("harness-reader"));
+    return rows;
+}
+
+// The status of each order in the database file at `path`, by id, read through a connection of its own.
+inline QList<int> storedStatuses(const QString& path)
+{
+    QList<int> statuses;
+    for (const QString& row : storedRows(path, QStringLiteral("status")))
+        statuses << row.toInt();
     return statuses;
 }
 

@@ -1,64 +1,21 @@
 // fo-exchange as a FIX counterparty sees it: the test starts the exchange on a free loopback port, logs on as
 // the terminal would and checks the execution reports, the refusals and the venue's own record of fills.
 
+#include "FixHarness.h"
 #include "venue/fix/CFixEndpoint.h"
 #include "venue/fix/FixTags.h"
 
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <mutex>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-constexpr int kWaitMs = 10000;
-
-// Waits (bounded) until `condition` holds.
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = kWaitMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
-
-// A port free on 127.0.0.1 now (the system picks it); 0 when none could be had.
-quint16 freeLoopbackPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return 0;
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    quint16 port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
-        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
-
-bool writeText(const QString& path, const QString& text)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) > 0;
-}
+using fixharness::kWaitMs;
+using fixharness::waitFor;
 
 namespace tag = fixwire::tag;
 
@@ -188,52 +145,22 @@ private slots:
     void exchangeKilledAndRestartedTakesOrdersAgain();
 
 private:
-    bool startExchange();
     bool send(fixwire::SMessage message);
-    // The fills the exchange wrote to its standard output: "ClOrdID qty @ price".
-    QStringList venueFills() const;
-
     QTemporaryDir m_dir;
-    quint16 m_port = 0;
-    std::unique_ptr<QProcess> m_exchange;
+    fixharness::CExchangeProcess m_exchange;
     CCounterparty m_counterparty;
     std::unique_ptr<fixwire::CFixEndpoint> m_initiator;
 };
 
-bool TestFixExchange::startExchange()
-{
-    m_exchange = std::make_unique<QProcess>();
-    m_exchange->setProcessChannelMode(QProcess::MergedChannels);
-    m_exchange->setStandardOutputFile(m_dir.filePath(QStringLiteral("exchange.log")), QIODevice::Append);
-    m_exchange->start(QStringLiteral(FO_EXCHANGE_PROGRAM),
-                      {QStringLiteral("--config"), m_dir.filePath(QStringLiteral("exchange.cfg"))});
-    return m_exchange->waitForStarted(kWaitMs);
-}
-
 void TestFixExchange::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_port = freeLoopbackPort();
-    QVERIFY(m_port != 0);
-    const QString common = QStringLiteral("StartTime=00:00:00\nEndTime=00:00:00\nHeartBtInt=5\nUseDataDictionary=N\n"
-                                          "ValidateUserDefinedFields=N\n");
-    QVERIFY(writeText(m_dir.filePath(QStringLiteral("exchange.cfg")),
-                      QStringLiteral("[DEFAULT]\nConnectionType=acceptor\nSocketAcceptPort=%1\nFileStorePath=%2\n"
-                                     "QuoteIntervalMs=50\n%3"
-                                     "[SESSION]\nBeginString=FIX.4.4\nSenderCompID=EXCHANGE\nTargetCompID=TERMINAL\n")
-                          .arg(m_port)
-                          .arg(m_dir.filePath(QStringLiteral("exchange-store")), common)));
-    const QString client = m_dir.filePath(QStringLiteral("terminal.cfg"));
-    QVERIFY(writeText(client, QStringLiteral("[DEFAULT]\nConnectionType=initiator\nReconnectInterval=1\nLog=none\n"
-                                             "SocketConnectHost=127.0.0.1\nSocketConnectPort=%1\nFileStorePath=%2\n%3"
-                                             "[SESSION]\nBeginString=FIX.4.4\nSenderCompID=TERMINAL\n"
-                                             "TargetCompID=EXCHANGE\n")
-                                  .arg(m_port)
-                                  .arg(m_dir.filePath(QStringLiteral("terminal-store")), common)));
-    QVERIFY(startExchange());
+    QVERIFY(m_exchange.prepare(m_dir.path()));
+    QVERIFY(m_exchange.start());
     m_initiator = std::make_unique<fixwire::CFixEndpoint>(m_counterparty);
     std::string error;
-    QVERIFY2(m_initiator->configure(client.toStdString(), error) && m_initiator->start(error), error.c_str());
+    QVERIFY2(m_initiator->configure(m_exchange.clientConfig().toStdString(), error) && m_initiator->start(error),
+             error.c_str());
     QVERIFY2(waitFor([this] { return m_counterparty.loggedOn(); }), "no logon within 10 s");
 }
 
@@ -241,12 +168,7 @@ void TestFixExchange::cleanupTestCase()
 {
     if (m_initiator)
         m_initiator->stop();
-    if (m_exchange && m_exchange->state() != QProcess::NotRunning) {
-        m_exchange->terminate();
-        if (!m_exchange->waitForFinished(kWaitMs))
-            m_exchange->kill();
-        m_exchange->waitForFinished(kWaitMs);
-    }
+    m_exchange.stop();
 }
 
 bool TestFixExchange::send(fixwire::SMessage message)
@@ -256,22 +178,6 @@ bool TestFixExchange::send(fixwire::SMessage message)
     if (!sent)
         qWarning("cannot send: %s", error.c_str());
     return sent;
-}
-
-QStringList TestFixExchange::venueFills() const
-{
-    QFile log(m_dir.filePath(QStringLiteral("exchange.log")));
-    QStringList fills;
-    if (!log.open(QIODevice::ReadOnly))
-        return fills;
-    for (const QByteArray& line : log.readAll().split('\n')) {
-        const QList<QByteArray> words = line.trimmed().split(' ');
-        // fo-exchange: fill ClOrdID account symbol side qty @ price
-        if (words.size() == 9 && words.at(1) == "fill")
-            fills << QStringLiteral("%1 %2 @ %3").arg(QString::fromLatin1(words.at(2)), QString::fromLatin1(words.at(6)))
-                         .arg(words.at(8).toDouble());
-    }
-    return fills;
 }
 
 void TestFixExchange::marketOrderIsAcknowledgedAndFilled()
@@ -381,7 +287,7 @@ void TestFixExchange::malformedMessagesAreRejectedAndTheExchangeStaysUp()
 
     // The session and the exchange go on: the next order is taken.
     QVERIFY(m_counterparty.loggedOn());
-    QCOMPARE(m_exchange->state(), QProcess::Running);
+    QVERIFY(m_exchange.isRunning());
     QVERIFY(send(newOrder(id + "-after", "IF2412", '2', 1, 0)));
     QVERIFY(waitFor([&] { return m_counterparty.about(id + "-after").size() == 2; }));
 }
@@ -408,17 +314,16 @@ void TestFixExchange::fillsReportedEqualTheVenuesRecord()
                                  QString::fromStdString(field(message, tag::LastQty)))
                             .arg(std::stod(field(message, tag::LastPx)));
     }
-    QVERIFY(waitFor([&] { return venueFills().size() >= reported.size(); }));
-    QCOMPARE(reported, venueFills());
+    QVERIFY(waitFor([&] { return m_exchange.fills().size() >= reported.size(); }));
+    QCOMPARE(reported, m_exchange.fills());
     QCOMPARE(reported.size(), 12);   // M1, the six orders after the malformed ones, and L0..L4
 }
 
 void TestFixExchange::exchangeKilledAndRestartedTakesOrdersAgain()
 {
-    m_exchange->kill();
-    QVERIFY(m_exchange->waitForFinished(kWaitMs));
+    QVERIFY(m_exchange.kill());
     QVERIFY(waitFor([this] { return !m_counterparty.loggedOn(); }));
-    QVERIFY(startExchange());
+    QVERIFY(m_exchange.start());
     QVERIFY2(waitFor([this] { return m_counterparty.loggedOn(); }), "no logon after the restart");
     QVERIFY(send(newOrder("K1", "IF2412", '1', 1, 0)));
     QVERIFY(waitFor([this] { return m_counterparty.about("K1").size() == 2; }));

@@ -3,6 +3,7 @@
 #include "apps/fo-terminal/CBlotterModel.h"
 #include "apps/fo-terminal/CBlotterPane.h"
 #include "apps/fo-terminal/CCommandsView.h"
+#include "apps/fo-terminal/CFixOrderRoute.h"
 #include "apps/fo-terminal/CLogPane.h"
 #include "apps/fo-terminal/CMarketWatchView.h"
 #include "apps/fo-terminal/CNotificationArea.h"
@@ -89,6 +90,13 @@ CMainWindow::CMainWindow(CTerminalSession& session, QWidget* parent)
     statusBar()->addWidget(m_notifications, 1);
     m_storeLabel = new QLabel(storeText(), this);
     statusBar()->addPermanentWidget(m_storeLabel);
+    if (CFixOrderRoute* fix = session.fixRoute()) {
+        auto* fixState = new QLabel(QStringLiteral("FIX: %1").arg(fix->sessionState()), this);
+        fixState->setObjectName(QStringLiteral("fixSessionState"));
+        statusBar()->addPermanentWidget(fixState);
+        connect(fix, &CFixOrderRoute::sessionStateChanged, fixState,
+                [fixState](const QString& text) { fixState->setText(QStringLiteral("FIX: %1").arg(text)); });
+    }
 
     buildDocks();
     buildMenus();

@@ -32,7 +32,10 @@ bool CTerminalOptions::parse(const QStringList& arguments, CTerminalOptions& opt
         QStringLiteral("log-config"),
         QStringLiteral("Configure logging from <file> (log4cxx XML if it ends in .xml, else properties)."),
         QStringLiteral("file"));
-    parser.addOptions({help, user, fixture, journal, seed, screenshot, tour, logConfig});
+    const QCommandLineOption fix(QStringLiteral("fix"),
+                                 QStringLiteral("Send the orders over FIX as QuickFIX settings <file> say."),
+                                 QStringLiteral("file"));
+    parser.addOptions({help, user, fixture, journal, seed, screenshot, tour, logConfig, fix});
     helpShown = false;
     if (!parser.parse(arguments)) {
         message = parser.errorText();
@@ -53,6 +56,7 @@ bool CTerminalOptions::parse(const QStringList& arguments, CTerminalOptions& opt
     options.screenshotPath = parser.value(screenshot);
     options.tourDir = parser.value(tour);
     options.logConfigPath = parser.value(logConfig);
+    options.fixConfigPath = parser.value(fix);
     if (parser.isSet(seed)) {
         bool ok = false;
         options.seed = parser.value(seed).toUInt(&ok);

@@ -13,6 +13,8 @@ namespace fo {
 //   --seed N           seed of the simulated quotes (default 20241202)
 //   --screenshot FILE  render the settled window to a PNG and exit
 //   --tour DIR         play the scripted tour, one PNG per step and the blotter into DIR, and exit
+//   --fix CONFIG       send the orders over FIX 4.4 as the QuickFIX settings file CONFIG says (default: the
+//                      in-process simulated exchange)
 //   --log-config FILE  configure logging from FILE (log4cxx XML when it ends in ".xml", else properties); without
 //                      it, from the file FO_LOG_CONFIG names, else the program's default
 struct CTerminalOptions
@@ -23,6 +25,7 @@ struct CTerminalOptions
     QString journalPath;
     QString screenshotPath;
     QString tourDir;
+    QString fixConfigPath;
     quint32 seed = 20241202;
 
     // False with the error (or the help text, with `helpShown` set) when the arguments cannot be used.

@@ -1,6 +1,7 @@
 #include "apps/fo-terminal/CTerminalSession.h"
 
 #include "venue/CQuoteSimulator.h"
+#include "apps/fo-terminal/CFixOrderRoute.h"
 #include "apps/fo-terminal/CSimExchange.h"
 #include "fohost/records/CCodeOrderParam.h"
 #include "fohost/sim/CFixtureLoader.h"
@@ -32,6 +33,7 @@ CTerminalSession::CTerminalSession(quint32 quoteSeed, QObject* parent)
 CTerminalSession::~CTerminalSession()
 {
     state().setAcceptHook(nullptr);
+    m_fix.reset();
     m_exchange.reset();
     m_quotes.reset();
 }
@@ -83,6 +85,19 @@ bool CTerminalSession::loadFixture(const QString& path, QString& error)
     return true;
 }
 
+bool CTerminalSession::routeOverFix(const QString& configPath, QString& error)
+{
+    auto route = std::make_unique<CFixOrderRoute>(state());
+    route->setRecorder([this](const QList<SBlotterOrder>& outcomes, const QMap<QString, SAccountBook>& books,
+                              QString& error) { return recordOutcomes(outcomes, books, error); });
+    connect(route.get(), &CFixOrderRoute::orderUpdated, this, &CTerminalSession::onOrderUpdated);
+    connect(route.get(), &CFixOrderRoute::problem, this, &CTerminalSession::problem);
+    if (!route->start(configPath, error))
+        return false;
+    m_fix = std::move(route);
+    return true;
+}
+
 CBlotterStore::EOpenResult CTerminalSession::openJournal(const QString& path, QString& error)
 {
     const CBlotterStore::EOpenResult opened = m_store.open(path, error);
@@ -110,7 +125,11 @@ CBlotterStore::EOpenResult CTerminalSession::openJournal(const QString& path, QS
     m_nextOrderId = nextId;
     m_orders = saved;
     restoreCommandProgress(saved);
-    if (m_exchange)
+    // Over FIX, the counterparty knows the orders it was sent by their ClOrdID and refuses them again as
+    // duplicates; those it never got are placed now.
+    if (m_fix)
+        m_fix->submit(saved);
+    else if (m_exchange)
         m_exchange->submit(saved);
     return CBlotterStore::kOpened;
 }
@@ -175,6 +194,8 @@ bool CTerminalSession::recordOutcomes(const QList<SBlotterOrder>& outcomes, cons
 
 int CTerminalSession::cancelOrders(const QList<qint64>& ids)
 {
+    if (m_fix)
+        return m_fix->cancel(ids);
     if (!m_exchange)
         return 0;
     QString error;
@@ -187,6 +208,8 @@ int CTerminalSession::cancelOrders(const QList<qint64>& ids)
 
 int CTerminalSession::cancelAllOrders()
 {
+    if (m_fix)
+        return cancelOrders(m_fix->workingIds());
     return m_exchange ? cancelOrders(m_exchange->workingIds()) : 0;
 }
 
@@ -196,7 +219,9 @@ void CTerminalSession::onBatchAccepted()
     m_accepting.clear();
     m_orders.append(orders);
     emit ordersPlaced(orders);
-    if (m_exchange)
+    if (m_fix)
+        m_fix->submit(orders);
+    else if (m_exchange)
         m_exchange->submit(orders);
 }
 

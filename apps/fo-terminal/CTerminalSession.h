@@ -17,6 +17,7 @@ class CSimTerminal;
 
 namespace fo {
 
+class CFixOrderRoute;
 class CQuoteSimulator;
 class CSimExchange;
 
@@ -41,6 +42,11 @@ public:
     // Loads the fixture (docs/fixture.md) and logs `userId` in (empty: the fixture's current user). The
     // fixture's optional "riskLimits" object sets the guard's limits.
     bool load(const QString& fixturePath, const QString& userId, QString& error);
+    // Sends the orders over FIX (the QuickFIX settings file at `configPath`) instead of to the in-process
+    // exchange; call after load() and before openJournal(). False, with the reason, when the session cannot start.
+    bool routeOverFix(const QString& configPath, QString& error);
+    // The FIX route; null when orders go to the in-process exchange.
+    CFixOrderRoute* fixRoute() const { return m_fix.get(); }
     // Opens the database, restores the saved funds and positions and the blotter (with what its orders count
     // on their commands), and resumes the orders the exchange had not settled. On failure (kInUse: another
     // terminal owns the database; kRefused: it cannot be used) the session goes on without persistence.
@@ -90,6 +96,7 @@ private:
     std::unique_ptr<sim::CSimTerminal> m_terminal;
     std::unique_ptr<CQuoteSimulator> m_quotes;
     std::unique_ptr<CSimExchange> m_exchange;
+    std::unique_ptr<CFixOrderRoute> m_fix;
     CBlotterStore m_store;
     CRiskGuard m_guard;
     int m_guardRefusals = 0;

@@ -99,6 +99,10 @@ int main(int argc, char** argv)
         printError(error);
         return 2;
     }
+    if (!options.fixConfigPath.isEmpty() && !session.routeOverFix(options.fixConfigPath, error)) {
+        printError(QStringLiteral("cannot start the FIX session: %1").arg(error));
+        return 2;
+    }
     fo::SRiskLimits limits = session.riskLimits();
     limits.overrideFrom(QSettings());
     session.setRiskLimits(limits);
