@@ -51,6 +51,7 @@ private slots:
     void fillsInTheBlotterEqualTheVenuesRecord();
     void cancelReachesTheVenue();
     void restartReconcilesWorkingOrdersByClOrdId();
+    void orderPlacedWhileTheExchangeIsDownIsSentAfterLogon();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -142,6 +143,26 @@ void TestFixTerminal::restartReconcilesWorkingOrdersByClOrdId()
     QCOMPARE(restarted.session.cancelAllOrders(), 1);
     QVERIFY(waitFor([&] { return settled(restarted); }, fixharness::kWaitMs, processEvents));
     QCOMPARE(harness::storedStatuses(m_journal), QList<int>{fo::SBlotterOrder::kCancelled});
+}
+
+void TestFixTerminal::orderPlacedWhileTheExchangeIsDownIsSentAfterLogon()
+{
+    harness::Terminal terminal(m_journal, harness::defaultFixture(), m_exchange->clientConfig());
+    QVERIFY2(terminal.loaded && terminal.journalOpened, qPrintable(terminal.error));
+    auto* state = terminal.window->findChild<QLabel*>(QStringLiteral("fixSessionState"));
+    QVERIFY(waitFor([&] { return state->text() == QStringLiteral("FIX: 已登录"); }, fixharness::kWaitMs, processEvents));
+    QVERIFY(m_exchange->kill());
+    QVERIFY(waitFor([&] { return state->text() == QStringLiteral("FIX: 重连中"); }, fixharness::kWaitMs, processEvents));
+    fo::CPanelDriver driver = terminal.driver();
+    QVERIFY2(harness::placeLimitOrder(driver, QStringLiteral("4200"), QStringLiteral("1")), qPrintable(driver.lastError()));
+    QCOMPARE(harness::storedStatuses(m_journal), QList<int>{fo::SBlotterOrder::kPending});
+
+    QVERIFY(m_exchange->start());
+    QVERIFY(waitFor([&] { return state->text() == QStringLiteral("FIX: 已登录"); }, fixharness::kWaitMs, processEvents));
+    QVERIFY(waitFor([&] { return settled(terminal); }, fixharness::kWaitMs, processEvents));
+    QCOMPARE(harness::storedStatuses(m_journal), QList<int>{fo::SBlotterOrder::kFilled});
+    QVERIFY(waitFor([&] { return m_exchange->fills().size() == 1; }));
+    QCOMPARE(storedFills(m_journal), m_exchange->fills());
 }
 
 QTEST_MAIN(TestFixTerminal)
