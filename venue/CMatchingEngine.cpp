@@ -80,12 +80,6 @@ void CMatchingEngine::putBack(const QList<SVenueMatch>& matches)
         m_working.append(SWorking{match.order, match.limit, isAtMarket(match.order.priceType)});
 }
 
-bool CMatchingEngine::isWorking(qint64 id) const
-{
-    return std::any_of(m_working.begin(), m_working.end(),
-                       [id](const SWorking& working) { return working.order.id == id; });
-}
-
 QList<qint64> CMatchingEngine::workingIds() const
 {
     QList<qint64> ids;

@@ -36,9 +36,7 @@ public:
     bool remove(qint64 id);
     // Works matched orders again, with the limits they had.
     void putBack(const QList<SVenueMatch>& matches);
-    bool isWorking(qint64 id) const;
     QList<qint64> workingIds() const;
-    int workingCount() const { return m_working.size(); }
     // The limit the working order works at; DBL_MAX when not known yet, or for an unknown id.
     double limitOf(qint64 id) const;
 

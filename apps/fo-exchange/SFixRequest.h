@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QMetaType>
 #include <QString>
 #include <QtGlobal>
 
@@ -25,5 +24,3 @@ struct SFixRequest
 };
 
 } // namespace fo
-
-Q_DECLARE_METATYPE(fo::SFixRequest)
