@@ -18,6 +18,8 @@ QString statusText(int status)
     switch (status) {
     case SBlotterOrder::kFilled: return QStringLiteral("已成交");
     case SBlotterOrder::kRejected: return QStringLiteral("已拒绝");
+    case SBlotterOrder::kCancelled: return QStringLiteral("已撤单");
+    case SBlotterOrder::kPartFilled: return QStringLiteral("部分成交");
     default: return QStringLiteral("已报");
     }
 }

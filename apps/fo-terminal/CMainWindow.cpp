@@ -1,13 +1,15 @@
 #include "apps/fo-terminal/CMainWindow.h"
 
 #include "apps/fo-terminal/CBlotterModel.h"
+#include "apps/fo-terminal/CBlotterPane.h"
 #include "apps/fo-terminal/CCommandsView.h"
+#include "apps/fo-terminal/CFixOrderRoute.h"
 #include "apps/fo-terminal/CLogPane.h"
 #include "apps/fo-terminal/CMarketWatchView.h"
 #include "apps/fo-terminal/CNotificationArea.h"
 #include "apps/fo-terminal/CPanelDockTitleBar.h"
 #include "apps/fo-terminal/CPortfolioView.h"
-#include "apps/fo-terminal/CQuoteSimulator.h"
+#include "venue/CQuoteSimulator.h"
 #include "apps/fo-terminal/CSimExchange.h"
 #include "apps/fo-terminal/CTerminalSession.h"
 #include "apps/fo-terminal/CTerminalWorkspace.h"
@@ -87,18 +89,14 @@ CMainWindow::CMainWindow(CTerminalSession& session, QWidget* parent)
     m_marketWatch = new CMarketWatchView(state, this);
     m_blotterModel = new CBlotterModel(this);
     m_blotterModel->reset(session.orders());
-    m_blotterView = new QTableView(this);
-    m_blotterView->setObjectName(QStringLiteral("blotter"));
-    m_blotterView->setModel(m_blotterModel);
-    m_blotterView->verticalHeader()->hide();
-    m_blotterView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_blotterView->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    auto* blotter = new CBlotterPane(session, m_blotterModel, this);
+    m_blotterView = blotter->view();
 
     auto* centre = new QSplitter(Qt::Vertical, this);
     centre->addWidget(captioned(QStringLiteral("行情"), m_marketWatch, centre));
-    centre->addWidget(captioned(QStringLiteral("委托流水"), m_blotterView, centre));
-    centre->setStretchFactor(0, 1);
-    centre->setStretchFactor(1, 1);
+    centre->addWidget(captioned(QStringLiteral("委托流水"), blotter, centre));
+    centre->setStretchFactor(0, 2);
+    centre->setStretchFactor(1, 3);
     setCentralWidget(centre);
 
     m_notifications = new CNotificationArea(session.terminal().journal(), this);
@@ -106,6 +104,13 @@ CMainWindow::CMainWindow(CTerminalSession& session, QWidget* parent)
     m_storeLabel = new QLabel(storeText(), this);
     m_storeLabel->setToolTip(QDir::toNativeSeparators(session.journalPath()));
     statusBar()->addPermanentWidget(m_storeLabel);
+    if (CFixOrderRoute* fix = session.fixRoute()) {
+        auto* fixState = new QLabel(QStringLiteral("FIX: %1").arg(fix->sessionState()), this);
+        fixState->setObjectName(QStringLiteral("fixSessionState"));
+        statusBar()->addPermanentWidget(fixState);
+        connect(fix, &CFixOrderRoute::sessionStateChanged, fixState,
+                [fixState](const QString& text) { fixState->setText(QStringLiteral("FIX: %1").arg(text)); });
+    }
 
     buildDocks();
     buildMenus();
@@ -347,6 +352,9 @@ void CMainWindow::onOrderUpdated(const SBlotterOrder& order)
                                  .arg(formatPrice(order.fillPrice, 2));
         m_log->appendLine(text);
         m_notifications->notifyWithCue(text, kInformationNotice);
+    } else if (order.status == SBlotterOrder::kCancelled) {
+        m_log->appendLine(
+            QStringLiteral("[撤单] #%1 %2 %3 %4手").arg(order.id).arg(order.account, order.code).arg(order.volume));
     } else if (order.status == SBlotterOrder::kRejected) {
         const QString text = QStringLiteral("[拒绝] #%1 %2 %3: %4").arg(order.id).arg(order.account, order.code, order.note);
         m_log->appendLine(text);

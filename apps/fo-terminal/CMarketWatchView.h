@@ -1,6 +1,6 @@
 #pragma once
 
-#include "apps/fo-terminal/CQuoteSubscriptions.h"
+#include "venue/CQuoteSubscriptions.h"
 
 #include <QStringList>
 #include <QTableWidget>

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -88,6 +89,29 @@ void CPositionBook::apply(const QString& account, const SAccountBook& book)
         m_state.addPosition(key, each);
 }
 
+CPositionBook::SCost CPositionBook::costOf(const SBlotterOrder& order, double price) const
+{
+    SCost cost;
+    const auto instrument = m_state.instrument(order.code);
+    if (!instrument || !std::isfinite(price) || price == DBL_MAX)
+        return cost;
+    const auto fee = m_state.fee(order.account.toStdString(), instrument->m_marketId, instrument->m_instrumentId);
+    const double marginRate = fee ? std::max(fee->m_longMarginRate, fee->m_shortMarginRate) : 1.0;
+    const double lots = static_cast<double>(order.volume);
+    cost.value = price * instrument->m_volumeMultiple * lots;
+    cost.margin = cost.value * marginRate;
+    cost.fees = (fee ? fee->m_feePerLot : 0.0) * lots;
+    return cost;
+}
+
+double CPositionBook::openingFunds(const SBlotterOrder& order, double price) const
+{
+    if (TC::isClose(order.operation))
+        return 0;
+    const SCost cost = costOf(order, price);
+    return cost.margin + cost.fees;
+}
+
 bool CPositionBook::bookFill(const SBlotterOrder& order, double price, SAccountBook& book, QString& reason) const
 {
     const std::string key = order.account.toStdString();
@@ -110,13 +134,11 @@ bool CPositionBook::bookFill(const SBlotterOrder& order, double price, SAccountB
         return false;
     }
     const qint64 lots = order.volume;
-    const auto fee = m_state.fee(key, instrument->m_marketId, instrument->m_instrumentId);
-    const double marginRate = fee ? std::max(fee->m_longMarginRate, fee->m_shortMarginRate) : 1.0;
-    const double feePerLot = fee ? fee->m_feePerLot : 0.0;
     const double unitValue = price * instrument->m_volumeMultiple;
-    const double value = unitValue * static_cast<double>(lots);
-    const double margin = value * marginRate;
-    const double fees = feePerLot * static_cast<double>(lots);
+    const SCost cost = costOf(order, price);
+    const double value = cost.value;
+    const double margin = cost.margin;
+    const double fees = cost.fees;
 
     qpservice::CAccountDetail funds = book.funds;
     std::vector<qpservice::CPositionRecord> positions = book.positions;

@@ -28,6 +28,17 @@ public:
     // the account cannot take the fill (unknown, not logged in, funds unknown or short, position too small);
     // `book` is then unchanged. The state is never changed here: see apply().
     bool bookFill(const SBlotterOrder& order, double price, SAccountBook& book, QString& reason) const;
+    // What filling `order` at `price` costs: its value (price × multiple × lots), the margin an opening order
+    // takes (value × the larger margin rate) and its fees. All 0 for an unknown instrument.
+    struct SCost
+    {
+        double value = 0;
+        double margin = 0;
+        double fees = 0;
+    };
+    SCost costOf(const SBlotterOrder& order, double price) const;
+    // Funds an opening order takes when it fills at `price` (margin plus fees); 0 for a closing order.
+    double openingFunds(const SBlotterOrder& order, double price) const;
     // Gives `account` in the state the funds and positions of `book`.
     void apply(const QString& account, const SAccountBook& book);
 

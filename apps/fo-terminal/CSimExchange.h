@@ -1,10 +1,11 @@
 #pragma once
 
 #include "apps/fo-terminal/CPositionBook.h"
-#include "apps/fo-terminal/CQuoteSubscriptions.h"
+#include "venue/CMatchingEngine.h"
 #include "apps/fo-terminal/SBlotterOrder.h"
 
 #include <boost/shared_ptr.hpp>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -20,18 +21,21 @@ class CSimState;
 
 namespace fo {
 
-// The simulated exchange behind the sample terminal's trade client. Orders at the market or following the
-// market fill right after the placing call returns, at the opposite best price (buy at the ask, sell at the
-// bid). Every other order gets its limit when it arrives (the entered price, or the price its price type
-// stands for in the latest quote, else in the next one) and fills at the first later quote of its instrument
-// at which it is marketable: a buy at or above the ask, a sell at or below the bid, at that best price. Fills
-// are booked by CPositionBook; an order the account cannot take is rejected with the reason.
+// The simulated exchange behind the sample terminal's trade client: the venue's matching (CMatchingEngine)
+// run in-process, with the settlement of its matches. Fills are booked by CPositionBook; an order the account
+// cannot take is rejected with the reason.
 //
 // Outcomes are settled in groups of at most kGroupSize, in the order they came: each group is booked on copies
 // of its accounts' books, handed to the recorder (the terminal's database: one transaction) and only then
 // applied to the state and announced. A group the recorder refuses changes nothing: its orders keep working
 // and settle at a later quote. A backlog larger than one group (orders resumed at start) is settled one group
 // per turn of the event loop, with its progress announced.
+//
+// An opening order reserves the funds its fill would take (margin and fees at its limit, or at the price its
+// price type stands for) while it works: they move from available to frozen funds and come back when it is
+// settled or cancelled. Reservations are never stored: the database holds the books without them, and the
+// orders resumed at start reserve again. A working order can be cancelled; the cancel is stored before it is
+// applied.
 class CSimExchange : public QObject
 {
     Q_OBJECT
@@ -46,8 +50,15 @@ public:
 
     void setRecorder(const Recorder& recorder) { m_recorder = recorder; }
     void submit(const QList<SBlotterOrder>& orders);
+    // Cancels the working orders among `ids` (the others, filled, refused or matched already, are left alone).
+    // The number cancelled; -1, with the reason, when the cancel could not be stored (the orders keep working).
+    int cancel(const QList<qint64>& ids, QString& error);
+    // Ids of the orders working now, oldest first.
+    QList<qint64> workingIds() const;
+    // Funds the account's working orders hold.
+    double reservedFunds(const QString& account) const;
     // Orders not settled yet: working, or matched and waiting for their group.
-    int pendingCount() const { return m_working.size() + m_matched.size(); }
+    int pendingCount() const { return m_orders.size(); }
 
 signals:
     // An order was filled or rejected (its status, fill price, time and note set).
@@ -56,30 +67,25 @@ signals:
     void settlementProgress(int settled, int total);
 
 private:
-    struct SWorkingOrder
-    {
-        SBlotterOrder order;
-        double limit;       // DBL_MAX: not known yet
-        bool atMarket;
-    };
-
-    void onQuote(const QString& code, const boost::shared_ptr<TC::CPriceData>& quote);
-    void fillAtMarket();
-    // Settles every working order for which `priceOf` answers a fill price (DBL_MAX: keeps working).
-    void match(const std::function<double(SWorkingOrder&)>& priceOf);
-    // The price the order fills at in `quote`; DBL_MAX when it does not fill there.
-    static double fillPrice(const SWorkingOrder& working, const TC::CPriceData& quote);
-    double limitOf(const SBlotterOrder& order, const TC::CPriceData* quote) const;
+    void onMatched(const QList<SVenueMatch>& matches);
     // Settles the next group of matched orders; schedules the one after.
     void settleGroup();
+    void reserve(const SBlotterOrder& order, const TC::CPriceData* quote);
+    // The account's book without the funds its working orders hold.
+    SAccountBook baseBookOf(const QString& account) const;
+    // Gives the state `book` (an account's base book) less what its working orders hold.
+    void applyBase(const QString& account, const SAccountBook& book);
 
     sim::CSimState& m_state;
     CPositionBook m_book;
-    CQuoteSubscriptions m_subscriptions;
+    CMatchingEngine m_engine;
     Recorder m_recorder;
-    QList<SWorkingOrder> m_working;
-    // Matched orders with their fill price, waiting to be settled.
-    QList<QPair<SWorkingOrder, double>> m_matched;
+    // The blotter's record of every order at the venue: working, or matched and waiting for its group.
+    QHash<qint64, SBlotterOrder> m_orders;
+    // Matched orders waiting to be settled, in the order they matched.
+    QList<SVenueMatch> m_matched;
+    // Funds held by working opening orders, by order id: account and amount.
+    QHash<qint64, QPair<QString, double>> m_reserved;
     int m_backlogSettled = 0;
     bool m_groupScheduled = false;
 };

@@ -39,7 +39,10 @@ bool CTerminalOptions::parse(const QStringList& arguments, CTerminalOptions& opt
         QStringLiteral("Keep the window, docks and panels in <file> (default: workspace.ini in the configuration "
                        "folder; none for --screenshot and --tour)."),
         QStringLiteral("file"));
-    parser.addOptions({help, user, fixture, journal, seed, screenshot, tour, workspace, logConfig});
+    const QCommandLineOption fix(QStringLiteral("fix"),
+                                 QStringLiteral("Send the orders over FIX as QuickFIX settings <file> say."),
+                                 QStringLiteral("file"));
+    parser.addOptions({help, user, fixture, journal, seed, screenshot, tour, workspace, logConfig, fix});
     helpShown = false;
     if (!parser.parse(arguments)) {
         message = parser.errorText();
@@ -63,6 +66,7 @@ bool CTerminalOptions::parse(const QStringList& arguments, CTerminalOptions& opt
     options.workspacePath = parser.value(workspace);
     if (options.workspacePath.isEmpty() && options.screenshotPath.isEmpty() && options.tourDir.isEmpty())
         options.workspacePath = CTerminalWorkspace::defaultPath();
+    options.fixConfigPath = parser.value(fix);
     if (parser.isSet(seed)) {
         bool ok = false;
         options.seed = parser.value(seed).toUInt(&ok);

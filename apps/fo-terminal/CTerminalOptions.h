@@ -16,6 +16,8 @@ namespace fo {
 //   --workspace FILE   keep the window, docks and panels in FILE (default: workspace.ini in the user's
 //                      configuration folder; --screenshot and --tour use none unless given, so their pictures are
 //                      the same on every run)
+//   --fix CONFIG       send the orders over FIX 4.4 as the QuickFIX settings file CONFIG says (default: the
+//                      in-process simulated exchange)
 //   --log-config FILE  configure logging from FILE (log4cxx XML when it ends in ".xml", else properties); without
 //                      it, from the file FO_LOG_CONFIG names, else the program's default
 struct CTerminalOptions
@@ -27,6 +29,7 @@ struct CTerminalOptions
     QString screenshotPath;
     QString tourDir;
     QString workspacePath;
+    QString fixConfigPath;
     quint32 seed = 20241202;
 
     // False with the error (or the help text, with `helpShown` set) when the arguments cannot be used.

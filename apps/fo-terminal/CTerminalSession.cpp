@@ -1,6 +1,7 @@
 #include "apps/fo-terminal/CTerminalSession.h"
 
-#include "apps/fo-terminal/CQuoteSimulator.h"
+#include "venue/CQuoteSimulator.h"
+#include "apps/fo-terminal/CFixOrderRoute.h"
 #include "apps/fo-terminal/CSimExchange.h"
 #include "fohost/records/CCodeOrderParam.h"
 #include "fohost/sim/CFixtureLoader.h"
@@ -8,6 +9,8 @@
 #include "fohost/sim/CSimTerminal.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <boost/make_shared.hpp>
 #include <algorithm>
 #include <limits>
@@ -18,6 +21,7 @@ CTerminalSession::CTerminalSession(quint32 quoteSeed, QObject* parent)
     : QObject(parent)
     , m_terminal(std::make_unique<sim::CSimTerminal>())
     , m_quotes(std::make_unique<CQuoteSimulator>(m_terminal->state(), quoteSeed))
+    , m_guard(m_terminal->state())
 {
     qRegisterMetaType<fo::SBlotterOrder>("fo::SBlotterOrder");
     qRegisterMetaType<QList<fo::SBlotterOrder>>("QList<fo::SBlotterOrder>");
@@ -29,6 +33,7 @@ CTerminalSession::CTerminalSession(quint32 quoteSeed, QObject* parent)
 CTerminalSession::~CTerminalSession()
 {
     state().setAcceptHook(nullptr);
+    m_fix.reset();
     m_exchange.reset();
     m_quotes.reset();
 }
@@ -40,7 +45,7 @@ sim::CSimState& CTerminalSession::state() const
 
 bool CTerminalSession::load(const QString& fixturePath, const QString& userId, QString& error)
 {
-    if (!sim::CFixtureLoader::loadFile(fixturePath, state(), error)) {
+    if (!loadFixture(fixturePath, error)) {
         error = QStringLiteral("cannot load the fixture %1: %2").arg(fixturePath, error);
         return false;
     }
@@ -55,6 +60,41 @@ bool CTerminalSession::load(const QString& fixturePath, const QString& userId, Q
     m_exchange->setRecorder([this](const QList<SBlotterOrder>& outcomes, const QMap<QString, SAccountBook>& books,
                                    QString& error) { return recordOutcomes(outcomes, books, error); });
     connect(m_exchange.get(), &CSimExchange::orderUpdated, this, &CTerminalSession::onOrderUpdated);
+    return true;
+}
+
+bool CTerminalSession::loadFixture(const QString& path, QString& error)
+{
+    QByteArray json;
+    QString reason;
+    if (!sim::CFixtureLoader::readRegularFile(path, json, reason)) {
+        error = QStringLiteral("%1: cannot open: %2").arg(path, reason);
+        return false;
+    }
+    QJsonObject document = QJsonDocument::fromJson(json).object();
+    const QString kLimits = QStringLiteral("riskLimits");
+    if (!document.contains(kLimits))
+        return sim::CFixtureLoader::loadJson(json, state(), error);
+    // The guard's limits are the terminal's own; the rest of the fixture is the simulated terminal's.
+    SRiskLimits limits = m_guard.limits();
+    if (!SRiskLimits::read(document.take(kLimits), limits, error))
+        return false;
+    if (!sim::CFixtureLoader::loadDocument(QJsonDocument(document), state(), error))
+        return false;
+    m_guard.setLimits(limits);
+    return true;
+}
+
+bool CTerminalSession::routeOverFix(const QString& configPath, QString& error)
+{
+    auto route = std::make_unique<CFixOrderRoute>(state());
+    route->setRecorder([this](const QList<SBlotterOrder>& outcomes, const QMap<QString, SAccountBook>& books,
+                              QString& error) { return recordOutcomes(outcomes, books, error); });
+    connect(route.get(), &CFixOrderRoute::orderUpdated, this, &CTerminalSession::onOrderUpdated);
+    connect(route.get(), &CFixOrderRoute::problem, this, &CTerminalSession::problem);
+    if (!route->start(configPath, error))
+        return false;
+    m_fix = std::move(route);
     return true;
 }
 
@@ -85,7 +125,11 @@ CBlotterStore::EOpenResult CTerminalSession::openJournal(const QString& path, QS
     m_nextOrderId = nextId;
     m_orders = saved;
     restoreCommandProgress(saved);
-    if (m_exchange)
+    // Over FIX, the counterparty knows the orders it was sent by their ClOrdID and refuses them again as
+    // duplicates; those it never got are placed now.
+    if (m_fix)
+        m_fix->submit(saved);
+    else if (m_exchange)
         m_exchange->submit(saved);
     return CBlotterStore::kOpened;
 }
@@ -117,6 +161,12 @@ bool CTerminalSession::acceptBatch(const QString& kind, const QVariantMap& field
         return refuseBatch(QStringLiteral("委托编号已用尽"));
     const QList<SBlotterOrder> orders = SBlotterOrder::fromBatch(kind, fields, commandKey,
                                                                  QDateTime::currentDateTime(), m_nextOrderId, state());
+    const QString breach = m_guard.check(orders);
+    if (!breach.isEmpty()) {
+        ++m_guardRefusals;
+        emit batchRefusedByGuard(breach);
+        return refuseBatch(breach);
+    }
     QString error;
     if (m_store.isOpen() && !m_store.insertOrders(orders, error)) {
         emit problem(QStringLiteral("批次未能写入 %1, 已拒绝: %2").arg(m_store.path(), error));
@@ -142,13 +192,36 @@ bool CTerminalSession::recordOutcomes(const QList<SBlotterOrder>& outcomes, cons
     return false;
 }
 
+int CTerminalSession::cancelOrders(const QList<qint64>& ids)
+{
+    if (m_fix)
+        return m_fix->cancel(ids);
+    if (!m_exchange)
+        return 0;
+    QString error;
+    const int cancelled = m_exchange->cancel(ids, error);
+    if (cancelled >= 0)
+        return cancelled;
+    emit problem(QStringLiteral("撤单未能写入 %1, 委托仍在等待成交: %2").arg(m_store.path(), error));
+    return 0;
+}
+
+int CTerminalSession::cancelAllOrders()
+{
+    if (m_fix)
+        return cancelOrders(m_fix->workingIds());
+    return m_exchange ? cancelOrders(m_exchange->workingIds()) : 0;
+}
+
 void CTerminalSession::onBatchAccepted()
 {
     const QList<SBlotterOrder> orders = m_accepting;
     m_accepting.clear();
     m_orders.append(orders);
     emit ordersPlaced(orders);
-    if (m_exchange)
+    if (m_fix)
+        m_fix->submit(orders);
+    else if (m_exchange)
         m_exchange->submit(orders);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/fo-terminal/CBlotterStore.h"
+#include "apps/fo-terminal/CRiskGuard.h"
 #include "apps/fo-terminal/SBlotterOrder.h"
 
 #include <QList>
@@ -16,6 +17,7 @@ class CSimTerminal;
 
 namespace fo {
 
+class CFixOrderRoute;
 class CQuoteSimulator;
 class CSimExchange;
 
@@ -27,6 +29,9 @@ class CSimExchange;
 // refused with the reason, which the panel shows, and nothing placed is lost. Without a database (none asked
 // for, or it could not be opened) batches are accepted and kept in memory only. The exchange's fills are
 // stored (order status with the account's funds and positions, in one transaction) before they are applied.
+//
+// Before anything is stored, the pre-trade guard (CRiskGuard) checks the batch against the risk limits; a batch
+// that breaks one is refused as a whole with the guard's reason, and counted.
 class CTerminalSession : public QObject
 {
     Q_OBJECT
@@ -34,8 +39,14 @@ public:
     explicit CTerminalSession(quint32 quoteSeed, QObject* parent = nullptr);
     ~CTerminalSession() override;
 
-    // Loads the fixture (docs/fixture.md) and logs `userId` in (empty: the fixture's current user).
+    // Loads the fixture (docs/fixture.md) and logs `userId` in (empty: the fixture's current user). The
+    // fixture's optional "riskLimits" object sets the guard's limits.
     bool load(const QString& fixturePath, const QString& userId, QString& error);
+    // Sends the orders over FIX (the QuickFIX settings file at `configPath`) instead of to the in-process
+    // exchange; call after load() and before openJournal(). False, with the reason, when the session cannot start.
+    bool routeOverFix(const QString& configPath, QString& error);
+    // The FIX route; null when orders go to the in-process exchange.
+    CFixOrderRoute* fixRoute() const { return m_fix.get(); }
     // Opens the database, restores the saved funds and positions and the blotter (with what its orders count
     // on their commands), and resumes the orders the exchange had not settled. On failure (kInUse: another
     // terminal owns the database; kRefused: it cannot be used) the session goes on without persistence.
@@ -50,15 +61,28 @@ public:
     // The blotter: every order so far, by id.
     QList<SBlotterOrder> orders() const { return m_orders; }
 
+    void setRiskLimits(const SRiskLimits& limits) { m_guard.setLimits(limits); }
+    const SRiskLimits& riskLimits() const { return m_guard.limits(); }
+    // Batches the guard refused since the session started.
+    int guardRefusals() const { return m_guardRefusals; }
+    // Asks the exchange to cancel the orders (those no longer working are left alone); the number cancelled.
+    // A cancel that cannot be stored cancels nothing and is reported as a problem.
+    int cancelOrders(const QList<qint64>& ids);
+    int cancelAllOrders();
+
 signals:
     // Orders of a batch the trade client accepted.
     void ordersPlaced(const QList<fo::SBlotterOrder>& orders);
     // An order was filled or rejected; its account's funds and positions may have changed.
     void orderUpdated(const fo::SBlotterOrder& order);
+    // The guard refused a batch, for `reason`.
+    void batchRefusedByGuard(const QString& reason);
     // Something the person at the terminal should know (a database write that failed, ...).
     void problem(const QString& text);
 
 private:
+    // Loads the fixture at `path` into the state, the "riskLimits" object into the guard; all or nothing.
+    bool loadFixture(const QString& path, QString& error);
     // What the saved orders placed against commands count on their command lines, as when they were accepted.
     void restoreCommandProgress(const QList<SBlotterOrder>& orders);
     bool acceptBatch(const QString& kind, const QVariantMap& fields);
@@ -72,7 +96,10 @@ private:
     std::unique_ptr<sim::CSimTerminal> m_terminal;
     std::unique_ptr<CQuoteSimulator> m_quotes;
     std::unique_ptr<CSimExchange> m_exchange;
+    std::unique_ptr<CFixOrderRoute> m_fix;
     CBlotterStore m_store;
+    CRiskGuard m_guard;
+    int m_guardRefusals = 0;
     QList<SBlotterOrder> m_orders;
     // Orders of the batch between the accept hook and the batchAccepted signal.
     QList<SBlotterOrder> m_accepting;

@@ -38,6 +38,8 @@ QString statusName(int status)
     switch (status) {
     case SBlotterOrder::kFilled: return QStringLiteral("filled");
     case SBlotterOrder::kRejected: return QStringLiteral("rejected");
+    case SBlotterOrder::kCancelled: return QStringLiteral("cancelled");
+    case SBlotterOrder::kPartFilled: return QStringLiteral("part-filled");
     default: return QStringLiteral("pending");
     }
 }

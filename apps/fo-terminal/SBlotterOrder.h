@@ -17,7 +17,9 @@ namespace fo {
 // made of it.
 struct SBlotterOrder
 {
-    enum EStatus { kPending = 0, kFilled = 1, kRejected = 2 };
+    // kPending: working at the exchange; kPartFilled: working with part of its lots filled (an exchange that
+    // fills in parts reports it); kCancelled: taken off the exchange before it filled.
+    enum EStatus { kPending = 0, kFilled = 1, kRejected = 2, kCancelled = 3, kPartFilled = 4 };
 
     qint64 id = 0;               // unique in the blotter, increasing in the order of placing
     qint64 batch = 0;            // the id of the batch's first order: orders of one batch share it
@@ -33,8 +35,11 @@ struct SBlotterOrder
     int priceType = 11;
     int status = kPending;
     double fillPrice = DBL_MAX;
-    QDateTime updatedAt;         // when filled or rejected
+    QDateTime updatedAt;         // when filled, rejected or cancelled
     QString note;                // why the exchange rejected it
+
+    // Still at the exchange: it may fill, and it may be cancelled.
+    bool isWorking() const { return status == kPending || status == kPartFilled; }
 
     // One order per record of a journalled batch ("records" of placeCommands / placeTasks), numbered from
     // `firstId`; codes are resolved to stock codes through the state's catalogue.

@@ -1,7 +1,7 @@
 // fo-terminal: the sample terminal of the futures/options order panel (see docs/USER_GUIDE.md).
 
 #include "apps/fo-terminal/CMainWindow.h"
-#include "apps/fo-terminal/CQuoteSimulator.h"
+#include "venue/CQuoteSimulator.h"
 #include "apps/fo-terminal/CTerminalOptions.h"
 #include "apps/fo-terminal/CTerminalSession.h"
 #include "apps/fo-terminal/CTerminalTour.h"
@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QSettings>
 #include <cstdio>
 #include <memory>
 
@@ -118,6 +119,13 @@ int main(int argc, char** argv)
         printError(error);
         return 2;
     }
+    if (!options.fixConfigPath.isEmpty() && !session.routeOverFix(options.fixConfigPath, error)) {
+        printError(QStringLiteral("cannot start the FIX session: %1").arg(error));
+        return 2;
+    }
+    fo::SRiskLimits limits = session.riskLimits();
+    limits.overrideFrom(QSettings());
+    session.setRiskLimits(limits);
     switch (session.openJournal(journalPath, error)) {
     case fo::CBlotterStore::kOpened:
         break;

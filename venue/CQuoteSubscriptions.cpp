@@ -1,4 +1,4 @@
-#include "apps/fo-terminal/CQuoteSubscriptions.h"
+#include "venue/CQuoteSubscriptions.h"
 
 namespace fo {
 

@@ -1,4 +1,4 @@
-#include "apps/fo-terminal/CQuoteSimulator.h"
+#include "venue/CQuoteSimulator.h"
 
 #include "fohost/records/CPriceData.h"
 #include "fohost/sim/CSimState.h"

@@ -1,0 +1,105 @@
+// fo-exchange: the simulated venue behind a FIX 4.4 acceptor (see docs/USER_GUIDE.md, "The FIX exchange").
+
+#include "apps/fo-exchange/CExchangeFixHandler.h"
+#include "apps/fo-exchange/CExchangeVenue.h"
+#include "apps/fo-exchange/SFixRequest.h"
+#include "fohost/sim/CFixtureLoader.h"
+#include "fohost/sim/CSimTerminal.h"
+#include "venue/CQuoteSimulator.h"
+#include "venue/fix/CFixEndpoint.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <QTimer>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: fo-exchange --config FILE\n"
+    "\n"
+    "Runs the simulated venue behind a FIX 4.4 acceptor. FILE is a QuickFIX settings file: its sessions\n"
+    "(BeginString=FIX.4.4, SenderCompID, TargetCompID), SocketAcceptPort and FileStorePath, and in [DEFAULT]\n"
+    "the venue's own keys: Fixture (the market, default: the sample terminal's), QuoteSeed (1) and\n"
+    "QuoteIntervalMs (300; 0: quotes do not move). Messages and session events are logged to standard output.\n";
+
+std::atomic<bool> g_stop{false};
+
+void requestStop(int)
+{
+    g_stop = true;
+}
+
+int fail(const std::string& text)
+{
+    std::fprintf(stderr, "fo-exchange: %s\n", text.c_str());
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
+        std::printf("%s", kUsage);
+        return 0;
+    }
+    const int at = arguments.indexOf(QStringLiteral("--config"));
+    if (at < 0 || at + 1 >= arguments.size() || arguments.size() != 3)
+        return fail(std::string("expected --config FILE\n") + kUsage);
+    const std::string configPath = arguments.at(at + 1).toStdString();
+
+    sim::CSimTerminal terminal;
+    sim::CSimTerminal::setCurrent(&terminal);
+    // The venue lives on this thread; the FIX engine hands requests over through the event loop.
+    std::unique_ptr<fo::CExchangeVenue> venue;
+    fo::CExchangeFixHandler handler([&venue](const fo::SFixRequest& request) {
+        fo::CExchangeVenue* target = venue.get();
+        QMetaObject::invokeMethod(target, [target, request] { target->handle(request); }, Qt::QueuedConnection);
+    });
+    fixwire::CFixEndpoint fix(handler);
+    std::string problem;
+    if (!fix.configure(configPath, problem))
+        return fail(configPath + ": " + problem);
+    const QString fixture = QString::fromStdString(fix.setting("Fixture", FO_SOURCE_DIR "/data/default.json"));
+    bool seedOk = false;
+    bool intervalOk = false;
+    const quint32 seed = QString::fromStdString(fix.setting("QuoteSeed", "1")).toUInt(&seedOk);
+    const int interval = QString::fromStdString(fix.setting("QuoteIntervalMs", "300")).toInt(&intervalOk);
+    if (!seedOk || !intervalOk || interval < 0)
+        return fail(configPath + ": QuoteSeed and QuoteIntervalMs must be whole numbers, 0 or more");
+    QString error;
+    if (!sim::CFixtureLoader::loadFile(fixture, terminal.state(), error))
+        return fail(error.toStdString());
+    fo::CQuoteSimulator quotes(terminal.state(), seed);
+    venue = std::make_unique<fo::CExchangeVenue>(terminal.state(), [&fix](fixwire::SMessage& message,
+                                                                          const QString& session) {
+        std::string ignored;
+        return fix.send(session.toStdString(), message, ignored);
+    });
+    if (!fix.start(problem))
+        return fail(configPath + ": " + problem);
+
+    std::signal(SIGINT, requestStop);
+    std::signal(SIGTERM, requestStop);
+    QTimer stopCheck;
+    QObject::connect(&stopCheck, &QTimer::timeout, &app, [] {
+        if (g_stop)
+            QCoreApplication::quit();
+    });
+    stopCheck.start(100);
+    if (interval > 0)
+        quotes.start(interval);
+    std::printf("fo-exchange: listening (%s)\n", configPath.c_str());
+    std::fflush(stdout);
+    const int code = QCoreApplication::exec();
+    fix.stop();
+    sim::CSimTerminal::setCurrent(nullptr);
+    std::printf("fo-exchange: stopped\n");
+    return code;
+}

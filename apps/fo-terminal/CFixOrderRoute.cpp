@@ -1,0 +1,246 @@
+#include "apps/fo-terminal/CFixOrderRoute.h"
+
+#include "fohost/records/CPriceData.h"
+#include "fohost/records/TradeFunctions.h"
+#include "fohost/records/TradeTypes.h"
+#include "fohost/sim/CSimState.h"
+#include "venue/fix/FixTags.h"
+
+#include <QDateTime>
+#include <QMetaObject>
+#include <cfloat>
+#include <cmath>
+
+namespace fo {
+
+namespace tag = fixwire::tag;
+
+namespace {
+
+bool hasValue(double value)
+{
+    return value != DBL_MAX && std::isfinite(value);
+}
+
+std::string number(double value)
+{
+    return QString::number(value, 'g', 15).toStdString();
+}
+
+QString fieldOf(const fixwire::SMessage& message, int field)
+{
+    const auto found = message.fields.find(field);
+    return found == message.fields.end() ? QString() : QString::fromStdString(found->second);
+}
+
+bool isCloseToday(int operation)
+{
+    return operation == 5 || operation == 2;
+}
+
+bool isCloseEarlier(int operation)
+{
+    return operation == 4 || operation == 1;
+}
+
+} // namespace
+
+CFixOrderRoute::CFixOrderRoute(sim::CSimState& state, QObject* parent)
+    : QObject(parent)
+    , m_sim(state)
+    , m_book(state)
+    , m_state(QStringLiteral("已断开"))
+{
+}
+
+CFixOrderRoute::~CFixOrderRoute()
+{
+    // Stopped before the members go: no callback reaches a half-destroyed route.
+    if (m_endpoint)
+        m_endpoint->stop();
+}
+
+bool CFixOrderRoute::start(const QString& configPath, QString& error)
+{
+    fixwire::IFixHandler& handler = *this;
+    m_endpoint = std::make_unique<fixwire::CFixEndpoint>(handler);
+    std::string problem;
+    if (!m_endpoint->configure(configPath.toStdString(), problem)) {
+        error = QString::fromStdString(problem);
+        return false;
+    }
+    const std::vector<std::string> sessions = m_endpoint->sessions();
+    if (sessions.size() != 1) {
+        error = QStringLiteral("%1: expected one FIX session, found %2").arg(configPath).arg(sessions.size());
+        return false;
+    }
+    m_session = sessions.front();
+    setSessionState(QStringLiteral("重连中"));
+    if (!m_endpoint->start(problem)) {
+        error = QString::fromStdString(problem);
+        return false;
+    }
+    return true;
+}
+
+fixwire::SMessage CFixOrderRoute::newOrderOf(const SBlotterOrder& order) const
+{
+    const auto instrument = m_sim.instrument(order.code);
+    fixwire::SMessage message;
+    message.type = fixwire::type::NewOrderSingle;
+    message.fields = {{tag::ClOrdID, std::to_string(order.id)},
+                      {tag::Account, order.account.toStdString()},
+                      {tag::Symbol, instrument ? instrument->m_instrumentId : order.code.toStdString()},
+                      {tag::Side, TC::isBuy(order.operation) ? "1" : "2"},
+                      {tag::OrderQty, std::to_string(order.volume)},
+                      {tag::TransactTime, QDateTime::currentDateTimeUtc()
+                                              .toString(QStringLiteral("yyyyMMdd-HH:mm:ss.zzz"))
+                                              .toStdString()},
+                      {tag::PositionEffect, TC::isClose(order.operation) ? "C" : "O"}};
+    if (instrument)
+        message.fields[tag::SecurityExchange] = instrument->m_marketId;
+    if (isCloseToday(order.operation) || isCloseEarlier(order.operation))
+        message.fields[kCloseTodayTag] = isCloseToday(order.operation) ? "Y" : "N";
+    double price = order.price;
+    if (order.priceType != qpservice::kPriceSpecified) {
+        const auto quote = m_sim.quote(order.code);
+        price = quote ? quote->getOriginPrice(order.priceType, order.operation) : DBL_MAX;
+    }
+    const bool market = order.priceType == qpservice::kPriceMarket || order.priceType == qpservice::kPriceFollow
+        || !hasValue(price);
+    message.fields[tag::OrdType] = market ? "1" : "2";
+    if (!market)
+        message.fields[tag::Price] = number(price);
+    return message;
+}
+
+void CFixOrderRoute::submit(const QList<SBlotterOrder>& orders)
+{
+    for (const SBlotterOrder& order : orders) {
+        if (!order.isWorking() || m_orders.contains(order.id))
+            continue;
+        m_orders.insert(order.id, order);
+        fixwire::SMessage message = newOrderOf(order);
+        std::string error;
+        if (!m_endpoint || !m_endpoint->send(m_session, message, error)) {
+            SBlotterOrder refused = order;
+            refused.status = SBlotterOrder::kRejected;
+            refused.note = QStringLiteral("未能发往交易所: %1").arg(QString::fromStdString(error));
+            settle(refused, {});
+        }
+    }
+}
+
+int CFixOrderRoute::cancel(const QList<qint64>& ids)
+{
+    int asked = 0;
+    for (qint64 id : ids) {
+        const auto found = m_orders.constFind(id);
+        if (found == m_orders.constEnd() || !m_endpoint)
+            continue;
+        fixwire::SMessage request;
+        request.type = fixwire::type::OrderCancelRequest;
+        request.fields = {{tag::OrigClOrdID, std::to_string(id)},
+                          {tag::ClOrdID, QStringLiteral("%1-C%2").arg(id).arg(m_nextCancelId++).toStdString()},
+                          {tag::Side, TC::isBuy(found->operation) ? "1" : "2"},
+                          {tag::Symbol, newOrderOf(*found).fields.at(tag::Symbol)},
+                          {tag::TransactTime, QDateTime::currentDateTimeUtc()
+                                                  .toString(QStringLiteral("yyyyMMdd-HH:mm:ss.zzz"))
+                                                  .toStdString()}};
+        std::string error;
+        if (m_endpoint->send(m_session, request, error))
+            ++asked;
+        else
+            emit problem(QStringLiteral("撤单未能发出: %1").arg(QString::fromStdString(error)));
+    }
+    return asked;
+}
+
+fixwire::SVerdict CFixOrderRoute::onMessage(const std::string&, const fixwire::SMessage& message)
+{
+    // On the FIX engine's thread: the report is copied and handled on the route's thread.
+    QMetaObject::invokeMethod(this, [this, message] { onReport(message); }, Qt::QueuedConnection);
+    return fixwire::SVerdict();
+}
+
+void CFixOrderRoute::onSessionEvent(const std::string&, const std::string& event)
+{
+    const QString state = event == "logon" ? QStringLiteral("已登录")
+        : event == "logout"                ? QStringLiteral("重连中")
+                                           : QString();
+    if (!state.isEmpty())
+        QMetaObject::invokeMethod(this, [this, state] { setSessionState(state); }, Qt::QueuedConnection);
+}
+
+void CFixOrderRoute::setSessionState(const QString& state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    emit sessionStateChanged(state);
+}
+
+void CFixOrderRoute::onReport(const fixwire::SMessage& report)
+{
+    const QString type = QString::fromStdString(report.type);
+    const bool cancelReject = type == QLatin1String(fixwire::type::OrderCancelReject);
+    if (type != QLatin1String(fixwire::type::ExecutionReport) && !cancelReject) {
+        emit problem(QStringLiteral("交易所拒绝了一条消息: %1").arg(fieldOf(report, tag::Text)));
+        return;
+    }
+    const QString clOrdId = fieldOf(report, cancelReject || !fieldOf(report, tag::OrigClOrdID).isEmpty()
+                                                ? tag::OrigClOrdID
+                                                : tag::ClOrdID);
+    bool ok = false;
+    const qint64 id = clOrdId.toLongLong(&ok);
+    const auto found = m_orders.constFind(id);
+    if (!ok || found == m_orders.constEnd()) {
+        if (!cancelReject)
+            emit problem(QStringLiteral("执行回报的委托未知或已了结: ClOrdID %1").arg(clOrdId));
+        return;
+    }
+    if (cancelReject) {
+        emit problem(QStringLiteral("撤单被拒绝 #%1: %2").arg(id).arg(fieldOf(report, tag::Text)));
+        return;
+    }
+    SBlotterOrder order = *found;
+    const QString execType = fieldOf(report, tag::ExecType);
+    order.updatedAt = QDateTime::currentDateTime();
+    if (execType == QLatin1String("F")) {
+        const double price = fieldOf(report, tag::LastPx).toDouble();
+        SAccountBook book = m_book.bookOf(order.account);
+        QString reason;
+        if (!m_book.bookFill(order, price, book, reason)) {
+            order.status = SBlotterOrder::kRejected;
+            order.note = QStringLiteral("成交无法记账: %1").arg(reason);
+            settle(order, {});
+            return;
+        }
+        order.status = SBlotterOrder::kFilled;
+        order.fillPrice = price;
+        settle(order, {{order.account, book}});
+    } else if (execType == QLatin1String("8") && fieldOf(report, tag::Text) == QLatin1String("duplicate ClOrdID")) {
+        // An order sent again at a restart that the counterparty had already: it keeps working there.
+        return;
+    } else if (execType == QLatin1String("8")) {
+        order.status = SBlotterOrder::kRejected;
+        order.note = fieldOf(report, tag::Text);
+        settle(order, {});
+    } else if (execType == QLatin1String("4")) {
+        order.status = SBlotterOrder::kCancelled;
+        settle(order, {});
+    }
+}
+
+void CFixOrderRoute::settle(SBlotterOrder order, const QMap<QString, SAccountBook>& books)
+{
+    QString error;
+    if (m_recorder && !m_recorder({order}, books, error))
+        return;   // not stored: the order stays working, as it is on disk
+    for (auto it = books.cbegin(); it != books.cend(); ++it)
+        m_book.apply(it.key(), it.value());
+    m_orders.remove(order.id);
+    emit orderUpdated(order);
+}
+
+} // namespace fo

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "apps/fo-terminal/CPositionBook.h"
+#include "apps/fo-terminal/SBlotterOrder.h"
+#include "apps/fo-terminal/SRiskLimits.h"
+
+#include <QList>
+#include <QString>
+
+namespace sim {
+class CSimState;
+}
+
+namespace fo {
+
+// The pre-trade guard of the terminal's trade client: it checks a batch against the risk limits before the
+// batch is taken, as a broker's risk desk does. A batch that breaks a limit is refused as a whole. Orders are
+// valued at their entered price, or at the price their price type stands for in the latest quote (a market
+// order at the limit price of its side).
+class CRiskGuard
+{
+public:
+    explicit CRiskGuard(sim::CSimState& state);
+
+    void setLimits(const SRiskLimits& limits) { m_limits = limits; }
+    const SRiskLimits& limits() const { return m_limits; }
+    // Why the batch breaks a limit, for the person at the panel; empty when it breaks none. The margin limit
+    // compares each account's opening orders of the batch with its available funds (which working orders have
+    // already drawn on).
+    QString check(const QList<SBlotterOrder>& orders) const;
+
+private:
+    // The price the order is valued at; DBL_MAX when it has none.
+    double priceOf(const SBlotterOrder& order) const;
+    QString orderBreach(const SBlotterOrder& order, double price) const;
+    QString marginBreach(const QList<SBlotterOrder>& orders) const;
+
+    sim::CSimState& m_state;
+    CPositionBook m_book;
+    SRiskLimits m_limits;
+};
+
+} // namespace fo

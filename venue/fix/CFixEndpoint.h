@@ -1,0 +1,73 @@
+#pragma once
+
+// The project's one door to the FIX engine (QuickFIX). QuickFIX's headers only build as C++14, so they stay
+// inside CFixEndpoint.cpp; this header holds plain standard types only and builds as C++14 and C++17 alike.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fixwire {
+
+// Body fields by tag, as text.
+using Fields = std::map<int, std::string>;
+
+struct SMessage
+{
+    std::string type;            // MsgType (35), e.g. "D"
+    Fields fields;
+    int seqNum = 0;              // MsgSeqNum (34): of a message received, or given to a message sent
+};
+
+// What the receiver made of an application message. Anything but kTaken makes the engine answer with a
+// session Reject (3) naming the tag, or a BusinessMessageReject (j) for an unsupported type.
+struct SVerdict
+{
+    enum EKind { kTaken, kUnsupportedType, kMissingField, kBadValue };
+    EKind kind = kTaken;
+    int tag = 0;
+};
+
+// Called on the FIX engine's threads: hand the work to your own thread and return quickly.
+class IFixHandler
+{
+public:
+    virtual ~IFixHandler() = default;
+    // An application message, or a session Reject (type "3") the counterparty sent.
+    virtual SVerdict onMessage(const std::string& session, const SMessage& message) = 0;
+    // "created", "logon" or "logout".
+    virtual void onSessionEvent(const std::string& session, const std::string& event) = 0;
+};
+
+// FIX sessions run from a QuickFIX settings file: an acceptor, or an initiator when ConnectionType is
+// "initiator". Messages are stored in the file store (FileStorePath); the log goes to standard output
+// (Log=screen, the default), to files (Log=file, in FileLogPath) or nowhere (Log=none). Never throws.
+class CFixEndpoint
+{
+public:
+    explicit CFixEndpoint(IFixHandler& handler);
+    ~CFixEndpoint();
+    CFixEndpoint(const CFixEndpoint&) = delete;
+    CFixEndpoint& operator=(const CFixEndpoint&) = delete;
+
+    // Reads the settings; false, with the reason, when they cannot be read.
+    bool configure(const std::string& settingsPath, std::string& error);
+    // Starts the sessions of the settings read; false, with the reason, when it cannot.
+    bool start(std::string& error);
+    void stop();
+    // A [DEFAULT] setting of the file read; `fallback` when it has none.
+    std::string setting(const std::string& key, const std::string& fallback) const;
+    // The sessions of the settings, as text ids.
+    std::vector<std::string> sessions() const;
+    bool isLoggedOn(const std::string& session) const;
+    // Sends on the session (stored, and resent after a reconnect when the session is down); gives the message its
+    // sequence number. False, with the reason, for an unknown session.
+    bool send(const std::string& session, SMessage& message, std::string& error);
+
+private:
+    struct SImpl;
+    std::unique_ptr<SImpl> m_impl;
+};
+
+} // namespace fixwire
