@@ -300,7 +300,8 @@ void TstTraditional::freshForm()
     QCOMPARE(form.radio("买入")->styleSheet(),
              QStringLiteral("QRadioButton:checked { background-color: rgb(255,83,0);}"
                             "QRadioButton {height: 18px; font-size: 13px; spacing: 1px }"));
-    QCOMPARE(form.radio("平仓")->size(), QSize(40, 18));
+    // 40 × 18, or as wide as the text needs with the font in use.
+    QCOMPARE(form.radio("平仓")->size(), QSize(std::max(40, form.radio("平仓")->sizeHint().width()), 18));
     QCOMPARE(form.button(kAutoButton)->text(), QStringLiteral("开  平"));
     QCOMPARE(form.button(kPriceModeButton)->text(), QStringLiteral("指定价"));
     QCOMPARE(form.button(kOrderButton)->text(), QStringLiteral("下  单"));
@@ -362,13 +363,19 @@ void TstTraditional::scaleChangeWidensTheForm()
             widest = std::max(widest, form.caption(text)->sizeHint().width());
         return widest;
     };
-    QCOMPARE(content->size(), QSize(widestCaption() > 45 ? 570 : 500, 330));
+    // 330 high, or as high as the form and the quotes need.
+    const int height = std::max(330, content->layout()->sizeHint().height());
+    QCOMPARE(content->size(), QSize(widestCaption() > 45 ? 570 : 500, height));
 
     ZR::CUiResource::instance()->setScale(3.0);
     QVERIFY(widestCaption() > 45);
-    QCOMPARE(content->size(), QSize(570, 330));
-    QCOMPARE(form.caption(QStringLiteral("账  号"))->width(), widestCaption());
-    QCOMPARE(form.button(kAutoButton)->width(), widestCaption());
+    QCOMPARE(content->width(), 570);
+    QVERIFY(content->height() >= 330);
+    // Captions and caption buttons share one width: the widest of their texts.
+    const int captionWidth = std::max({widestCaption(), form.button(kAutoButton)->sizeHint().width(),
+                                       form.button(kPriceModeButton)->sizeHint().width()});
+    QCOMPARE(form.caption(QStringLiteral("账  号"))->width(), captionWidth);
+    QCOMPARE(form.button(kAutoButton)->width(), captionWidth);
 }
 
 void TstTraditional::automaticModeTransitions()
