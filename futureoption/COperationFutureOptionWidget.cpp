@@ -417,6 +417,7 @@ void COperationFutureOptionWidget::layoutChildren(const QSize& size)
     if (!m_accountsWidget || !m_tabBar || !m_tabStrip)
         return;
     const QSize pageMin = currentPageMinimumSize();
+    m_placedPageMinimum = pageMin;
     const int mw = pageMin.width();
     const int mh = pageMin.height();
     const int width = size.width();
@@ -480,13 +481,16 @@ QSize COperationFutureOptionWidget::minimumSizeHint() const
         return QSize(form.right() + 1, form.bottom() + 1);
     }
     ZR::CUiResource* resource = ZR::CUiResource::instance();
-    const QSize page = currentPageMinimumSize();
+    const QSize page = m_placedPageMinimum;
     const int tabWidth = m_tabBar->width();
     const int tabHeight = m_tabBar->sizeHint().height();
-    if (m_accountsPosition == kTop || m_accountsPosition == kBottom) {
+    if (m_accountsPosition == kTop) {
         const int accountsHeight = resource->getSize(QStringLiteral("tc_siz_operation_panel_accounts_min_height"));
         return QSize(tabWidth + page.width(), std::max(tabHeight, accountsHeight + page.height()));
     }
+    // Below the page the accounts take what is left.
+    if (m_accountsPosition == kBottom)
+        return QSize(tabWidth + page.width(), std::max(tabHeight, page.height()));
     const int accountsWidth = resource->getSize(QStringLiteral("tc_siz_operation_panel_accounts_min_width"));
     return QSize(tabWidth + page.width() + 4 + accountsWidth, std::max(tabHeight, page.height()));
 }

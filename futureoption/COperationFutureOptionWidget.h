@@ -98,6 +98,7 @@ private:
 
     bool m_suppressSave = false;
     int m_accountsPosition = 2;
+    QSize m_placedPageMinimum;   // the page's minimum size when the children were last placed
     int m_tradeUi = kUiStandard;
     int m_currentTab = kTabOpenClose;
     COpExerciseWidget* m_exerciseWidget = nullptr;

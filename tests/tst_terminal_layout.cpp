@@ -139,6 +139,7 @@ void TestTerminalLayout::panelIsReadableAndReachable()
     TerminalFixture terminal(QStringLiteral("u90"), screen);
     QVERIFY(terminal.loaded);
     fo::CPanelDriver driver = terminal.driver();
+    terminal.window->settle(1);
     const int firstDockWidth = terminal.window->panelDock()->width();
     QVERIFY2(driver.chooseStyle(layout), qPrintable(driver.lastError()));
     QApplication::processEvents();

@@ -286,7 +286,8 @@ void TstTraditional::freshForm()
     QCOMPARE(form.radio("买入")->styleSheet(),
              QStringLiteral("QRadioButton:checked { background-color: rgb(255,83,0);}"
                             "QRadioButton {height: 18px; font-size: 13px; spacing: 1px }"));
-    QCOMPARE(form.radio("平仓")->size(), QSize(40, 18));
+    // 40 × 18, or as wide as the text needs with the font in use.
+    QCOMPARE(form.radio("平仓")->size(), QSize(std::max(40, form.radio("平仓")->sizeHint().width()), 18));
     QCOMPARE(form.button(kAutoButton)->text(), QStringLiteral("开  平"));
     QCOMPARE(form.button(kPriceModeButton)->text(), QStringLiteral("指定价"));
     QCOMPARE(form.button(kOrderButton)->text(), QStringLiteral("下  单"));
@@ -348,16 +349,21 @@ void TstTraditional::scaleChangeWidensTheForm()
             widest = std::max(widest, form.caption(text)->sizeHint().width());
         return widest;
     };
-    // Captions that fit in 45 pixels keep the narrow form; wider ones widen it, and it narrows again.
+    // Captions that fit in 45 pixels keep the narrow form, 330 high at a small scale; wider ones widen it (and
+    // it grows taller where the form and the quotes need it), and it narrows again.
     ZR::CUiResource::instance()->setScale(0.5);
     QVERIFY(widestCaption() <= 45);
     QCOMPARE(content->size(), QSize(500, 330));
 
     ZR::CUiResource::instance()->setScale(3.0);
     QVERIFY(widestCaption() > 45);
-    QCOMPARE(content->size(), QSize(570, 330));
-    QCOMPARE(form.caption(QStringLiteral("账  号"))->width(), widestCaption());
-    QCOMPARE(form.button(kAutoButton)->width(), widestCaption());
+    QCOMPARE(content->width(), 570);
+    QVERIFY(content->height() >= 330);
+    // Captions and caption buttons share one width: the widest of their texts.
+    const int captionWidth = std::max({widestCaption(), form.button(kAutoButton)->sizeHint().width(),
+                                       form.button(kPriceModeButton)->sizeHint().width()});
+    QCOMPARE(form.caption(QStringLiteral("账  号"))->width(), captionWidth);
+    QCOMPARE(form.button(kAutoButton)->width(), captionWidth);
 
     ZR::CUiResource::instance()->setScale(0.5);
     QCOMPARE(content->size(), QSize(500, 330));

@@ -37,6 +37,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace fo {
@@ -217,8 +218,17 @@ void CMainWindow::buildPanel()
     m_panelDock->setTitleBarWidget(new CPanelDockTitleBar(kPanelTitle, panel, m_panelDock));
     delete previousTitle;
     panel->refreshAccounts();
+    resizeDocks({m_panelDock}, {kPanelDockWidth}, Qt::Horizontal);
+    // Once the panel has laid its page out, it knows the width it needs.
+    QTimer::singleShot(0, this, &CMainWindow::fitPanelDock);
+}
+
+void CMainWindow::fitPanelDock()
+{
+    if (!m_panel)
+        return;
     // As wide as the panel needs, so that it does not scroll sideways, but leaving room for the market.
-    const int needed = panel->minimumSizeHint().width() + m_panelScroll->verticalScrollBar()->sizeHint().width() + 4;
+    const int needed = m_panel->minimumSizeHint().width() + m_panelScroll->verticalScrollBar()->sizeHint().width() + 4;
     resizeDocks({m_panelDock}, {qBound(kPanelDockWidth, needed, width() * 7 / 10)}, Qt::Horizontal);
 }
 

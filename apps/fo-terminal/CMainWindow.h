@@ -69,6 +69,7 @@ private:
     void buildDocks();
     void buildMenus();
     void buildPanel();
+    void fitPanelDock();
     void updateTitle();
     void restorePanel();
     QString currentUserId() const;

@@ -3,7 +3,7 @@
 #include "fohost/utils/CWidgetCallRecorder.h"
 #include <QComboBox>
 #include <QGridLayout>
-#include <QVBoxLayout>
+#include <QHBoxLayout>
 #include <QPushButton>
 
 namespace TC {
@@ -34,10 +34,9 @@ QString referenceText(int reference)
 CRateSelectWidget::CRateSelectWidget(QWidget* parent, const QList<int>& references, int count, int buttonsPerRow)
     : ZR::CBaseWidget(QStringLiteral("tc_rate_select_widget"), false, parent)
 {
-    // The reference choice above the buttons, so that the form stays narrow enough for a docked panel.
-    auto* row = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
+    row->setSpacing(4);
 
     m_referenceChoice = new QComboBox(this);
     m_referenceChoice->setObjectName(QStringLiteral("rate_reference_choice"));
@@ -47,7 +46,7 @@ CRateSelectWidget::CRateSelectWidget(QWidget* parent, const QList<int>& referenc
     }
     connect(m_referenceChoice, QOverload<int>::of(&QComboBox::activated), this,
             &CRateSelectWidget::onReferenceActivated);
-    row->addWidget(m_referenceChoice, 0, Qt::AlignLeft);
+    row->addWidget(m_referenceChoice, 0, Qt::AlignTop);
 
     auto* grid = new QGridLayout;
     grid->setContentsMargins(0, 0, 0, 0);
