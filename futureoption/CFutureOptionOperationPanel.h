@@ -56,6 +56,10 @@ protected slots:
 private:
     // Refreshes one account (non-empty key) or all of them in the accounts widget; returns the elapsed ms.
     double timedRefresh(const std::string& accountKey);
+    // Switches the tab widget (which must exist) to a layout; the page shown takes the worked command.
+    void switchLayout(int layout);
+    // Tells the terminal the command the page that orders holds, when it is not the one told before.
+    void announceWorkedCommand();
 
     COperationFutureOptionWidget* m_tabWidget = nullptr;
 };

@@ -634,12 +634,7 @@ bool COpOPenCloseInstWidget::handleEvent(int event, int source, int value, QStri
         handleOrderButton(value);
         return true;
     case kOperationChanged:
-        m_operationType = value;
-        if (m_paramTable)
-            m_paramTable->setOperationType(value);
-        if (m_singleCodeOrderWidget)
-            m_singleCodeOrderWidget->setOperationType(value);
-        splitVolume();
+        handleOperationChosen(value);
         return true;
     case kAdjustedPrice:
         if (data && m_speculationButtonsBar)

@@ -314,7 +314,7 @@ bool COpOPenCloseWidget::handleEvent(int event, int source, int value, QString t
         handleOrderButton(value);
         return true;
     case 1053:
-        handleOperationChanged(value);
+        handleOperationChosen(value);
         return true;
     case 1072:
         if (data && m_speculationButtonsBar)
@@ -377,16 +377,12 @@ void COpOPenCloseWidget::handleUnitChanged()
         m_singleCodeOrderWidget->showOrderType();
 }
 
-void COpOPenCloseWidget::handleOperationChanged(int operation)
+void COpOPenCloseWidget::followOperationInTotal()
 {
-    m_operationType = operation;
-    if (m_paramTable)
-        m_paramTable->setOperationType(operation);
-    if (m_singleCodeOrderWidget)
-        m_singleCodeOrderWidget->setOperationType(operation);
-    if (!isSplitVisible())
+    // A percentage is the same for every operation: only lots or money drawn from it follow the operation, so a
+    // "%" total stays as the person left it.
+    if (!isSplitVisible() && !isPercentUnit())
         updatePercentToQuantityCell();
-    splitVolume();
 }
 
 void COpOPenCloseWidget::handleCodeEntered(const QString& code)

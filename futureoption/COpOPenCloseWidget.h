@@ -47,6 +47,7 @@ public:
 protected:
     const char* logClassName() const override;
     const char* logSourceName() const override;
+    void followOperationInTotal() override;
 
 private:
     void createUi();
@@ -57,7 +58,6 @@ private:
     qint64 formQuantity() const override;
     void handleCellEdited(int event, int source);
     void handleUnitChanged();
-    void handleOperationChanged(int operation);
     void handleCodeEntered(const QString& code);
 };
 

@@ -304,9 +304,9 @@ void COperationFutureOptionWidget::handleTabClicked(int operationTab)
 
 void COperationFutureOptionWidget::switchTradeUi(int layout)
 {
-    // The terminal counts the panel's orders against the command it works, whichever layout places them.
-    const IBaseOpenCloseWidget* previousPage = openClosePage(m_tradeUi);
-    const std::string workedCommand = previousPage ? previousPage->commandKey() : std::string();
+    // The terminal counts the panel's orders against the command it works, whichever layout places them: the
+    // page shown next takes the command bound on the layout shown until now.
+    const std::string workedCommand = openCloseCommandKey(m_tradeUi);
     m_tradeUi = layout;
     ensureSubWidgets();
 
@@ -335,6 +335,9 @@ void COperationFutureOptionWidget::switchTradeUi(int layout)
         if (m_traditionalWidget) {
             m_traditionalWidget->setVisible(layout == kUiTraditional);
             setOpenCloseChromeVisible(layout != kUiTraditional);
+            if (layout == kUiTraditional && !workedCommand.empty()
+                && m_traditionalWidget->commandKey() != workedCommand)
+                m_traditionalWidget->setCommand(CTradeClient::instance()->getCommandByKey(workedCommand));
         }
         show(m_exerciseWidget, false);
         show(m_renewWidget, false);
@@ -748,6 +751,8 @@ void COperationFutureOptionWidget::setSingleCommand(std::string key)
     if (!forTraditionalForm && !hasTab(tab))
         return;
     setCurrentOperationType(tab);
+    m_commandTab = tab;
+    m_otherTabCommandKey = tab == kTabOpenClose ? std::string() : key;
     if (m_accountsWidget) {
         m_accountsWidget->resetByCommand(command);
         // The command's accounts are selected from code, which delivers no selection event: the pages must
@@ -777,6 +782,19 @@ void COperationFutureOptionWidget::setSingleCommand(std::string key)
     default:
         break;
     }
+}
+
+std::string COperationFutureOptionWidget::openCloseCommandKey(int layout) const
+{
+    if (layout == kUiTraditional)
+        return m_traditionalWidget ? m_traditionalWidget->commandKey() : std::string();
+    const IBaseOpenCloseWidget* page = openClosePage(layout);
+    return page ? page->commandKey() : std::string();
+}
+
+std::string COperationFutureOptionWidget::workedCommandKey() const
+{
+    return m_commandTab == kTabOpenClose ? openCloseCommandKey(m_tradeUi) : m_otherTabCommandKey;
 }
 
 void COperationFutureOptionWidget::setEnableCmdOrder(std::string key, bool enable)

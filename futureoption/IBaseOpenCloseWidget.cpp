@@ -39,6 +39,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -54,6 +55,8 @@ const char* const kPercentUnit = "%";
 const char* const kMoneyUnit = "元";
 const char* const kLotsUnit = "手";
 constexpr int kStoredTotalDigits = 15;   // significant digits of a stored total: cents of 1e12 元 survive
+// A press that chose another operation, whose lots differ from those shown before it.
+const char* const kLotsChangedMessage = "下单手数已随操作更新, 请确认后再下单!";
 
 bool readDispatchMode()
 {
@@ -255,6 +258,39 @@ void IBaseOpenCloseWidget::doOperation(qpservice::EOperationType operation)
     COrderPlacement(*this).place(operation);
 }
 
+void IBaseOpenCloseWidget::handleOperationChosen(qpservice::EOperationType operation)
+{
+    const SShownLots before = shownLots();
+    m_operationType = operation;
+    if (m_paramTable)
+        m_paramTable->setOperationType(operation);
+    if (m_singleCodeOrderWidget)
+        m_singleCodeOrderWidget->setOperationType(operation);
+    followOperationInTotal();
+    splitVolume();
+    if (shownLots() == before)
+        return;
+    // The press that chose the operation delivers its order right after this, before anything is repainted: the
+    // lots it would send are not those on screen.
+    m_unseenLotsOperation = operation;
+    QTimer::singleShot(0, this, [this]() { m_unseenLotsOperation.reset(); });
+}
+
+void IBaseOpenCloseWidget::followOperationInTotal()
+{
+}
+
+IBaseOpenCloseWidget::SShownLots IBaseOpenCloseWidget::shownLots() const
+{
+    SShownLots shown;
+    shown.total = m_totalCell ? m_totalCell->text() : QString();
+    if (m_accountsWidget) {
+        for (const QString& key : m_selectedAccounts)
+            shown.splits.append(m_accountsWidget->splitVolumeOf(ZR::qsToS(key)));
+    }
+    return shown;
+}
+
 void IBaseOpenCloseWidget::handleOrderButton(qpservice::EOperationType operation)
 {
     if (utils::CLogCenter::fileLogEnabled(51)) {
@@ -266,6 +302,15 @@ void IBaseOpenCloseWidget::handleOrderButton(qpservice::EOperationType operation
     }
     FO_PAGE_LOG_INFO(*this, "handleEvent",
                      boost::format("User %1% do future speculation operation %2%") % userNameForLog() % operation);
+    const bool lotsUnseen = m_unseenLotsOperation == operation;
+    m_unseenLotsOperation.reset();
+    if (lotsUnseen) {
+        FO_PAGE_LOG_INFO(*this, "handleEvent",
+                         boost::format("operation %1% chosen by the press changed the lots shown, nothing ordered")
+                             % operation);
+        showOrderMessage(QString::fromUtf8(kLotsChangedMessage));
+        return;
+    }
     QString message;
     if (checkBeforeOrder(message, operation))
         doOperation(operation);

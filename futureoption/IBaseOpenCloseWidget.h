@@ -153,8 +153,15 @@ protected:
     // percentage, 0 for an empty cell.
     virtual qint64 formQuantity() const = 0;
 
-    // Event 1052 of the buttons bar: debug and info lines, checks, then placement or the checks' message.
+    // Event 1052 of the buttons bar: debug and info lines, checks, then placement or the checks' message. A press
+    // whose choice of the operation changed the lots shown places nothing and says so.
     void handleOrderButton(qpservice::EOperationType operation);
+    // Event 1053 of the buttons bar: the operation becomes the page's, the table's and the order form's, the
+    // quantities follow it and the split is recomputed. Pressing another operation's button delivers it first.
+    void handleOperationChosen(qpservice::EOperationType operation);
+    // What the total cell shows after a change of the operation; the standard page recomputes a quantity drawn
+    // from a percent button. Nothing by default.
+    virtual void followOperationInTotal();
     // Shows a refusal as the open/close pages do (message type 4, level 1, the user's flags of setting 4).
     static void showOrderMessage(const QString& text);
     // The logged-in user's name as log lines give it; empty when nobody is logged in.
@@ -272,6 +279,18 @@ private:
     // the order will carry.
     void showLoadedCommand();
 
+    // The lots the person sees: the split column of the selected accounts and the total cell's text.
+    struct SShownLots
+    {
+        QVector<double> splits;
+        QString total;
+        bool operator==(const SShownLots& other) const { return splits == other.splits && total == other.total; }
+    };
+    SShownLots shownLots() const;
+
+    // The operation whose choice changed the lots shown, until the event loop has shown them; a press of that
+    // operation within the same click is refused.
+    std::optional<qpservice::EOperationType> m_unseenLotsOperation;
     mutable int m_discountCacheDepth = 0;
     mutable std::optional<QMap<std::string, double>> m_discountRatios;
 };
