@@ -618,6 +618,8 @@ bool COpOPenCloseInstWidget::handleEvent(int event, int source, int value, QStri
         return true;
     case kCellUnitSwitched:
         showTotalUnit();
+        // The same total means other lots in another unit: the split column shows what would now be ordered.
+        splitVolume();
         return true;
     case kAlgorithmHelp:
         CAlgorithmHelpDialog::doHelp();

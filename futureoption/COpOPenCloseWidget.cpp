@@ -375,6 +375,8 @@ void COpOPenCloseWidget::handleUnitChanged()
         m_singleCodeOrderWidget->setQuantity(formQuantity());
     if (m_singleCodeOrderWidget)
         m_singleCodeOrderWidget->showOrderType();
+    // The same total means other lots in another unit: the split column shows what would now be ordered.
+    splitVolume();
 }
 
 void COpOPenCloseWidget::followOperationInTotal()

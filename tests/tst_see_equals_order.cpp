@@ -236,6 +236,7 @@ void tst_see_equals_order::mendedFindingsKeepTheirPromise_data()
     QTest::newRow("standard page, press of another operation") << "press_of_another_operation_standard";
     QTest::newRow("institutional page, press of another operation") << "press_of_another_operation_institutional";
     QTest::newRow("refused press after choosing the percent unit") << "refused_press_keeps_percent_total";
+    QTest::newRow("split column after a change of unit") << "unit_change_refreshes_split";
 }
 
 void tst_see_equals_order::mendedFindingsKeepTheirPromise()
