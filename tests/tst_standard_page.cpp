@@ -67,6 +67,15 @@ TC::CUserRights rightsOf(bool placeTask, bool traderTrading)
     return rights;
 }
 
+// The bar's buttons are how a person chooses an operation: a press before any total is entered chooses it (and is
+// refused for the zero total), so that the split column shows that operation's lots before the press that orders.
+void chooseOperationByPress(OpenClosePageHost& host, SimFixture& sim, int operation)
+{
+    host.clickOrderButton(operation);
+    QCoreApplication::processEvents();
+    sim.clearJournal();
+}
+
 } // namespace
 
 class TstStandardPage : public QObject
@@ -485,6 +494,7 @@ void TstStandardPage::percentVolumes()
     host().accounts()->setAccountDiscountRatio(account, discount);
     host().tickAccount(account);
     host().typeCode(kIF);
+    chooseOperationByPress(host(), *m_sim, operation);
     host().chooseReference(reference);
     host().chooseUnit("%");
     host().typeTotal(percent);
@@ -534,6 +544,7 @@ void TstStandardPage::moneyToLots()
     m_sim->setQuote("IH2412.CFFEX", 2700, 2699.8, 2700.2, 2970, 2430);
     host().tickAccount("A1");
     host().typeCode(code);
+    chooseOperationByPress(host(), *m_sim, operation);
     host().chooseUnit("元");
     host().typeTotal(amount);
 
