@@ -1,3 +1,6 @@
+// The dockable order panel the terminal loads: construction by rights, the layout menu, the panel's parameter
+// string, the host calls it forwards and the command it tells the terminal it works.
+
 #include "futureoption/CFutureOptionOperationPanel.h"
 
 #include "futureoption/COperationFutureOptionWidget.h"
@@ -217,12 +220,6 @@ void CFutureOptionOperationPanel::doSlotCanOrderNum()
 {
     if (m_tabWidget)
         m_tabWidget->calcCanOrderNum();
-}
-
-void CFutureOptionOperationPanel::scaleChanged()
-{
-    if (m_tabWidget)
-        m_tabWidget->scaleChanged();
 }
 
 bool CFutureOptionOperationPanel::handleEvent(int event, int p1, int p2, QString text, void* data)

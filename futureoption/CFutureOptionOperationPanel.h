@@ -13,7 +13,8 @@ class COperationFutureOptionWidget;
 
 // The dockable futures/options order panel the terminal loads. It owns the tabbed operation widget (when the
 // user may place commands), forwards the host's calls to it, offers the layout menu on its dock tab and traces
-// account refreshes.
+// account refreshes. A change of the UI scale reaches the tabbed widget from the resource service, as it reaches
+// every toolkit widget: the panel does not pass it on.
 class CFutureOptionOperationPanel : public COperationPanel
 {
     Q_OBJECT
@@ -37,7 +38,6 @@ public:
     void doSlotCanOrderNum() override;
 
     bool handleEvent(int event, int p1, int p2, QString text, void* data) override;
-    void scaleChanged() override;
 
     void updateTradeUi(int layout);
 

@@ -1,3 +1,6 @@
+// The traditional layout's quick-order form: one account, one instrument, direction, open/close, lots and
+// price, its command binding and its order.
+
 #include "futureoption/COpFutureOptionTraditionalWidget.h"
 
 #include "futureoption/AccountLoginCheck.h"

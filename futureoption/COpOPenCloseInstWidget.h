@@ -25,9 +25,7 @@ public:
     void setParam(const QString& text);
     QString param() const;
 
-    void setStockCode(const QString& code) override;
     void setSelectedAccounts(QVector<QString> accounts) override;
-    int getTotalVolume(qpservice::EOperationType operation) const override;
     int getPercentVolume(std::string accountKey, qpservice::EOperationType operation) const override;
     double getPercentRate() const override;
     bool isSplitVisible() const override;
@@ -41,6 +39,8 @@ public:
 protected:
     const char* logClassName() const override;
     const char* logSourceName() const override;
+    // The total is the accounts' own lots whenever the split column is hidden.
+    bool sumsAccountVolumes() const override;
     bool isZeroTotalExempt() const override;
     void fillCommandBatchExtras(TC::CPlaceCommandParameter& batch) const override;
     void applyCommandVolume(const qpservice::COrderCommand& command, qint64 orderableLots) override;
@@ -62,8 +62,6 @@ private:
     };
 
     void createUi();
-    void createTotalCell();
-    void createPriceCell();
     void createOrderTypeChoice();
     void createOrderForm();
 
@@ -73,14 +71,10 @@ private:
     void selectVolumePolicy(int policy);
     // The total cell's value; the largest double when the cell is empty or missing.
     double totalValue() const;
-    // The quantity the order form sizes its margin by: lots or money as entered, the largest quantity for a
-    // percentage, 0 for an empty cell.
-    qint64 formQuantity() const override;
     void handleTotalCellEdit(int event);
     // After the total cell's unit changed (by the unit menu or with the volume policy): the split column's
     // visibility and the order form's quantity and sizing follow it.
     void showTotalUnit();
-    void handlePriceCellEdit(int event);
 
     SPolicyVolume policyVolume(int policy, const std::string& accountKey, qpservice::EOperationType operation,
                                const SPercentBasis& basis) const;

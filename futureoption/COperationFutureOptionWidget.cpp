@@ -1,3 +1,6 @@
+// The panel's tabbed content: operation tabs, the pages of each tab and layout, the shared accounts widget, the
+// parameter string and the routing of the host's calls to the page that handles them.
+
 #include "futureoption/COperationFutureOptionWidget.h"
 
 #include "futureoption/COpFutureOptionTraditionalWidget.h"
@@ -618,12 +621,13 @@ void COperationFutureOptionWidget::setParam(const QString& text)
 
 void COperationFutureOptionWidget::setSelectStock(const QString& code)
 {
+    // The split column shows the lots of the new instrument at once, as after a code typed into the price list.
     if (m_tradeUi == kUiStandard && m_openCloseWidget)
-        m_openCloseWidget->setStockCode(code);
+        m_openCloseWidget->showInstrument(code);
     else if (m_tradeUi == kUiTraditional && m_traditionalWidget)
         m_traditionalWidget->setStockCode(code);
     else if (m_tradeUi == kUiInstitutional && m_openCloseInstWidget)
-        m_openCloseInstWidget->setStockCode(code);
+        m_openCloseInstWidget->showInstrument(code);
     if (m_currentTab == kTabExercise && m_exerciseWidget)
         m_exerciseWidget->setStockCode(code);
 }

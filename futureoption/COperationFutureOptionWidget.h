@@ -1,5 +1,7 @@
 #pragma once
 
+// The panel's tabbed content (COperationFutureOptionWidget) with its operation tabs and layouts.
+
 #include "fohost/ordering/CSingleCodeInputController.h"
 #include "fohost/records/CPositionParam.h"
 #include "fohost/toolkit/CBaseWidget.h"

@@ -10,6 +10,7 @@
 #include "fohost/ordering/COpFOButtonsBar.h"
 #include "fohost/ordering/CQuotesPricesList.h"
 #include "fohost/toolkit/CMenu.h"
+#include "fohost/toolkit/CUiResource.h"
 #include "fohost/utils/CLogCapture.h"
 #include "fohost/utils/CLogCenter.h"
 #include "fohost/utils/QPLoggers.h"
@@ -83,6 +84,7 @@ private slots:
     void enableCmdOrderOnlyForTheWorkedCommand();
     void terminalWorksTheCommandThePageHolds_data();
     void terminalWorksTheCommandThePageHolds();
+    void scaleChangeReachesEachPageOnce();
 };
 
 void TestPanel::construction_data()
@@ -356,6 +358,32 @@ void TestPanel::terminalWorksTheCommandThePageHolds()
         QCOMPARE(QString::fromStdString(held), worked);
     else
         QVERIFY(shown != TC::kUiTraditional || held.empty());
+}
+
+void TestPanel::scaleChangeReachesEachPageOnce()
+{
+    SimFixture sim;
+    CFutureOptionOperationPanel panel(1, nullptr);
+    TC::COperationFutureOptionWidget* tabs = panel.tabWidget();
+    tabs->setCurrentOperationType(TC::kTabRenew);
+    tabs->setCurrentOperationType(TC::kTabHedge);
+    QVERIFY(tabs->renewPage() && tabs->hedgePage());
+    sim.clearJournal();
+
+    ZR::CUiResource* resources = ZR::CUiResource::instance();
+    const double scale = resources->scale();
+    resources->setScale(scale * 1.25);
+    resources->setScale(scale);
+
+    // Each page rescales once per change: the tabbed widget hears the resource service, not the panel as well.
+    QMap<QString, int> rescaled;
+    for (const sim::JournalEntry& call : sim.entries(QStringLiteral("pageCall"))) {
+        if (call.fields.value("method").toString() == QLatin1String("handleScaleChanged"))
+            ++rescaled[call.fields.value("page").toString()];
+    }
+    QCOMPARE(rescaled.size(), 2);
+    for (auto it = rescaled.constBegin(); it != rescaled.constEnd(); ++it)
+        QCOMPARE(it.value(), 2);
 }
 
 QTEST_MAIN(TestPanel)

@@ -237,6 +237,8 @@ void tst_see_equals_order::mendedFindingsKeepTheirPromise_data()
     QTest::newRow("institutional page, press of another operation") << "press_of_another_operation_institutional";
     QTest::newRow("refused press after choosing the percent unit") << "refused_press_keeps_percent_total";
     QTest::newRow("split column after a change of unit") << "unit_change_refreshes_split";
+    QTest::newRow("split column after a change of price type") << "price_type_change_refreshes_split";
+    QTest::newRow("split column after the terminal selects an instrument") << "selected_stock_refreshes_split";
 }
 
 void tst_see_equals_order::mendedFindingsKeepTheirPromise()

@@ -744,6 +744,7 @@ void TstStandardPage::logLinesNameThePage()
         QCOMPARE(line.level, 20000);
         QCOMPARE(QString::fromStdString(line.fileName), QStringLiteral("futureoption\\COpOPenCloseWidget"));
         QCOMPARE(QString::fromStdString(line.className), QStringLiteral("TC::COpOPenCloseWidget"));
+        QCOMPARE(QString::fromStdString(line.methodName), QStringLiteral("handleEvent"));
         QVERIFY(line.lineNumber > 0);
     }
 
