@@ -120,12 +120,6 @@ COpOPenCloseInstWidget::COpOPenCloseInstWidget(QWidget* parent)
     : IBaseOpenCloseWidget(1, parent)
 {
     createUi();
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-COpOPenCloseInstWidget::~COpOPenCloseInstWidget()
-{
-    disconnect();
 }
 
 // --- construction -----------------------------------------------------------------------------------------
@@ -134,27 +128,13 @@ void COpOPenCloseInstWidget::createUi()
 {
     createTotalCell(m_dispatchMode ? kTotalCellFlagDispatch : kTotalCellFlag, kCellSpacing);
     createPriceCell(kCellSpacing);
-    m_marginText = new ZR::CSimpleTextWidget(true, 3, QString::fromUtf8("保证金"), this);
-    m_marginText->setTextColorKey(QStringLiteral("clr_setting_text_clickable"));
+    createMarginText(3);
     createOrderTypeChoice();
-
-    m_paramTable = new CCodeOrderParamTable(0, qpservice::kBrokerTypeFutureOption, this, true,
-                                            qpservice::kTraderTypeFutureOption, false, false, false, false, false,
-                                            kAlgorithmTwap);
-    m_paramTable->setPersistable(true);
-    m_paramTable->setFlag(0x7ee7ffff);
-    m_paramTable->setOperationType(m_operationType);
-
-    m_quotesPricesList = new CQuotesPricesList(18, this, false, false);
-    m_quotesPricesList->setTradeType(qpservice::kTraderTypeFutureOption);
-    if (CSelectCodeWidget* selectCode = m_quotesPricesList->selectCodeWidget())
-        selectCode->setStockCodeLineEditFlag(CSelectCodeWidget::CodeCharactersOnly);
+    createParamTable(kAlgorithmTwap);
+    createPriceListAndBar(CSelectCodeWidget::CodeCharactersOnly);
     if (m_dispatchMode)
         m_quotesPricesList->setUiEnabled(false, false);
-
-    m_speculationButtonsBar = new COpFOSpeculationButtonsBar(this);
-    m_showHideButton = new ZR::CPushButton(QStringLiteral("tc_img_operation_showhide_btn"), 0, 4, 25, 3, 17, this);
-    createOrderForm();
+    createOrderForm([this](COpSingleCodeOrderWidgetNew& form) { form.setOrderTypeList(m_orderTypeText, m_orderTypeCombo); });
     syncTotalUnit(QString());
     followBarOperation();
 }
@@ -166,19 +146,6 @@ void COpOPenCloseInstWidget::createOrderTypeChoice()
     for (const QPair<int, QString>& policy : getVolumePolicyList(kTraderTypeInstitutional, false, kNoOrderType))
         m_orderTypeCombo->addItem(policy.second, policy.first);
     m_orderTypeCombo->adjustViewWidthToContents();
-}
-
-void COpOPenCloseInstWidget::createOrderForm()
-{
-    m_singleCodeOrderWidget =
-        new COpSingleCodeOrderWidgetNew(m_priceCell, m_totalCell, m_marginText, nullptr, m_paramTable,
-                                        m_quotesPricesList, m_speculationButtonsBar, m_showHideButton, this);
-    updateTradingEnabled();
-    m_singleCodeOrderWidget->setGetOpAccountWidgetFunc(accountsWidgetGetter());
-    m_singleCodeOrderWidget->setTradeType(qpservice::kTraderTypeFutureOption);
-    m_singleCodeOrderWidget->setOrderTypeList(m_orderTypeText, m_orderTypeCombo);
-    m_singleCodeOrderWidget->setQuantity(0);
-    setInnerStretchWidget(m_singleCodeOrderWidget, 0, 0, 0, 0);
 }
 
 void COpOPenCloseInstWidget::updateTradingEnabled()

@@ -18,7 +18,10 @@ class COpOPenCloseInstWidget : public IBaseOpenCloseWidget
     Q_OBJECT
 public:
     explicit COpOPenCloseInstWidget(QWidget* parent);
-    ~COpOPenCloseInstWidget() override;
+
+    // The combo, the cells' edits and unit switches; the events every page handles go to the base.
+    bool handleEvent(int event, int source, int value, QString text, void* data) override;
+    void updateTradingEnabled() override;
 
     // Eight fields joined with ";": instrument, buttons bar, parameter table, total, price, total unit,
     // order form sizing, volume policy.
@@ -32,9 +35,6 @@ public:
     bool isNetValuePercent() const override;
     // The total cell takes the unit of the volume policy in force; the code is not looked at.
     void syncTotalUnit(QString code) override;
-    void updateTradingEnabled() override;
-
-    bool handleEvent(int event, int source, int value, QString text, void* data) override;
 
 protected:
     const char* logClassName() const override;
@@ -63,7 +63,6 @@ private:
 
     void createUi();
     void createOrderTypeChoice();
-    void createOrderForm();
 
     // The volume policy in force (qpservice::EOrderRateType); 1 without the combo.
     int volumePolicy() const;

@@ -55,12 +55,6 @@ COpOPenCloseWidget::COpOPenCloseWidget(QWidget* parent)
     : IBaseOpenCloseWidget(0, parent)
 {
     createUi();
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-COpOPenCloseWidget::~COpOPenCloseWidget()
-{
-    disconnect(this, nullptr, nullptr, nullptr);
 }
 
 const char* COpOPenCloseWidget::logClassName() const
@@ -78,37 +72,17 @@ void COpOPenCloseWidget::createUi()
     createTotalCell(m_dispatchMode ? kTotalCellFlagDispatch : kTotalCellFlag, std::nullopt);
     createPriceCell(std::nullopt);
 
-    m_marginText = new ZR::CSimpleTextWidget(true, 2, QString::fromUtf8("保证金"), this);
-    m_marginText->setTextColorKey(QStringLiteral("clr_setting_text_clickable"));
+    createMarginText(2);
 
     m_rateSelectWidget = new CRateSelectWidget(this, {0, 1, 2}, 8, 0);
     m_rateSelectWidget->setBtnType(1);
     m_rateSelectWidget->setTradeType(qpservice::kTraderTypeFutureOption);
 
-    m_paramTable = new CCodeOrderParamTable(0, qpservice::kBrokerTypeFutureOption, this, true,
-                                            qpservice::kTraderTypeFutureOption, false, false, false, false, false, 1);
-    m_paramTable->setPersistable(true);
-    m_paramTable->setFlag(0x7ee7ffff);
-    m_paramTable->setOperationType(m_operationType);
-
-    m_quotesPricesList = new CQuotesPricesList(18, this, false, false);
-    m_quotesPricesList->setTradeType(qpservice::kTraderTypeFutureOption);
-    if (CSelectCodeWidget* selectCode = m_quotesPricesList->selectCodeWidget())
-        selectCode->setStockCodeLineEditFlag(2);
-
-    m_speculationButtonsBar = new COpFOSpeculationButtonsBar(this);
-    m_showHideButton = new ZR::CPushButton(QStringLiteral("tc_img_operation_showhide_btn"), 0, 4, 25, 3, 17, this);
-    m_singleCodeOrderWidget =
-        new COpSingleCodeOrderWidgetNew(m_priceCell, m_totalCell, m_marginText, m_rateSelectWidget, m_paramTable,
-                                        m_quotesPricesList, m_speculationButtonsBar, m_showHideButton, this);
-
-    updateTradingEnabled();
-
-    m_singleCodeOrderWidget->setGetOpAccountWidgetFunc(accountsWidgetGetter());
-    m_singleCodeOrderWidget->setTradeType(qpservice::kTraderTypeFutureOption);
-    m_singleCodeOrderWidget->setAttributeFlag(COpSingleCodeOrderWidgetNew::ShowRateButtons);
-    m_singleCodeOrderWidget->setQuantity(0);
-    setInnerStretchWidget(m_singleCodeOrderWidget, 0, 0, 0, 0);
+    createParamTable(1);
+    createPriceListAndBar(2);
+    createOrderForm([](COpSingleCodeOrderWidgetNew& form) {
+        form.setAttributeFlag(COpSingleCodeOrderWidgetNew::ShowRateButtons);
+    });
     followBarOperation();
 }
 

@@ -22,7 +22,6 @@ class COpOPenCloseWidget : public IBaseOpenCloseWidget
     Q_OBJECT
 public:
     explicit COpOPenCloseWidget(QWidget* parent);
-    ~COpOPenCloseWidget() override;
 
     void setParam(const QString& param);
     QString param() const;

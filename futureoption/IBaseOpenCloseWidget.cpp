@@ -30,6 +30,8 @@
 #include "fohost/toolkit/CComboBox.h"
 #include "fohost/toolkit/CDoubleValidator.h"
 #include "fohost/toolkit/CParameterCell.h"
+#include "fohost/toolkit/CPushButton.h"
+#include "fohost/toolkit/CSimpleTextWidget.h"
 #include "fohost/toolkit/CUiResource.h"
 #include "fohost/toolkit/NumberFormat.h"
 #include "fohost/toolkit/StringConversion.h"
@@ -118,12 +120,14 @@ IBaseOpenCloseWidget::IBaseOpenCloseWidget(int widgetType, QWidget* parent)
     , m_widgetType(widgetType)
     , m_dispatchMode(readDispatchMode())
 {
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 IBaseOpenCloseWidget::~IBaseOpenCloseWidget()
 {
     // The subscription calls back into this object: end it before anything else goes.
     m_quoteRequest.reset();
+    disconnect(this, nullptr, nullptr, nullptr);
 }
 
 void IBaseOpenCloseWidget::paintEvent(QPaintEvent* event)
@@ -264,6 +268,45 @@ void IBaseOpenCloseWidget::createPriceCell(std::optional<int> spacing)
         m_priceCell->setSpacing(*spacing);
     m_priceCell->setDoubleValidator(QString(), -1000000, 1000000, 0.001, true);
     m_priceCell->setSpin(QString(), qMakePair(true, 0.001));
+}
+
+void IBaseOpenCloseWidget::createMarginText(int id)
+{
+    m_marginText = new ZR::CSimpleTextWidget(true, id, QString::fromUtf8("保证金"), this);
+    m_marginText->setTextColorKey(QStringLiteral("clr_setting_text_clickable"));
+}
+
+void IBaseOpenCloseWidget::createParamTable(int algorithm)
+{
+    m_paramTable = new CCodeOrderParamTable(0, qpservice::kBrokerTypeFutureOption, this, true,
+                                            qpservice::kTraderTypeFutureOption, false, false, false, false, false,
+                                            algorithm);
+    m_paramTable->setPersistable(true);
+    m_paramTable->setFlag(0x7ee7ffff);
+    m_paramTable->setOperationType(m_operationType);
+}
+
+void IBaseOpenCloseWidget::createPriceListAndBar(int codeEditorFlag)
+{
+    m_quotesPricesList = new CQuotesPricesList(18, this, false, false);
+    m_quotesPricesList->setTradeType(qpservice::kTraderTypeFutureOption);
+    if (CSelectCodeWidget* selectCode = m_quotesPricesList->selectCodeWidget())
+        selectCode->setStockCodeLineEditFlag(codeEditorFlag);
+    m_speculationButtonsBar = new COpFOSpeculationButtonsBar(this);
+    m_showHideButton = new ZR::CPushButton(QStringLiteral("tc_img_operation_showhide_btn"), 0, 4, 25, 3, 17, this);
+}
+
+void IBaseOpenCloseWidget::createOrderForm(const std::function<void(COpSingleCodeOrderWidgetNew&)>& configure)
+{
+    m_singleCodeOrderWidget =
+        new COpSingleCodeOrderWidgetNew(m_priceCell, m_totalCell, m_marginText, m_rateSelectWidget, m_paramTable,
+                                        m_quotesPricesList, m_speculationButtonsBar, m_showHideButton, this);
+    updateTradingEnabled();
+    m_singleCodeOrderWidget->setGetOpAccountWidgetFunc(accountsWidgetGetter());
+    m_singleCodeOrderWidget->setTradeType(qpservice::kTraderTypeFutureOption);
+    configure(*m_singleCodeOrderWidget);
+    m_singleCodeOrderWidget->setQuantity(0);
+    setInnerStretchWidget(m_singleCodeOrderWidget, 0, 0, 0, 0);
 }
 
 QStringList IBaseOpenCloseWidget::leadingParamFields() const

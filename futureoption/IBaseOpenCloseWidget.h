@@ -93,7 +93,7 @@ public:
     // The purpose a volume computation serves.
     enum class EVolumeUse { Assembly, Preview };
 
-    // widgetType: 0 standard page, 1 institutional page. Creates no children.
+    // widgetType: 0 standard page, 1 institutional page. Creates no children; the page takes the focus.
     IBaseOpenCloseWidget(int widgetType, QWidget* parent);
     ~IBaseOpenCloseWidget() override;
 
@@ -204,6 +204,14 @@ protected:
     // the toolkit's spacing between label and editor unless one is given.
     void createTotalCell(int flag, std::optional<int> spacing);
     void createPriceCell(std::optional<int> spacing);
+    // The margin text (child `id`) and the parameter table, whose algorithms `algorithm` names.
+    void createMarginText(int id);
+    void createParamTable(int algorithm);
+    // The price list (its code editor taking `codeEditorFlag`), the buttons bar and the show/hide button.
+    void createPriceListAndBar(int codeEditorFlag);
+    // The order form over the children (with the percent buttons when the page has them); `configure` gives it
+    // the page's own settings before it is placed as the page's content.
+    void createOrderForm(const std::function<void(TC::COpSingleCodeOrderWidgetNew&)>& configure);
     // Fields 0-4 of the parameter string: instrument, buttons bar, parameter table, total, base price.
     QStringList leadingParamFields() const;
     // The total's unit and the order form's sizing, the two fields after a page's own ones.
