@@ -1,3 +1,5 @@
+// Whether the terminal takes orders for an account now, and the refusal text when it does not.
+
 #include "futureoption/AccountLoginCheck.h"
 
 #include "fohost/records/CAccount.h"

@@ -1,3 +1,5 @@
+// What a worked command still allows each record of an order.
+
 #include "futureoption/CCommandLimit.h"
 
 #include "fohost/records/CAccount.h"

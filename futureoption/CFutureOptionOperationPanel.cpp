@@ -1,3 +1,6 @@
+// The dockable order panel the terminal loads: construction by rights, the layout menu, the panel's parameter
+// string, the host calls it forwards and the command it tells the terminal it works.
+
 #include "futureoption/CFutureOptionOperationPanel.h"
 
 #include "futureoption/COperationFutureOptionWidget.h"
@@ -68,6 +71,8 @@ void CFutureOptionOperationPanel::setParam(const QString& text)
         return;
     // Older layouts stored the panel's fields before the widget's; only that part is the widget's string.
     m_tabWidget->setParam(parts.size() >= kPanelParamFieldCount ? parts.at(kPanelParamField) : text);
+    // Restored settings may switch the layout, and with it the page that orders.
+    announceWorkedCommand();
 }
 
 QString CFutureOptionOperationPanel::param() const
@@ -162,9 +167,19 @@ void CFutureOptionOperationPanel::setSingleCommand(std::string key)
     const boost::shared_ptr<qpservice::COrderCommand> command = CTradeClient::instance()->getCommandByKey(key);
     if (!command || !m_tabWidget)
         return;
-    setSingleCommandKey(key);
     if (command->m_traderType == qpservice::kTraderTypeFutureOption)
         m_tabWidget->setSingleCommand(key);
+    // Only a command a page has bound is worked: a refused one leaves the command bound before.
+    announceWorkedCommand();
+}
+
+void CFutureOptionOperationPanel::announceWorkedCommand()
+{
+    if (!m_tabWidget)
+        return;
+    const std::string key = m_tabWidget->workedCommandKey();
+    if (key != singleCommandKey())
+        setSingleCommandKey(key);
 }
 
 void CFutureOptionOperationPanel::setEnableCmdOrder(std::string key, bool enable)
@@ -180,13 +195,19 @@ void CFutureOptionOperationPanel::setEnableCmdOrder(std::string key, bool enable
 void CFutureOptionOperationPanel::showTypeUi(int layout)
 {
     if (m_tabWidget && layout >= 0 && layout <= 2)
-        m_tabWidget->switchTradeUi(layout);
+        switchLayout(layout);
 }
 
 void CFutureOptionOperationPanel::updateTradeUi(int layout)
 {
     if (m_tabWidget)
-        m_tabWidget->switchTradeUi(layout);
+        switchLayout(layout);
+}
+
+void CFutureOptionOperationPanel::switchLayout(int layout)
+{
+    m_tabWidget->switchTradeUi(layout);
+    announceWorkedCommand();
 }
 
 void CFutureOptionOperationPanel::updateOpWidgetUi()
@@ -199,12 +220,6 @@ void CFutureOptionOperationPanel::doSlotCanOrderNum()
 {
     if (m_tabWidget)
         m_tabWidget->calcCanOrderNum();
-}
-
-void CFutureOptionOperationPanel::scaleChanged()
-{
-    if (m_tabWidget)
-        m_tabWidget->scaleChanged();
 }
 
 bool CFutureOptionOperationPanel::handleEvent(int event, int p1, int p2, QString text, void* data)
@@ -234,7 +249,7 @@ void CFutureOptionOperationPanel::slotShowInstUi()
 void CFutureOptionOperationPanel::slotShowFastFutureUi()
 {
     if (m_tabWidget)
-        m_tabWidget->switchTradeUi(2);
+        switchLayout(2);
 }
 
 } // namespace TC

@@ -13,7 +13,8 @@ class COperationFutureOptionWidget;
 
 // The dockable futures/options order panel the terminal loads. It owns the tabbed operation widget (when the
 // user may place commands), forwards the host's calls to it, offers the layout menu on its dock tab and traces
-// account refreshes.
+// account refreshes. A change of the UI scale reaches the tabbed widget from the resource service, as it reaches
+// every toolkit widget: the panel does not pass it on.
 class CFutureOptionOperationPanel : public COperationPanel
 {
     Q_OBJECT
@@ -37,7 +38,6 @@ public:
     void doSlotCanOrderNum() override;
 
     bool handleEvent(int event, int p1, int p2, QString text, void* data) override;
-    void scaleChanged() override;
 
     void updateTradeUi(int layout);
 
@@ -56,6 +56,10 @@ protected slots:
 private:
     // Refreshes one account (non-empty key) or all of them in the accounts widget; returns the elapsed ms.
     double timedRefresh(const std::string& accountKey);
+    // Switches the tab widget (which must exist) to a layout; the page shown takes the worked command.
+    void switchLayout(int layout);
+    // Tells the terminal the command the page that orders holds, when it is not the one told before.
+    void announceWorkedCommand();
 
     COperationFutureOptionWidget* m_tabWidget = nullptr;
 };

@@ -1,10 +1,12 @@
+// The traditional layout's quick-order form: one account, one instrument, direction, open/close, lots and
+// price, its command binding and its order.
+
 #include "futureoption/COpFutureOptionTraditionalWidget.h"
 
 #include "futureoption/AccountLoginCheck.h"
 #include "futureoption/CCommandLimit.h"
 #include "futureoption/CTraditionalCanOrderQuery.h"
 #include "futureoption/RefusedBatchMessage.h"
-#include "fohost/backend/Backend.h"
 #include "fohost/ordering/CAccountsComboBox.h"
 #include "fohost/ordering/CQuotesPricesList.h"
 #include "fohost/ordering/OrderingFunctions.h"
@@ -709,12 +711,8 @@ void COpFutureOperatorTraditionalWidget::setCommand(boost::shared_ptr<qpservice:
     // Nothing to work, or a command this form cannot work (refused with a warning): it is never bound, and a
     // command already bound stays bound and intact, so that locked controls always have a command behind them
     // and later orders never take a refused command's operation and price type.
-    if (!command || command->m_lines.empty() || !checkBindable(*command)) {
-        // The panel announced the command to the terminal as worked before this form looked at it; command
-        // batches count against the worked command's lines, so the terminal learns which one is really bound.
-        fohost::trading()->commandWorked(m_command ? m_command->m_key : std::string());
+    if (!command || command->m_lines.empty() || !checkBindable(*command))
         return;
-    }
     m_command = command;
     const qpservice::CCodeOrderParam& record = command->m_lines.front();
     // The record may carry the bare instrument id or the stock code; either gives the one stock code.
@@ -736,6 +734,11 @@ void COpFutureOperatorTraditionalWidget::setCommand(boost::shared_ptr<qpservice:
     if (m_speculationLabel)
         m_speculationLabel->setText(QStringLiteral("投机"), 100000);
     updateMaxLots();
+}
+
+std::string COpFutureOperatorTraditionalWidget::commandKey() const
+{
+    return m_command ? m_command->m_key : std::string();
 }
 
 void COpFutureOperatorTraditionalWidget::lockManualControls()

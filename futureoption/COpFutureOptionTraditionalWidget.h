@@ -8,6 +8,7 @@
 
 #include <boost/shared_ptr.hpp>
 #include <QString>
+#include <string>
 
 class QPaintEvent;
 
@@ -60,8 +61,11 @@ public:
     void autoSelectOpenClose();
     void toggleAutoOpenClose();
 
+    // Binds the command when this form can work it; otherwise warns and keeps the command already bound.
     void setCommand(boost::shared_ptr<qpservice::COrderCommand> command);
     void resetCommand();
+    // The key of the bound command; empty when none is bound.
+    std::string commandKey() const;
     void doOperation();
 
 signals:

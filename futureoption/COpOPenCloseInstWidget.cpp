@@ -1,3 +1,6 @@
+// The institutional layout's open/close page: its children, its volume policies and what each asks of an
+// account, its parameter string, the events only it handles and its touches on a command batch.
+
 #include "futureoption/COpOPenCloseInstWidget.h"
 
 #include "fohost/ordering/CCodeOrderParamTable.h"
@@ -52,22 +55,13 @@ enum EVolumePolicy : int {
     kPolicyTargetFunds = 16,
 };
 
-// Children and their toolkit events.
+// Children and the toolkit events only this page handles.
 enum EChildId { kTotalCellId = 0, kPriceCellId = 1, kOrderTypeComboId = 5 };
 enum EEvent {
     kComboChosen = 70,
     kCellEditFinished = 115,
     kCellValueChanged = 119,
     kCellUnitSwitched = 120,
-    kAlgorithmHelp = 242,
-    kOrderTypeChanged = 1045,
-    kPriceTypeChanged = 1048,
-    kOrderButton = 1052,
-    kOperationChanged = 1053,
-    kAdjustedPrice = 1072,
-    kCodeTyped = 1098,
-    kSelectedAccountsQuery = 1253,
-    kResetCommand = 1307,
 };
 
 constexpr int kTraderTypeInstitutional = 2;   // the trader type whose volume policies the combo offers
@@ -79,53 +73,34 @@ constexpr int kCommandOptionsField = 1;       // options key of a command's othe
 constexpr int kVolumePolicyTextField = 2001;  // batch option: the volume policy's text
 constexpr int kTotalTextField = 2002;         // batch option: the total as entered, with its unit
 constexpr int kLimitedPriceTypeNone = 0;
-constexpr double kDefaultPriceStep = 0.1;
 constexpr int kTipAlign = 0x44;               // Qt::AlignHCenter | Qt::AlignTop
 constexpr int kTipGap = 3;
 constexpr int kTipLevelWarning = 2;
 constexpr int kTipDuration = 300;
 
-// Fields of the parameter string.
+// Fields of the parameter string after the five every page writes first.
 enum EParamField {
-    kFieldStockCode,
-    kFieldButtonsBar,
-    kFieldParamTable,
-    kFieldTotal,
-    kFieldPrice,
-    kFieldUnit,
-    kFieldOrderType,
-    kFieldVolumePolicy,
+    kFieldUnit = 5,
+    kFieldVolumePolicy = 7,
 };
 
 const char* const kClassName = "TC::COpOPenCloseInstWidget";
 const char* const kSourceName = "futureoption\\COpOPenCloseInstWidget";
 
-QString lotsUnit()
-{
-    return QString::fromUtf8("手");
-}
+// Whether the policy's total is in lots, in 元 or in % (the default).
+enum class EPolicyUnit { Lots, Money, Percent };
 
-QString percentUnit()
-{
-    return QStringLiteral("%");
-}
-
-QString moneyUnit()
-{
-    return QString::fromUtf8("元");
-}
-
-QString unitOfPolicy(int policy)
+EPolicyUnit unitOfPolicy(int policy)
 {
     switch (policy) {
     case kPolicyLots:
     case kPolicyTargetPosition:
-        return lotsUnit();
+        return EPolicyUnit::Lots;
     case kPolicyMoney:
     case kPolicyTargetMoney:
-        return moneyUnit();
+        return EPolicyUnit::Money;
     default:
-        return percentUnit();
+        return EPolicyUnit::Percent;
     }
 }
 
@@ -139,87 +114,29 @@ bool isUsableNetValue(double netValue)
     return !utils::isNoValue(netValue) && std::fabs(netValue) > utils::kEpsilon;
 }
 
-// A number of the parameter string; none when the field is missing, empty or not a number, so that the
-// setting keeps its current value.
-std::optional<double> numberField(const QStringList& fields, int index)
-{
-    if (index >= fields.size())
-        return std::nullopt;
-    bool ok = false;
-    const double value = fields.at(index).trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
-}
-
 } // namespace
 
 COpOPenCloseInstWidget::COpOPenCloseInstWidget(QWidget* parent)
     : IBaseOpenCloseWidget(1, parent)
 {
     createUi();
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-COpOPenCloseInstWidget::~COpOPenCloseInstWidget()
-{
-    disconnect();
 }
 
 // --- construction -----------------------------------------------------------------------------------------
 
 void COpOPenCloseInstWidget::createUi()
 {
-    createTotalCell();
-    createPriceCell();
-    m_marginText = new ZR::CSimpleTextWidget(true, 3, QString::fromUtf8("保证金"), this);
-    m_marginText->setTextColorKey(QStringLiteral("clr_setting_text_clickable"));
+    createTotalCell(m_dispatchMode ? kTotalCellFlagDispatch : kTotalCellFlag, kCellSpacing);
+    createPriceCell(kCellSpacing);
+    createMarginText(3);
     createOrderTypeChoice();
-
-    m_paramTable = new CCodeOrderParamTable(0, qpservice::kBrokerTypeFutureOption, this, true,
-                                            qpservice::kTraderTypeFutureOption, false, false, false, false, false,
-                                            kAlgorithmTwap);
-    m_paramTable->setPersistable(true);
-    m_paramTable->setFlag(0x7ee7ffff);
-    m_paramTable->setOperationType(m_operationType);
-
-    m_quotesPricesList = new CQuotesPricesList(18, this, false, false);
-    m_quotesPricesList->setTradeType(qpservice::kTraderTypeFutureOption);
-    if (CSelectCodeWidget* selectCode = m_quotesPricesList->selectCodeWidget())
-        selectCode->setStockCodeLineEditFlag(CSelectCodeWidget::CodeCharactersOnly);
+    createParamTable(kAlgorithmTwap);
+    createPriceListAndBar(CSelectCodeWidget::CodeCharactersOnly);
     if (m_dispatchMode)
         m_quotesPricesList->setUiEnabled(false, false);
-
-    m_speculationButtonsBar = new COpFOSpeculationButtonsBar(this);
-    m_showHideButton = new ZR::CPushButton(QStringLiteral("tc_img_operation_showhide_btn"), 0, 4, 25, 3, 17, this);
-    createOrderForm();
+    createOrderForm([this](COpSingleCodeOrderWidgetNew& form) { form.setOrderTypeList(m_orderTypeText, m_orderTypeCombo); });
     syncTotalUnit(QString());
     followBarOperation();
-}
-
-void COpOPenCloseInstWidget::createTotalCell()
-{
-    const QString label = m_dispatchMode ? QString::fromUtf8("总\u3000量") : QString::fromUtf8("总量");
-    m_totalCell = new ZR::CParameterCell(kTotalCellId, label, QStringList{lotsUnit(), percentUnit(), moneyUnit()},
-                                         this);
-    m_totalCell->setFlag(m_dispatchMode ? kTotalCellFlagDispatch : kTotalCellFlag);
-    m_totalCell->setSpacing(kCellSpacing);
-    m_totalCell->resetUnits({{true, QStringLiteral("clr_param_cell_volumn_unit"), lotsUnit()},
-                             {false, QStringLiteral("clr_param_cell_money_unit"), moneyUnit()},
-                             {true, QStringLiteral("clr_param_cell_percent_unit"), percentUnit()}});
-    m_totalCell->setIntValidator(lotsUnit(), 0, 99999, 1, true);
-    m_totalCell->setDoubleValidator(percentUnit(), 0, 100, 0.001, true);
-    m_totalCell->setDoubleValidator(moneyUnit(), 0, 1000000000000.0, 0.01, true);
-    m_totalCell->setSpin(lotsUnit(), qMakePair(true, 1.0));
-    m_totalCell->setSpin(percentUnit(), qMakePair(true, 1.0));
-    m_totalCell->setSpin(moneyUnit(), qMakePair(true, 100.0));
-    m_totalCell->setInt(0);
-}
-
-void COpOPenCloseInstWidget::createPriceCell()
-{
-    m_priceCell = new ZR::CParameterCell(kPriceCellId, QString::fromUtf8("基准价"), QString(), this);
-    m_priceCell->setSpacing(kCellSpacing);
-    m_priceCell->setDoubleValidator(QString(), -1000000, 1000000, 0.001, true);
-    m_priceCell->setSpin(QString(), qMakePair(true, 0.001));
 }
 
 void COpOPenCloseInstWidget::createOrderTypeChoice()
@@ -229,19 +146,6 @@ void COpOPenCloseInstWidget::createOrderTypeChoice()
     for (const QPair<int, QString>& policy : getVolumePolicyList(kTraderTypeInstitutional, false, kNoOrderType))
         m_orderTypeCombo->addItem(policy.second, policy.first);
     m_orderTypeCombo->adjustViewWidthToContents();
-}
-
-void COpOPenCloseInstWidget::createOrderForm()
-{
-    m_singleCodeOrderWidget =
-        new COpSingleCodeOrderWidgetNew(m_priceCell, m_totalCell, m_marginText, nullptr, m_paramTable,
-                                        m_quotesPricesList, m_speculationButtonsBar, m_showHideButton, this);
-    updateTradingEnabled();
-    m_singleCodeOrderWidget->setGetOpAccountWidgetFunc(accountsWidgetGetter());
-    m_singleCodeOrderWidget->setTradeType(qpservice::kTraderTypeFutureOption);
-    m_singleCodeOrderWidget->setOrderTypeList(m_orderTypeText, m_orderTypeCombo);
-    m_singleCodeOrderWidget->setQuantity(0);
-    setInnerStretchWidget(m_singleCodeOrderWidget, 0, 0, 0, 0);
 }
 
 void COpOPenCloseInstWidget::updateTradingEnabled()
@@ -263,20 +167,7 @@ void COpOPenCloseInstWidget::updateTradingEnabled()
 
 QString COpOPenCloseInstWidget::param() const
 {
-    QStringList fields;
-    fields << persistableStockCode();
-    if (m_speculationButtonsBar)
-        fields << m_speculationButtonsBar->param();
-    if (m_paramTable)
-        fields << m_paramTable->param();
-    if (m_totalCell)
-        fields << persistableTotal();
-    if (m_priceCell)
-        fields << m_priceCell->toString();
-    if (m_totalCell)
-        fields << m_totalCell->unit();
-    if (m_marginText && m_singleCodeOrderWidget)
-        fields << QString::number(m_singleCodeOrderWidget->getOrderType());
+    QStringList fields = leadingParamFields() + unitAndSizingFields();
     if (m_orderTypeCombo)
         fields << QString::number(volumePolicy());
     return fields.join(QLatin1Char(';'));
@@ -285,61 +176,16 @@ QString COpOPenCloseInstWidget::param() const
 void COpOPenCloseInstWidget::setParam(const QString& text)
 {
     const QStringList fields = text.split(QLatin1Char(';'), Qt::KeepEmptyParts);
-    const auto has = [&fields](int index) { return index < fields.size(); };
-    setStockCode(fields.at(kFieldStockCode));
-    if (m_speculationButtonsBar)
-        m_speculationButtonsBar->setParam(has(kFieldButtonsBar) ? fields.at(kFieldButtonsBar) : QString());
-    followBarOperation();
-    if (m_paramTable && has(kFieldParamTable))
-        m_paramTable->setParam(fields.at(kFieldParamTable));
-    const std::optional<double> total = numberField(fields, kFieldTotal);
-    if (total)
-        restoreTotal(*total);
-    if (m_priceCell && has(kFieldPrice))
-        m_priceCell->setString(fields.at(kFieldPrice));
-    if (m_totalCell && has(kFieldUnit)) {
-        const QString unitBefore = m_totalCell->unit();
-        m_totalCell->setUnit(fields.at(kFieldUnit));
-        // The total was bounded by the previous unit's range: give it again in the restored unit.
-        if (total && m_totalCell->unit() != unitBefore)
-            restoreTotal(*total);
-        FO_PAGE_LOG_INFO(*this, "setParam",
-                         boost::format("set future option totalnum : %1% %2%") % m_totalCell->toDouble()
-                             % ZR::qsToS(m_totalCell->unit()));
-    }
-    if (m_singleCodeOrderWidget) {
-        if (const auto sizing = numberField(fields, kFieldOrderType))
-            m_singleCodeOrderWidget->setFutureOrderType(utils::clampToInt32(*sizing));
-    }
+    const std::optional<double> total = restoreLeadingFields(fields);
+    restoreUnitAndSizing(fields, kFieldUnit, total);
     if (m_orderTypeCombo) {
         if (const auto policy = numberField(fields, kFieldVolumePolicy))
             selectVolumePolicy(utils::clampToInt32(*policy));
     }
-
-    if (m_accountsWidget && m_totalCell)
-        m_accountsWidget->setSplitVisible(isSplitVisible());
-    syncTotalUnit(m_stockCode);
-    if (m_speculationButtonsBar && m_paramTable)
-        m_speculationButtonsBar->setOrderType(m_paramTable->orderType());
-    if (m_paramTable && m_priceCell && m_paramTable->priceType() == qpservice::kPriceSpecified)
-        m_paramTable->setFixedPrice(m_priceCell->toDouble(), true, true);
+    finishSetParam();
 }
 
 // --- instrument and accounts ------------------------------------------------------------------------------
-
-void COpOPenCloseInstWidget::setStockCode(const QString& code)
-{
-    m_stockCode = code;
-    if (m_singleCodeOrderWidget)
-        m_singleCodeOrderWidget->setStockCode(code, true, false);
-    if (m_priceCell) {
-        const auto instrument = CExchangeClient::instance()->getInstrument(code);
-        const double tick = instrument ? instrument->m_priceTick : kDefaultPriceStep;
-        m_priceCell->setSpin(QString(), qMakePair(true, std::isfinite(tick) && tick > 0 ? tick : kDefaultPriceStep));
-    }
-    syncTotalUnit(code);
-    subscribeQuotes();
-}
 
 void COpOPenCloseInstWidget::setSelectedAccounts(QVector<QString> accounts)
 {
@@ -365,8 +211,19 @@ void COpOPenCloseInstWidget::selectVolumePolicy(int policy)
 
 void COpOPenCloseInstWidget::syncTotalUnit(QString)
 {
-    if (m_totalCell && m_orderTypeCombo)
-        m_totalCell->setUnit(unitOfPolicy(volumePolicy()));
+    if (!m_totalCell || !m_orderTypeCombo)
+        return;
+    switch (unitOfPolicy(volumePolicy())) {
+    case EPolicyUnit::Lots:
+        m_totalCell->setUnit(lotsUnit());
+        break;
+    case EPolicyUnit::Money:
+        m_totalCell->setUnit(moneyUnit());
+        break;
+    case EPolicyUnit::Percent:
+        m_totalCell->setUnit(percentUnit());
+        break;
+    }
 }
 
 double COpOPenCloseInstWidget::totalValue() const
@@ -392,16 +249,9 @@ bool COpOPenCloseInstWidget::isNetValuePercent() const
     return isPercentUnit();
 }
 
-int COpOPenCloseInstWidget::getTotalVolume(qpservice::EOperationType operation) const
+bool COpOPenCloseInstWidget::sumsAccountVolumes() const
 {
-    if (!m_totalCell)
-        return std::numeric_limits<int>::max();
-    const int total = m_totalCell->toInt();
-    if (total != 0 && m_totalCell->unit() == moneyUnit() && !m_selectedAccounts.isEmpty())
-        return moneyToLots(operation).value_or(0);
-    if (!isSplitVisible() && !m_selectedAccounts.isEmpty())
-        return sumPercentVolumes(operation);
-    return total;
+    return !isSplitVisible();
 }
 
 int COpOPenCloseInstWidget::getPercentVolume(std::string accountKey, qpservice::EOperationType operation) const
@@ -552,15 +402,6 @@ void COpOPenCloseInstWidget::showVolumeTip(const SPolicyVolume& policy, double c
 
 // --- events -----------------------------------------------------------------------------------------------
 
-qint64 COpOPenCloseInstWidget::formQuantity() const
-{
-    const QString unit = m_totalCell->unit();
-    if (unit != lotsUnit() && unit != moneyUnit())
-        return COpSingleCodeOrderWidgetNew::kPercentQuantity;
-    const double value = m_totalCell->toDouble();
-    return utils::isNoValue(value) ? 0 : utils::clampToInt64(value);
-}
-
 void COpOPenCloseInstWidget::handleTotalCellEdit(int event)
 {
     if (event == kCellValueChanged && m_totalCell && m_singleCodeOrderWidget)
@@ -568,9 +409,7 @@ void COpOPenCloseInstWidget::handleTotalCellEdit(int event)
     if (event == kCellEditFinished) {
         // Only an edit the user finished may tell them about the policy's outcome.
         m_totalEditFinished = true;
-        FO_PAGE_LOG_INFO(*this, "handleEvent",
-                         boost::format("set future option totalnum 2 : %1% %2%") % m_totalCell->toDouble()
-                             % ZR::qsToS(m_totalCell->unit()));
+        FO_PAGE_LOG_INFO(*this, "handleEvent", totalCellLine("set future option totalnum 2 : %1% %2%"));
     }
     updateSplitVisible();
     splitVolume();
@@ -585,18 +424,6 @@ void COpOPenCloseInstWidget::showTotalUnit()
         m_singleCodeOrderWidget->setQuantity(formQuantity());
     if (m_singleCodeOrderWidget)
         m_singleCodeOrderWidget->showOrderType();
-}
-
-void COpOPenCloseInstWidget::handlePriceCellEdit(int event)
-{
-    splitVolume();
-    updateCanOrderNum();
-    if (event == kCellEditFinished) {
-        const CUserConfig* config = getUserConfig();
-        const std::string userName = config ? ZR::qsToS(config->userName()) : std::string();
-        FO_PAGE_LOG_INFO(*this, "handleEvent",
-                         boost::format("User %1% modify price %2%") % userName % m_priceCell->toDouble());
-    }
 }
 
 bool COpOPenCloseInstWidget::handleEvent(int event, int source, int value, QString text, void* data)
@@ -618,48 +445,11 @@ bool COpOPenCloseInstWidget::handleEvent(int event, int source, int value, QStri
         return true;
     case kCellUnitSwitched:
         showTotalUnit();
-        return true;
-    case kAlgorithmHelp:
-        CAlgorithmHelpDialog::doHelp();
-        return true;
-    case kOrderTypeChanged:
-        if (m_paramTable)
-            m_paramTable->setEnabled(value == 0);
-        return true;
-    case kPriceTypeChanged:
-        if (m_speculationButtonsBar)
-            m_speculationButtonsBar->setPriceType(value);
-        return true;
-    case kOrderButton:
-        handleOrderButton(value);
-        return true;
-    case kOperationChanged:
-        m_operationType = value;
-        if (m_paramTable)
-            m_paramTable->setOperationType(value);
-        if (m_singleCodeOrderWidget)
-            m_singleCodeOrderWidget->setOperationType(value);
+        // The same total means other lots in another unit: the split column shows what would now be ordered.
         splitVolume();
-        return true;
-    case kAdjustedPrice:
-        if (data && m_speculationButtonsBar)
-            m_speculationButtonsBar->setAdjustedPrice(*static_cast<const double*>(data));
-        return true;
-    case kCodeTyped:
-        setStockCode(text);
-        splitVolume();
-        updateCanOrderNum();
-        prepareInstrument();
-        return true;
-    case kSelectedAccountsQuery:
-        if (data && m_accountsWidget)
-            *static_cast<QVector<QString>*>(data) = m_accountsWidget->getSelectedAccounts();
-        return true;
-    case kResetCommand:
-        resetForDispatch();
         return true;
     default:
-        return ZR::CBaseWidget::handleEvent(event, source, value, text, data);
+        return IBaseOpenCloseWidget::handleEvent(event, source, value, text, data);
     }
 }
 

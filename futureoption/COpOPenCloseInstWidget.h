@@ -18,29 +18,29 @@ class COpOPenCloseInstWidget : public IBaseOpenCloseWidget
     Q_OBJECT
 public:
     explicit COpOPenCloseInstWidget(QWidget* parent);
-    ~COpOPenCloseInstWidget() override;
+
+    // The combo, the cells' edits and unit switches; the events every page handles go to the base.
+    bool handleEvent(int event, int source, int value, QString text, void* data) override;
+    void updateTradingEnabled() override;
 
     // Eight fields joined with ";": instrument, buttons bar, parameter table, total, price, total unit,
     // order form sizing, volume policy.
     void setParam(const QString& text);
     QString param() const;
 
-    void setStockCode(const QString& code) override;
     void setSelectedAccounts(QVector<QString> accounts) override;
-    int getTotalVolume(qpservice::EOperationType operation) const override;
     int getPercentVolume(std::string accountKey, qpservice::EOperationType operation) const override;
     double getPercentRate() const override;
     bool isSplitVisible() const override;
     bool isNetValuePercent() const override;
     // The total cell takes the unit of the volume policy in force; the code is not looked at.
     void syncTotalUnit(QString code) override;
-    void updateTradingEnabled() override;
-
-    bool handleEvent(int event, int source, int value, QString text, void* data) override;
 
 protected:
     const char* logClassName() const override;
     const char* logSourceName() const override;
+    // The total is the accounts' own lots whenever the split column is hidden.
+    bool sumsAccountVolumes() const override;
     bool isZeroTotalExempt() const override;
     void fillCommandBatchExtras(TC::CPlaceCommandParameter& batch) const override;
     void applyCommandVolume(const qpservice::COrderCommand& command, qint64 orderableLots) override;
@@ -62,10 +62,7 @@ private:
     };
 
     void createUi();
-    void createTotalCell();
-    void createPriceCell();
     void createOrderTypeChoice();
-    void createOrderForm();
 
     // The volume policy in force (qpservice::EOrderRateType); 1 without the combo.
     int volumePolicy() const;
@@ -73,14 +70,10 @@ private:
     void selectVolumePolicy(int policy);
     // The total cell's value; the largest double when the cell is empty or missing.
     double totalValue() const;
-    // The quantity the order form sizes its margin by: lots or money as entered, the largest quantity for a
-    // percentage, 0 for an empty cell.
-    qint64 formQuantity() const override;
     void handleTotalCellEdit(int event);
     // After the total cell's unit changed (by the unit menu or with the volume policy): the split column's
     // visibility and the order form's quantity and sizing follow it.
     void showTotalUnit();
-    void handlePriceCellEdit(int event);
 
     SPolicyVolume policyVolume(int policy, const std::string& accountKey, qpservice::EOperationType operation,
                                const SPercentBasis& basis) const;

@@ -22,20 +22,16 @@ class COpOPenCloseWidget : public IBaseOpenCloseWidget
     Q_OBJECT
 public:
     explicit COpOPenCloseWidget(QWidget* parent);
-    ~COpOPenCloseWidget() override;
 
     void setParam(const QString& param);
     QString param() const;
 
-    void setStockCode(const QString& code) override;
     void setSelectedAccounts(QVector<QString> accounts) override;
     void updateTradingEnabled() override;
 
     bool handleEvent(int event, int source, int value, QString text, void* data) override;
 
-    // Quantity aids: lots from a percentage of the can-order volume, of the funds or of the product's net value,
-    // and from a money amount.
-    int getTotalVolume(qpservice::EOperationType operation) const override;
+    // Quantity aids: lots from a percentage of the can-order volume, of the funds or of the product's net value.
     int getPercentVolume(std::string accountKey, qpservice::EOperationType operation) const override;
     double getPercentRate() const override;
     bool isSplitVisible() const override;
@@ -47,18 +43,15 @@ public:
 protected:
     const char* logClassName() const override;
     const char* logSourceName() const override;
+    // The total is the accounts' own lots in "%".
+    bool sumsAccountVolumes() const override;
+    void followOperationInTotal() override;
 
 private:
     void createUi();
-    void createTotalCell();
-    void createPriceCell();
-    // The quantity the order form shows its margin for: the cell's lots or money, the largest value for a
-    // percentage, 0 for an empty cell.
-    qint64 formQuantity() const override;
-    void handleCellEdited(int event, int source);
+    // Events 115 (edit finished, logged) and 119 (value changed) of the total cell.
+    void handleTotalCellEdit(int event);
     void handleUnitChanged();
-    void handleOperationChanged(int operation);
-    void handleCodeEntered(const QString& code);
 };
 
 } // namespace TC

@@ -1,3 +1,6 @@
+// The panel's tabbed content: operation tabs, the pages of each tab and layout, the shared accounts widget, the
+// parameter string and the routing of the host's calls to the page that handles them.
+
 #include "futureoption/COperationFutureOptionWidget.h"
 
 #include "futureoption/COpFutureOptionTraditionalWidget.h"
@@ -304,9 +307,9 @@ void COperationFutureOptionWidget::handleTabClicked(int operationTab)
 
 void COperationFutureOptionWidget::switchTradeUi(int layout)
 {
-    // The terminal counts the panel's orders against the command it works, whichever layout places them.
-    const IBaseOpenCloseWidget* previousPage = openClosePage(m_tradeUi);
-    const std::string workedCommand = previousPage ? previousPage->commandKey() : std::string();
+    // The terminal counts the panel's orders against the command it works, whichever layout places them: the
+    // page shown next takes the command bound on the layout shown until now.
+    const std::string workedCommand = openCloseCommandKey(m_tradeUi);
     m_tradeUi = layout;
     ensureSubWidgets();
 
@@ -335,6 +338,9 @@ void COperationFutureOptionWidget::switchTradeUi(int layout)
         if (m_traditionalWidget) {
             m_traditionalWidget->setVisible(layout == kUiTraditional);
             setOpenCloseChromeVisible(layout != kUiTraditional);
+            if (layout == kUiTraditional && !workedCommand.empty()
+                && m_traditionalWidget->commandKey() != workedCommand)
+                m_traditionalWidget->setCommand(CTradeClient::instance()->getCommandByKey(workedCommand));
         }
         show(m_exerciseWidget, false);
         show(m_renewWidget, false);
@@ -643,12 +649,13 @@ void COperationFutureOptionWidget::setParam(const QString& text)
 
 void COperationFutureOptionWidget::setSelectStock(const QString& code)
 {
+    // The split column shows the lots of the new instrument at once, as after a code typed into the price list.
     if (m_tradeUi == kUiStandard && m_openCloseWidget)
-        m_openCloseWidget->setStockCode(code);
+        m_openCloseWidget->showInstrument(code);
     else if (m_tradeUi == kUiTraditional && m_traditionalWidget)
         m_traditionalWidget->setStockCode(code);
     else if (m_tradeUi == kUiInstitutional && m_openCloseInstWidget)
-        m_openCloseInstWidget->setStockCode(code);
+        m_openCloseInstWidget->showInstrument(code);
     if (m_currentTab == kTabExercise && m_exerciseWidget)
         m_exerciseWidget->setStockCode(code);
 }
@@ -776,6 +783,8 @@ void COperationFutureOptionWidget::setSingleCommand(std::string key)
     if (!forTraditionalForm && !hasTab(tab))
         return;
     setCurrentOperationType(tab);
+    m_commandTab = tab;
+    m_otherTabCommandKey = tab == kTabOpenClose ? std::string() : key;
     if (m_accountsWidget) {
         m_accountsWidget->resetByCommand(command);
         // The command's accounts are selected from code, which delivers no selection event: the pages must
@@ -805,6 +814,19 @@ void COperationFutureOptionWidget::setSingleCommand(std::string key)
     default:
         break;
     }
+}
+
+std::string COperationFutureOptionWidget::openCloseCommandKey(int layout) const
+{
+    if (layout == kUiTraditional)
+        return m_traditionalWidget ? m_traditionalWidget->commandKey() : std::string();
+    const IBaseOpenCloseWidget* page = openClosePage(layout);
+    return page ? page->commandKey() : std::string();
+}
+
+std::string COperationFutureOptionWidget::workedCommandKey() const
+{
+    return m_commandTab == kTabOpenClose ? openCloseCommandKey(m_tradeUi) : m_otherTabCommandKey;
 }
 
 void COperationFutureOptionWidget::setEnableCmdOrder(std::string key, bool enable)

@@ -1,5 +1,7 @@
 #pragma once
 
+// The panel's tabbed content (COperationFutureOptionWidget) with its operation tabs and layouts.
+
 #include "fohost/ordering/CSingleCodeInputController.h"
 #include "fohost/records/CPositionParam.h"
 #include "fohost/toolkit/CBaseWidget.h"
@@ -59,6 +61,9 @@ public:
     void updateOpWidgetUi();
     void setSingleCommand(std::string key);
     void setEnableCmdOrder(std::string key, bool enable);
+    // The command the pages hold: for an ordinary command, the one bound on the open/close layout shown (the
+    // page that orders); for another kind, the key its page was handed. Empty when none is held.
+    std::string workedCommandKey() const;
 
     int tradeUi() const { return m_tradeUi; }
     int currentOperationType() const { return m_currentTab; }
@@ -93,6 +98,8 @@ private:
     bool isCurrentReceiver(int operationTab, int layout) const;
     // The open/close page of a layout (standard or institutional), null when it does not exist.
     IBaseOpenCloseWidget* openClosePage(int layout) const;
+    // The command bound on the open/close page or traditional form of a layout; empty when none is.
+    std::string openCloseCommandKey(int layout) const;
     QSize currentPageMinimumSize() const;
     QWidget* currentPlacedPage() const;
 
@@ -116,6 +123,9 @@ private:
     // The institutional page's settings read before that page exists; handed over when it is created.
     QString m_pendingInstParam;
     QMap<int, QString> m_accountsSettings;
+    // The tab of the last command handed to a page, and the key handed when that tab is not open/close.
+    int m_commandTab = 0;
+    std::string m_otherTabCommandKey;
 };
 
 } // namespace TC

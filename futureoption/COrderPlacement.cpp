@@ -1,3 +1,6 @@
+// The placement of an open/close page's order: assembly, route by the user's type, hand-over to the trade
+// client, and what the page shows and logs on refusal.
+
 #include "futureoption/COrderPlacement.h"
 
 #include "futureoption/COrderAssembly.h"

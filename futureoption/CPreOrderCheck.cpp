@@ -1,3 +1,5 @@
+// The checks an open/close page runs over its entry before anything is placed.
+
 #include "futureoption/CPreOrderCheck.h"
 
 #include "futureoption/AccountLoginCheck.h"

@@ -1,3 +1,5 @@
+// The inputs of the traditional form's can-order calculations.
+
 #include "futureoption/CTraditionalCanOrderQuery.h"
 
 #include "fohost/ordering/CAccountsComboBox.h"

@@ -1,3 +1,5 @@
+// Which commands the logged-in user may work, and what their lines still allow.
+
 #include "futureoption/CommandRules.h"
 
 #include "fohost/records/COrderCommand.h"

@@ -1,3 +1,6 @@
+// The shared base of the open/close pages: their common construction, settings, events, quantities and order
+// path entry.
+
 #include "futureoption/IBaseOpenCloseWidget.h"
 
 #include "futureoption/CAccountVolumeSplit.h"
@@ -11,6 +14,7 @@
 #include "fohost/ordering/CQuotesPricesList.h"
 #include "fohost/ordering/CSelectCodeWidget.h"
 #include "fohost/records/CCanOrderNum.h"
+#include "fohost/services/CAlgorithmAuthorityConfig.h"
 #include "fohost/services/CExchangeClient.h"
 #include "fohost/services/CMsgService.h"
 #include "fohost/records/COrderCommand.h"
@@ -26,9 +30,12 @@
 #include "fohost/toolkit/CComboBox.h"
 #include "fohost/toolkit/CDoubleValidator.h"
 #include "fohost/toolkit/CParameterCell.h"
+#include "fohost/toolkit/CPushButton.h"
+#include "fohost/toolkit/CSimpleTextWidget.h"
 #include "fohost/toolkit/CUiResource.h"
 #include "fohost/toolkit/NumberFormat.h"
 #include "fohost/toolkit/StringConversion.h"
+#include "fohost/toolkit/UnitLabel.h"
 #include "fohost/utils/InfoLog.h"
 #include "fohost/utils/NumericClamp.h"
 #include "fohost/utils/QPLoggers.h"
@@ -39,9 +46,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 namespace TC {
 
@@ -54,6 +63,25 @@ const char* const kPercentUnit = "%";
 const char* const kMoneyUnit = "元";
 const char* const kLotsUnit = "手";
 constexpr int kStoredTotalDigits = 15;   // significant digits of a stored total: cents of 1e12 元 survive
+constexpr double kDefaultPriceStep = 0.1;  // the price cell's step without an instrument tick
+constexpr int kTotalCellId = 0;
+constexpr int kPriceCellId = 1;
+
+// Events both pages handle alike.
+enum ESharedEvent {
+    kAlgorithmHelp = 242,
+    kOrderTypeChanged = 1045,
+    kPriceTypeChanged = 1048,
+    kOrderButton = 1052,
+    kOperationChosen = 1053,
+    kAdjustedPrice = 1072,
+    kCodeTyped = 1098,
+    kSelectedAccountsQuery = 1253,
+    kResetCommand = 1307,
+};
+constexpr int kCellEditFinished = 115;
+// A press that chose another operation, whose lots differ from those shown before it.
+const char* const kLotsChangedMessage = "下单手数已随操作更新, 请确认后再下单!";
 
 bool readDispatchMode()
 {
@@ -78,6 +106,13 @@ bool isUsableMarginRate(double rate)
     return std::isfinite(rate) && !utils::isNoValue(rate) && rate > utils::kEpsilon;
 }
 
+// A name with the program's lifetime: log4cxx keeps the pointer of a line's location.
+const char* lastingName(const std::string& name)
+{
+    static std::unordered_set<std::string> names;
+    return names.insert(name).first->c_str();
+}
+
 } // namespace
 
 IBaseOpenCloseWidget::IBaseOpenCloseWidget(int widgetType, QWidget* parent)
@@ -85,12 +120,14 @@ IBaseOpenCloseWidget::IBaseOpenCloseWidget(int widgetType, QWidget* parent)
     , m_widgetType(widgetType)
     , m_dispatchMode(readDispatchMode())
 {
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 IBaseOpenCloseWidget::~IBaseOpenCloseWidget()
 {
     // The subscription calls back into this object: end it before anything else goes.
     m_quoteRequest.reset();
+    disconnect(this, nullptr, nullptr, nullptr);
 }
 
 void IBaseOpenCloseWidget::paintEvent(QPaintEvent* event)
@@ -98,6 +135,275 @@ void IBaseOpenCloseWidget::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.fillRect(rect(), ZR::CUiResource::instance()->getColor(QStringLiteral("clr_order_operation_background")));
     ZR::CBaseWidget::paintEvent(event);
+}
+
+void IBaseOpenCloseWidget::setStockCode(const QString& code)
+{
+    m_stockCode = code;
+    if (m_singleCodeOrderWidget)
+        m_singleCodeOrderWidget->setStockCode(code, true, false);
+    if (m_priceCell) {
+        const auto instrument = instrumentOf(code);
+        const double tick = instrument ? instrument->m_priceTick : kDefaultPriceStep;
+        m_priceCell->setSpin(QString(), qMakePair(true, std::isfinite(tick) && tick > 0 ? tick : kDefaultPriceStep));
+    }
+    syncTotalUnit(code);
+    subscribeQuotes();
+}
+
+bool IBaseOpenCloseWidget::handleEvent(int event, int source, int value, QString text, void* data)
+{
+    switch (event) {
+    case kAlgorithmHelp:
+        CAlgorithmHelpDialog::doHelp();
+        return true;
+    case kOrderTypeChanged:
+        if (m_paramTable)
+            m_paramTable->setEnabled(value == 0);
+        return true;
+    case kPriceTypeChanged:
+        if (m_speculationButtonsBar)
+            m_speculationButtonsBar->setPriceType(value);
+        // Another price type prices the order otherwise, and lots drawn from a price follow it.
+        splitVolume();
+        return true;
+    case kOrderButton:
+        handleOrderButton(value);
+        return true;
+    case kOperationChosen:
+        handleOperationChosen(value);
+        return true;
+    case kAdjustedPrice:
+        if (data && m_speculationButtonsBar)
+            m_speculationButtonsBar->setAdjustedPrice(*static_cast<const double*>(data));
+        return true;
+    case kCodeTyped:
+        handleCodeEntered(text);
+        return true;
+    case kSelectedAccountsQuery:
+        if (data && m_accountsWidget)
+            *static_cast<QVector<QString>*>(data) = m_accountsWidget->getSelectedAccounts();
+        return true;
+    case kResetCommand:
+        resetForDispatch();
+        return true;
+    default:
+        return ZR::CBaseWidget::handleEvent(event, source, value, text, data);
+    }
+}
+
+void IBaseOpenCloseWidget::handleCodeEntered(const QString& code)
+{
+    showInstrument(code);
+    prepareInstrument();
+}
+
+void IBaseOpenCloseWidget::showInstrument(const QString& code)
+{
+    setStockCode(code);
+    splitVolume();
+    updateCanOrderNum();
+}
+
+void IBaseOpenCloseWidget::handlePriceCellEdit(int event)
+{
+    splitVolume();
+    updateCanOrderNum();
+    if (event == kCellEditFinished) {
+        const double price = m_priceCell ? m_priceCell->toDouble() : utils::kNoValue;
+        FO_PAGE_LOG_INFO(*this, "handleEvent",
+                         boost::format("User %1% modify price %2%") % userNameForLog() % price);
+    }
+}
+
+QString IBaseOpenCloseWidget::lotsUnit()
+{
+    return QString::fromUtf8(kLotsUnit);
+}
+
+QString IBaseOpenCloseWidget::percentUnit()
+{
+    return QString::fromUtf8(kPercentUnit);
+}
+
+QString IBaseOpenCloseWidget::moneyUnit()
+{
+    return QString::fromUtf8(kMoneyUnit);
+}
+
+std::optional<double> IBaseOpenCloseWidget::numberField(const QStringList& fields, int index)
+{
+    if (index >= fields.size())
+        return std::nullopt;
+    bool ok = false;
+    const double value = fields.at(index).trimmed().toDouble(&ok);
+    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+void IBaseOpenCloseWidget::createTotalCell(int flag, std::optional<int> spacing)
+{
+    // U+3000 (ideographic space) keeps the dispatching user's label as wide as "基准价".
+    const QString label = m_dispatchMode ? QString::fromUtf8("总\u3000量") : QString::fromUtf8("总量");
+    m_totalCell = new ZR::CParameterCell(kTotalCellId, label, QStringList{lotsUnit(), percentUnit(), moneyUnit()},
+                                         this);
+    m_totalCell->setFlag(flag);
+    if (spacing)
+        m_totalCell->setSpacing(*spacing);
+    m_totalCell->resetUnits({ZR::UnitLabel{true, QStringLiteral("clr_param_cell_volumn_unit"), lotsUnit()},
+                             ZR::UnitLabel{false, QStringLiteral("clr_param_cell_money_unit"), moneyUnit()},
+                             ZR::UnitLabel{true, QStringLiteral("clr_param_cell_percent_unit"), percentUnit()}});
+    m_totalCell->setIntValidator(lotsUnit(), 0, 99999, 1, true);
+    m_totalCell->setDoubleValidator(percentUnit(), 0, 100, 0.001, true);
+    m_totalCell->setDoubleValidator(moneyUnit(), 0, 1000000000000.0, 0.01, true);
+    m_totalCell->setSpin(lotsUnit(), qMakePair(true, 1.0));
+    m_totalCell->setSpin(percentUnit(), qMakePair(true, 1.0));
+    m_totalCell->setSpin(moneyUnit(), qMakePair(true, 100.0));
+    m_totalCell->setInt(0);
+}
+
+void IBaseOpenCloseWidget::createPriceCell(std::optional<int> spacing)
+{
+    m_priceCell = new ZR::CParameterCell(kPriceCellId, QString::fromUtf8("基准价"), QString(), this);
+    if (spacing)
+        m_priceCell->setSpacing(*spacing);
+    m_priceCell->setDoubleValidator(QString(), -1000000, 1000000, 0.001, true);
+    m_priceCell->setSpin(QString(), qMakePair(true, 0.001));
+}
+
+void IBaseOpenCloseWidget::createMarginText(int id)
+{
+    m_marginText = new ZR::CSimpleTextWidget(true, id, QString::fromUtf8("保证金"), this);
+    m_marginText->setTextColorKey(QStringLiteral("clr_setting_text_clickable"));
+}
+
+void IBaseOpenCloseWidget::createParamTable(int algorithm)
+{
+    m_paramTable = new CCodeOrderParamTable(0, qpservice::kBrokerTypeFutureOption, this, true,
+                                            qpservice::kTraderTypeFutureOption, false, false, false, false, false,
+                                            algorithm);
+    m_paramTable->setPersistable(true);
+    m_paramTable->setFlag(0x7ee7ffff);
+    m_paramTable->setOperationType(m_operationType);
+}
+
+void IBaseOpenCloseWidget::createPriceListAndBar(int codeEditorFlag)
+{
+    m_quotesPricesList = new CQuotesPricesList(18, this, false, false);
+    m_quotesPricesList->setTradeType(qpservice::kTraderTypeFutureOption);
+    if (CSelectCodeWidget* selectCode = m_quotesPricesList->selectCodeWidget())
+        selectCode->setStockCodeLineEditFlag(codeEditorFlag);
+    m_speculationButtonsBar = new COpFOSpeculationButtonsBar(this);
+    m_showHideButton = new ZR::CPushButton(QStringLiteral("tc_img_operation_showhide_btn"), 0, 4, 25, 3, 17, this);
+}
+
+void IBaseOpenCloseWidget::createOrderForm(const std::function<void(COpSingleCodeOrderWidgetNew&)>& configure)
+{
+    m_singleCodeOrderWidget =
+        new COpSingleCodeOrderWidgetNew(m_priceCell, m_totalCell, m_marginText, m_rateSelectWidget, m_paramTable,
+                                        m_quotesPricesList, m_speculationButtonsBar, m_showHideButton, this);
+    updateTradingEnabled();
+    m_singleCodeOrderWidget->setGetOpAccountWidgetFunc(accountsWidgetGetter());
+    m_singleCodeOrderWidget->setTradeType(qpservice::kTraderTypeFutureOption);
+    configure(*m_singleCodeOrderWidget);
+    m_singleCodeOrderWidget->setQuantity(0);
+    setInnerStretchWidget(m_singleCodeOrderWidget, 0, 0, 0, 0);
+}
+
+QStringList IBaseOpenCloseWidget::leadingParamFields() const
+{
+    QStringList fields{persistableStockCode()};
+    if (m_speculationButtonsBar)
+        fields << m_speculationButtonsBar->param();
+    if (m_paramTable)
+        fields << m_paramTable->param();
+    if (m_totalCell)
+        fields << persistableTotal();
+    if (m_priceCell)
+        fields << m_priceCell->toString();
+    return fields;
+}
+
+QStringList IBaseOpenCloseWidget::unitAndSizingFields() const
+{
+    QStringList fields;
+    if (m_totalCell)
+        fields << m_totalCell->unit();
+    if (m_marginText && m_singleCodeOrderWidget)
+        fields << QString::number(m_singleCodeOrderWidget->getOrderType());
+    return fields;
+}
+
+std::optional<double> IBaseOpenCloseWidget::restoreLeadingFields(const QStringList& fields)
+{
+    enum { kFieldStockCode, kFieldButtonsBar, kFieldParamTable, kFieldTotal, kFieldPrice };
+    const auto has = [&fields](int index) { return index < fields.size(); };
+    setStockCode(has(kFieldStockCode) ? fields.at(kFieldStockCode) : QString());
+    if (m_speculationButtonsBar)
+        m_speculationButtonsBar->setParam(has(kFieldButtonsBar) ? fields.at(kFieldButtonsBar) : QString());
+    followBarOperation();
+    if (m_paramTable && has(kFieldParamTable))
+        m_paramTable->setParam(fields.at(kFieldParamTable));
+    const std::optional<double> total = numberField(fields, kFieldTotal);
+    if (total)
+        restoreTotal(*total);
+    const bool priceReadable =
+        has(kFieldPrice) && (fields.at(kFieldPrice).trimmed().isEmpty() || numberField(fields, kFieldPrice));
+    if (m_priceCell && priceReadable)
+        m_priceCell->setString(fields.at(kFieldPrice));
+    return total;
+}
+
+void IBaseOpenCloseWidget::restoreUnitAndSizing(const QStringList& fields, int unitField,
+                                                const std::optional<double>& total)
+{
+    if (m_totalCell && unitField < fields.size()) {
+        const QString unitBefore = m_totalCell->unit();
+        m_totalCell->setUnit(fields.at(unitField));
+        if (total && m_totalCell->unit() != unitBefore)
+            restoreTotal(*total);
+        FO_PAGE_LOG_INFO(*this, "setParam", totalCellLine("set future option totalnum : %1% %2%"));
+    }
+    if (m_marginText && m_singleCodeOrderWidget) {
+        if (const auto sizing = numberField(fields, unitField + 1))
+            m_singleCodeOrderWidget->setFutureOrderType(utils::clampToInt32(*sizing));
+    }
+}
+
+void IBaseOpenCloseWidget::finishSetParam()
+{
+    if (m_accountsWidget && m_totalCell)
+        m_accountsWidget->setSplitVisible(isSplitVisible());
+    syncTotalUnit(m_stockCode);
+    if (m_speculationButtonsBar && m_paramTable)
+        m_speculationButtonsBar->setOrderType(m_paramTable->orderType());
+    if (m_paramTable && m_priceCell && m_paramTable->priceType() == qpservice::kPriceSpecified)
+        m_paramTable->setFixedPrice(m_priceCell->toDouble(), true, true);
+}
+
+boost::format IBaseOpenCloseWidget::totalCellLine(const char* format) const
+{
+    const double value = m_totalCell ? m_totalCell->toDouble() : utils::kNoValue;
+    return boost::format(format) % value % (m_totalCell ? ZR::qsToS(m_totalCell->unit()) : std::string());
+}
+
+qint64 IBaseOpenCloseWidget::formQuantity() const
+{
+    if (isPercentUnit())
+        return COpSingleCodeOrderWidgetNew::kPercentQuantity;
+    const double value = m_totalCell ? m_totalCell->toDouble() : utils::kNoValue;
+    return utils::isNoValue(value) ? 0 : utils::clampToInt64(value);
+}
+
+int IBaseOpenCloseWidget::getTotalVolume(qpservice::EOperationType operation) const
+{
+    if (!m_totalCell)
+        return std::numeric_limits<int>::max();
+    const int total = m_totalCell->toInt();
+    if (total != 0 && m_totalCell->unit() == moneyUnit() && !m_selectedAccounts.isEmpty())
+        return moneyToLots(operation).value_or(0);
+    if (sumsAccountVolumes() && !m_selectedAccounts.isEmpty())
+        return sumPercentVolumes(operation);
+    return total;
 }
 
 void IBaseOpenCloseWidget::onPriceData(const boost::shared_ptr<TC::CPriceData>& data)
@@ -226,7 +532,7 @@ void IBaseOpenCloseWidget::syncTotalUnit(QString)
 
 bool IBaseOpenCloseWidget::isPercentUnit() const
 {
-    return m_totalCell && m_totalCell->unit() == QLatin1String(kPercentUnit);
+    return m_totalCell && m_totalCell->unit() == percentUnit();
 }
 
 void IBaseOpenCloseWidget::updateSplitVisible()
@@ -239,7 +545,7 @@ void IBaseOpenCloseWidget::setTotalCellVolume(int volume, qpservice::EOperationT
 {
     if (!m_totalCell)
         return;
-    if (m_totalCell->unit() != QString::fromUtf8(kMoneyUnit) || m_selectedAccounts.isEmpty()) {
+    if (m_totalCell->unit() != moneyUnit() || m_selectedAccounts.isEmpty()) {
         m_totalCell->setInt(volume);
         return;
     }
@@ -258,6 +564,39 @@ void IBaseOpenCloseWidget::doOperation(qpservice::EOperationType operation)
     COrderPlacement(*this).place(operation);
 }
 
+void IBaseOpenCloseWidget::handleOperationChosen(qpservice::EOperationType operation)
+{
+    const SShownLots before = shownLots();
+    m_operationType = operation;
+    if (m_paramTable)
+        m_paramTable->setOperationType(operation);
+    if (m_singleCodeOrderWidget)
+        m_singleCodeOrderWidget->setOperationType(operation);
+    followOperationInTotal();
+    splitVolume();
+    if (shownLots() == before)
+        return;
+    // The press that chose the operation delivers its order right after this, before anything is repainted: the
+    // lots it would send are not those on screen.
+    m_unseenLotsOperation = operation;
+    QTimer::singleShot(0, this, [this]() { m_unseenLotsOperation.reset(); });
+}
+
+void IBaseOpenCloseWidget::followOperationInTotal()
+{
+}
+
+IBaseOpenCloseWidget::SShownLots IBaseOpenCloseWidget::shownLots() const
+{
+    SShownLots shown;
+    shown.total = m_totalCell ? m_totalCell->text() : QString();
+    if (m_accountsWidget) {
+        for (const QString& key : m_selectedAccounts)
+            shown.splits.append(m_accountsWidget->splitVolumeOf(ZR::qsToS(key)));
+    }
+    return shown;
+}
+
 void IBaseOpenCloseWidget::handleOrderButton(qpservice::EOperationType operation)
 {
     if (utils::CLogCenter::fileLogEnabled(51)) {
@@ -269,6 +608,15 @@ void IBaseOpenCloseWidget::handleOrderButton(qpservice::EOperationType operation
     }
     FO_PAGE_LOG_INFO(*this, "handleEvent",
                      boost::format("User %1% do future speculation operation %2%") % userNameForLog() % operation);
+    const bool lotsUnseen = m_unseenLotsOperation == operation;
+    m_unseenLotsOperation.reset();
+    if (lotsUnseen) {
+        FO_PAGE_LOG_INFO(*this, "handleEvent",
+                         boost::format("operation %1% chosen by the press changed the lots shown, nothing ordered")
+                             % operation);
+        showOrderMessage(QString::fromUtf8(kLotsChangedMessage));
+        return;
+    }
     QString message;
     if (checkBeforeOrder(message, operation))
         doOperation(operation);
@@ -576,7 +924,7 @@ std::optional<int> IBaseOpenCloseWidget::moneyToLots(qpservice::EOperationType o
 
 bool IBaseOpenCloseWidget::isUnpricedMoneyTotal(qpservice::EOperationType operation) const
 {
-    if (!m_totalCell || m_totalCell->unit() != QString::fromUtf8(kMoneyUnit))
+    if (!m_totalCell || m_totalCell->unit() != moneyUnit())
         return false;
     const double amount = m_totalCell->toDouble();
     return !utils::isNoValue(amount) && amount > utils::kEpsilon && !moneyToLots(operation);
@@ -592,7 +940,7 @@ void IBaseOpenCloseWidget::restoreTotal(double total)
 {
     if (!m_totalCell)
         return;
-    if (m_totalCell->unit() == QString::fromUtf8(kLotsUnit))
+    if (m_totalCell->unit() == lotsUnit())
         m_totalCell->setInt(utils::clampToInt32(total));
     else
         m_totalCell->setDouble(total);
@@ -639,14 +987,13 @@ std::function<COpAccountsWidget*()> IBaseOpenCloseWidget::accountsWidgetGetter()
     return [this]() { return m_accountsWidget; };
 }
 
-void IBaseOpenCloseWidget::writeInfoLine(const char* method, const std::string& message, const char* function,
-                                         int line) const
+void IBaseOpenCloseWidget::writeInfoLine(const char* method, const std::string& message, int line) const
 {
-    const std::string qualified = std::string(logClassName()) + "::" + method;
+    const char* qualified = lastingName(std::string(logClassName()) + "::" + method);
     const char* source = logSourceName();
-    utils::writeInfoLine(this, qualified.c_str(), message,
+    utils::writeInfoLine(this, qualified, message,
                          log4cxx::spi::LocationInfo(source, log4cxx::spi::LocationInfo::calcShortFileName(source),
-                                                    function, line));
+                                                    qualified, line));
 }
 
 boost::shared_ptr<qpservice::CInstrumentFee>

@@ -12,6 +12,8 @@
 #include <QVector>
 #include <QtGlobal>
 #include <QMap>
+#include <QStringList>
+#include <boost/format.hpp>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -58,12 +60,20 @@ class CSelectedAccountsCache;
 // within a bound command's limits (COrderAssembly, CCommandLimit), the placement as commands or tasks
 // (COrderPlacement) and the binding of a command (setCommand / resetForDispatch).
 //
-// A page derives from this class, creates its children in its constructor, fills the quantity operations and
-// handles its events; for the order path it only overrides the hooks below where it differs from the standard
-// page:
+// The pages share their construction of the total and price cells, the first five fields of the parameter string
+// with the unit, sizing and tail of setParam, the events of the price cell, the instrument and the buttons bar,
+// and the quantities the total stands for. A page derives from this class, creates its children in its
+// constructor, fills the quantity operations and handles its own events (passing the others on to this class);
+// elsewhere it only overrides the hooks below where it differs from the standard page:
 //
 //   logClassName(), logSourceName()   (pure) the page's name in log lines ("TC::COpOPenCloseWidget") and the
 //                                     source its lines are located in ("futureoption\\COpOPenCloseWidget").
+//   sumsAccountVolumes()              (pure) whether the total stands for the sum of each account's own lots
+//                                     (getPercentVolume) rather than for lots to split.
+//   syncTotalUnit(code)               the total cell's unit for an instrument; the institutional page takes its
+//                                     volume policy's.
+//   followOperationInTotal()          what the total shows after a change of operation; the standard page
+//                                     recomputes a quantity drawn from a percent button.
 //   isZeroTotalExempt()               true lets a zero (or empty) total pass the checks; the standard page never
 //                                     exempts, the institutional one for its target policies.
 //   fillCommandBatchExtras(batch)     last touches on a command batch before it is placed: the standard page
@@ -86,12 +96,15 @@ public:
     // The purpose a volume computation serves.
     enum class EVolumeUse { Assembly, Preview };
 
-    // widgetType: 0 standard page, 1 institutional page. Creates no children.
+    // widgetType: 0 standard page, 1 institutional page. Creates no children; the page takes the focus.
     IBaseOpenCloseWidget(int widgetType, QWidget* parent);
     ~IBaseOpenCloseWidget() override;
 
     // --- operations of every open/close page -------------------------------------------------------------
-    virtual void setStockCode(const QString& code) = 0;
+    // The instrument: the order form, the price cell's step, the total's unit and the quote subscription follow.
+    virtual void setStockCode(const QString& code);
+    // Takes the instrument and shows what it makes of the entry: the split column and the can-order numbers.
+    void showInstrument(const QString& code);
     // Binds the command: locks the entry, stores the key and, when the command is workable by the logged-in
     // user, loads its instrument, operation, hedge flag, price, volume and order parameters.
     virtual void setCommand(std::string commandKey);
@@ -101,8 +114,9 @@ public:
     // Split preview: each selected account's share in the accounts widget, and event 1177 to the parents.
     virtual void splitVolume();
     virtual int getRealHeight() const;
-    // Lots the total cell stands for; 2147483647 without total cell.
-    virtual int getTotalVolume(qpservice::EOperationType operation) const = 0;
+    // Lots the total cell stands for: money turned into lots, the sum of the accounts' own lots where the page
+    // sums them, the cell's lots otherwise; 2147483647 without total cell.
+    int getTotalVolume(qpservice::EOperationType operation) const;
     // Lots of one account from the percentage in force.
     virtual int getPercentVolume(std::string accountKey, qpservice::EOperationType operation) const = 0;
     virtual double getPercentRate() const = 0;
@@ -113,6 +127,10 @@ public:
     virtual void updateTradingEnabled() = 0;
     // Dispatching users: ends the binding of a command and clears the entry.
     virtual void resetForDispatch();
+
+    // The events both pages handle alike (242, 1045, 1048, 1052, 1053, 1072, 1098, 1253, 1307); any other goes to
+    // the toolkit base.
+    bool handleEvent(int event, int source, int value, QString text, void* data) override;
 
     // --- shared behaviour --------------------------------------------------------------------------------
     // Quote callback: only quotes of the current instrument reach the price list and the parameter table.
@@ -152,18 +170,66 @@ protected:
     virtual bool isZeroTotalExempt() const;
     virtual void fillCommandBatchExtras(TC::CPlaceCommandParameter& batch) const;
     virtual void applyCommandVolume(const qpservice::COrderCommand& command, qint64 orderableLots);
+    virtual bool sumsAccountVolumes() const = 0;
+    virtual void followOperationInTotal();
+
     // The quantity the order form sizes its margin by: lots or money as entered, the largest quantity for a
     // percentage, 0 for an empty cell.
-    virtual qint64 formQuantity() const = 0;
+    qint64 formQuantity() const;
 
-    // Event 1052 of the buttons bar: debug and info lines, checks, then placement or the checks' message.
+    // Event 1052 of the buttons bar: debug and info lines, checks, then placement or the checks' message. A press
+    // whose choice of the operation changed the lots shown places nothing and says so.
     void handleOrderButton(qpservice::EOperationType operation);
+    // Event 1053 of the buttons bar: the operation becomes the page's, the table's and the order form's, the
+    // quantities follow it and the split is recomputed. Pressing another operation's button delivers it first.
+    void handleOperationChosen(qpservice::EOperationType operation);
+    // Events 115 (edit finished) and 119 (value changed) of the base-price cell: the split and the can-order
+    // numbers follow the price; a finished edit is logged.
+    void handlePriceCellEdit(int event);
+    // Event 1098: an instrument code typed into the price list.
+    void handleCodeEntered(const QString& code);
     // Shows a refusal as the open/close pages do (message type 4, level 1, the user's flags of setting 4).
     static void showOrderMessage(const QString& text);
     // The logged-in user's name as log lines give it; empty when nobody is logged in.
     static std::string userNameForLog();
 
     void paintEvent(QPaintEvent* event) override;
+
+    // --- construction and settings shared by the pages -----------------------------------------------------
+    // The units of the total cell.
+    static QString lotsUnit();
+    static QString percentUnit();
+    static QString moneyUnit();
+    // A number of a parameter string; none when the field is missing, empty or not a number, so that the setting
+    // keeps its current value.
+    static std::optional<double> numberField(const QStringList& fields, int index);
+    // The total cell (child 0: lots, "%" and "元", starting at 0 lots) and the base-price cell (child 1), with
+    // the toolkit's spacing between label and editor unless one is given.
+    void createTotalCell(int flag, std::optional<int> spacing);
+    void createPriceCell(std::optional<int> spacing);
+    // The margin text (child `id`) and the parameter table, whose algorithms `algorithm` names.
+    void createMarginText(int id);
+    void createParamTable(int algorithm);
+    // The price list (its code editor taking `codeEditorFlag`), the buttons bar and the show/hide button.
+    void createPriceListAndBar(int codeEditorFlag);
+    // The order form over the children (with the percent buttons when the page has them); `configure` gives it
+    // the page's own settings before it is placed as the page's content.
+    void createOrderForm(const std::function<void(TC::COpSingleCodeOrderWidgetNew&)>& configure);
+    // Fields 0-4 of the parameter string: instrument, buttons bar, parameter table, total, base price.
+    QStringList leadingParamFields() const;
+    // The total's unit and the order form's sizing, the two fields after a page's own ones.
+    QStringList unitAndSizingFields() const;
+    // Restores fields 0-4 and returns the total read (none when its field cannot be read). An empty base price is
+    // restored as no price; any other text must be a number.
+    std::optional<double> restoreLeadingFields(const QStringList& fields);
+    // Restores the unit at `unitField` (the total is given again in a changed unit, whose range bounded it) and
+    // the sizing in the field after it.
+    void restoreUnitAndSizing(const QStringList& fields, int unitField, const std::optional<double>& total);
+    // The last steps of setParam: the split column's visibility, the total's unit, the bar's order type and,
+    // for an entered price type, the table's fixed price.
+    void finishSetParam();
+    // A total cell's log line: `format` with the cell's value and unit.
+    boost::format totalCellLine(const char* format) const;
 
     // --- helpers for the quantity operations -------------------------------------------------------------
     // What a percentage or amount of one account is measured against (getPercentVolume of both pages).
@@ -243,8 +309,9 @@ protected:
     // `price` as the price cell accepts it: off-tick or out-of-range prices corrected by its decimal validator.
     double validatedPrice(double price) const;
     std::function<TC::COpAccountsWidget*()> accountsWidgetGetter();
-    // An INFO line on behalf of the page (address, page class and method, located in the page's source).
-    void writeInfoLine(const char* method, const std::string& message, const char* function, int line) const;
+    // An INFO line on behalf of the page: address, page class and method, located in the page's source and that
+    // method of the page, whichever helper writes it.
+    void writeInfoLine(const char* method, const std::string& message, int line) const;
 
     ZR::CParameterCell* m_priceCell = nullptr;
     ZR::CParameterCell* m_totalCell = nullptr;
@@ -275,6 +342,18 @@ private:
     // the order will carry.
     void showLoadedCommand();
 
+    // The lots the person sees: the split column of the selected accounts and the total cell's text.
+    struct SShownLots
+    {
+        QVector<double> splits;
+        QString total;
+        bool operator==(const SShownLots& other) const { return splits == other.splits && total == other.total; }
+    };
+    SShownLots shownLots() const;
+
+    // The operation whose choice changed the lots shown, until the event loop has shown them; a press of that
+    // operation within the same click is refused.
+    std::optional<qpservice::EOperationType> m_unseenLotsOperation;
     mutable int m_discountCacheDepth = 0;
     mutable std::optional<QMap<std::string, double>> m_discountRatios;
     // Kept by CAccountVolumeSplit: the selected accounts of the last split preview, and, while it asks for the
@@ -285,14 +364,15 @@ private:
 
 } // namespace TC
 
-// An INFO line written by shared order-path code on behalf of `page` (an IBaseOpenCloseWidget): the line
-// carries the page's address and class, e.g. "[0x...] [TC::COpOPenCloseWidget::doOperation] command is null.".
+// An INFO line written on behalf of `page` (an IBaseOpenCloseWidget), by the page or by shared code: the line
+// carries the page's address, class and method, e.g. "[0x...] [TC::COpOPenCloseWidget::doOperation] command is
+// null.", and is located in that method of the page.
 // The message is only formatted when the line is written.
 #define FO_PAGE_LOG_INFO(page, method, ...)                                                                   \
     do {                                                                                                      \
         if (::utils::infoLogActive()) {                                                                       \
             (page).writeInfoLine((method),                                                                    \
                                  ::utils::formatLogMessage([&]() { return (__VA_ARGS__); }, #__VA_ARGS__),    \
-                                 __PRETTY_FUNCTION__, __LINE__);                                              \
+                                 __LINE__);                                                                   \
         }                                                                                                     \
     } while (false)

@@ -1,3 +1,5 @@
+// The text shown when the trade client refuses a batch.
+
 #include "futureoption/RefusedBatchMessage.h"
 
 namespace TC {

@@ -307,6 +307,13 @@ void TstOrderPath::batchAsTheTradeClientReceivesIt()
     QCOMPARE(linesOf(capture, "handleEvent"), QStringList{"User 交易员 do future speculation operation 3"});
     QCOMPARE(linesOf(capture, "doOperation"), QStringList{kPlaceLine});
     QVERIFY(capture.messages().last().startsWith("[" + address + "] [TC::COpOPenCloseWidget::doOperation] "));
+    // Each line is located in the page's method it names, whichever helper of the order path writes it.
+    for (const utils::CLogLine& line : capture.lines()) {
+        QCOMPARE(QString::fromStdString(line.fileName), QStringLiteral("futureoption\\COpOPenCloseWidget"));
+        const QString located =
+            QString::fromStdString(line.className) + "::" + QString::fromStdString(line.methodName);
+        QVERIFY2(QString::fromStdString(line.message).contains("] [" + located + "] "), line.message.c_str());
+    }
     // The entry's parameters go back to their defaults once the batch is out.
     QCOMPARE(host().table()->priceType(), 1);
 }

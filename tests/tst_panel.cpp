@@ -3,11 +3,14 @@
 
 #include "futureoption/CFutureOptionOperationPanel.h"
 #include "futureoption/COpOPenCloseWidget.h"
+#include "futureoption/COpFutureOptionTraditionalWidget.h"
+#include "futureoption/COpOPenCloseInstWidget.h"
 #include "futureoption/COperationFutureOptionWidget.h"
 #include "fohost/ordering/COpAccountsWidget.h"
 #include "fohost/ordering/COpFOButtonsBar.h"
 #include "fohost/ordering/CQuotesPricesList.h"
 #include "fohost/toolkit/CMenu.h"
+#include "fohost/toolkit/CUiResource.h"
 #include "fohost/utils/CLogCapture.h"
 #include "fohost/utils/CLogCenter.h"
 #include "fohost/utils/QPLoggers.h"
@@ -79,6 +82,9 @@ private slots:
     void refreshTimingLines();
     void closePositionNeedsAFutureOptionAccount();
     void enableCmdOrderOnlyForTheWorkedCommand();
+    void terminalWorksTheCommandThePageHolds_data();
+    void terminalWorksTheCommandThePageHolds();
+    void scaleChangeReachesEachPageOnce();
 };
 
 void TestPanel::construction_data()
@@ -305,6 +311,86 @@ void TestPanel::enableCmdOrderOnlyForTheWorkedCommand()
     QVERIFY(!bar->isEnabled());
     panel.setEnableCmdOrder("cmd1", true);
     QVERIFY(bar->isEnabled());
+}
+
+void TestPanel::terminalWorksTheCommandThePageHolds_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<QString>("switchBy");
+    QTest::addColumn<int>("switchTo");
+    QTest::addColumn<QString>("worked");
+
+    // "one" has one line; "two" has two, which the traditional form refuses.
+    QTest::newRow("standard page binds") << 0 << QStringList{"one"} << QString() << -1 << "one";
+    QTest::newRow("form refuses the first command") << 2 << QStringList{"two"} << QString() << -1 << "";
+    QTest::newRow("form refuses, keeps the bound one") << 2 << QStringList{"one", "two"} << QString() << -1 << "one";
+    QTest::newRow("form's command to restored institutional layout")
+        << 2 << QStringList{"one"} << "setParam" << 1 << "one";
+    QTest::newRow("form's command to standard layout") << 2 << QStringList{"one"} << "showTypeUi" << 0 << "one";
+    QTest::newRow("page's command to the form") << 1 << QStringList{"one"} << "showTypeUi" << 2 << "one";
+    QTest::newRow("form refuses the page's command") << 0 << QStringList{"two"} << "showTypeUi" << 2 << "";
+}
+
+void TestPanel::terminalWorksTheCommandThePageHolds()
+{
+    QFETCH(int, layout);
+    QFETCH(QStringList, commands);
+    QFETCH(QString, switchBy);
+    QFETCH(int, switchTo);
+    QFETCH(QString, worked);
+    SimFixture sim;
+    sim.addCommand(QStringLiteral("one"), {sim.commandLine(QStringLiteral("A1"), QStringLiteral("IF2412"), 0, 6)});
+    sim.addCommand(QStringLiteral("two"), {sim.commandLine(QStringLiteral("A1"), QStringLiteral("IF2412"), 0, 6),
+                                           sim.commandLine(QStringLiteral("A2"), QStringLiteral("IF2412"), 0, 6)});
+    CFutureOptionOperationPanel panel(1, nullptr);
+    panel.showTypeUi(layout);
+    for (const QString& key : commands)
+        panel.setSingleCommand(key.toStdString());
+    if (switchBy == QLatin1String("setParam"))
+        panel.setParam(QStringLiteral("4001///%1/////").arg(switchTo));
+    else if (switchBy == QLatin1String("showTypeUi"))
+        panel.showTypeUi(switchTo);
+
+    // Command batches count against the command the terminal is told of: it is the one the page shown holds.
+    TC::COperationFutureOptionWidget* tabs = panel.tabWidget();
+    const int shown = switchTo < 0 ? layout : switchTo;
+    QCOMPARE(tabs->tradeUi(), shown);
+    QCOMPARE(QString::fromStdString(sim.state().workedCommandKey()), worked);
+    QCOMPARE(QString::fromStdString(panel.singleCommandKey()), worked);
+    const std::string held = shown == TC::kUiTraditional ? tabs->traditionalPage()->commandKey()
+        : shown == TC::kUiInstitutional                  ? tabs->institutionalPage()->commandKey()
+                                                         : tabs->standardPage()->commandKey();
+    if (!worked.isEmpty())
+        QCOMPARE(QString::fromStdString(held), worked);
+    else
+        QVERIFY(shown != TC::kUiTraditional || held.empty());
+}
+
+void TestPanel::scaleChangeReachesEachPageOnce()
+{
+    SimFixture sim;
+    CFutureOptionOperationPanel panel(1, nullptr);
+    TC::COperationFutureOptionWidget* tabs = panel.tabWidget();
+    tabs->setCurrentOperationType(TC::kTabRenew);
+    tabs->setCurrentOperationType(TC::kTabHedge);
+    QVERIFY(tabs->renewPage() && tabs->hedgePage());
+    sim.clearJournal();
+
+    ZR::CUiResource* resources = ZR::CUiResource::instance();
+    const double scale = resources->scale();
+    resources->setScale(scale * 1.25);
+    resources->setScale(scale);
+
+    // Each page rescales once per change: the tabbed widget hears the resource service, not the panel as well.
+    QMap<QString, int> rescaled;
+    for (const sim::JournalEntry& call : sim.entries(QStringLiteral("pageCall"))) {
+        if (call.fields.value("method").toString() == QLatin1String("handleScaleChanged"))
+            ++rescaled[call.fields.value("page").toString()];
+    }
+    QCOMPARE(rescaled.size(), 2);
+    for (auto it = rescaled.constBegin(); it != rescaled.constEnd(); ++it)
+        QCOMPARE(it.value(), 2);
 }
 
 QTEST_MAIN(TestPanel)

@@ -16,6 +16,7 @@
 #include "tests/support/RandomSessionFixture.h"
 #include "tests/support/RandomStepMaker.h"
 #include "tests/support/SessionPlayer.h"
+#include "tests/support/SimFixture.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -89,6 +90,11 @@ private slots:
     void randomSessions();
     void replayFindings();
     void commandRouteCountsAgainstBoundCommand();
+    void mendedFindingsKeepTheirPromise_data();
+    void mendedFindingsKeepTheirPromise();
+    void pressOfAnotherOperationSendsOnlyLotsShown_data();
+    void pressOfAnotherOperationSendsOnlyLotsShown();
+    void refusedPressKeepsThePercentTotal();
 };
 
 void tst_see_equals_order::randomSessions()
@@ -219,6 +225,118 @@ void tst_see_equals_order::commandRouteCountsAgainstBoundCommand()
     QCOMPARE(boundAfter, QString("C1"));
     QCOMPARE(placed, (QList<qint64>{3, 1}));
     QCOMPARE(orderedAfter, 5.0);
+}
+
+void tst_see_equals_order::mendedFindingsKeepTheirPromise_data()
+{
+    QTest::addColumn<QString>("scenario");
+    // Sessions this search once found breaking a promise, kept as golden scenarios.
+    QTest::newRow("command bound on the traditional form, restored institutional layout")
+        << "traditional_command_follows_restored_layout";
+    QTest::newRow("standard page, press of another operation") << "press_of_another_operation_standard";
+    QTest::newRow("institutional page, press of another operation") << "press_of_another_operation_institutional";
+    QTest::newRow("refused press after choosing the percent unit") << "refused_press_keeps_percent_total";
+    QTest::newRow("split column after a change of unit") << "unit_change_refreshes_split";
+    QTest::newRow("split column after a change of price type") << "price_type_change_refreshes_split";
+    QTest::newRow("split column after the terminal selects an instrument") << "selected_stock_refreshes_split";
+}
+
+void tst_see_equals_order::mendedFindingsKeepTheirPromise()
+{
+    QFETCH(QString, scenario);
+    const QString path = QStringLiteral(FO_SOURCE_DIR "/tests/scenarios/%1.json").arg(scenario);
+    QJsonObject fixture;
+    QJsonArray steps;
+    QString error;
+    QVERIFY2(seeorder::SessionPlayer::readScenario(path, fixture, steps, error), qPrintable(error));
+    const seeorder::SessionRecord record = seeorder::SessionPlayer::replay(fixture, steps);
+    QStringList broken;
+    for (const seeorder::Finding& finding : record.findings)
+        broken << QStringLiteral("%1: %2").arg(finding.violation.kind, finding.violation.detail);
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join('\n')));
+    QVERIFY(record.presses > 0);
+}
+
+void tst_see_equals_order::pressOfAnotherOperationSendsOnlyLotsShown_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<int>("pressed");
+    QTest::addColumn<QList<qint64>>("firstPress");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QList<qint64>>("secondPress");
+
+    const QStringList changed{QStringLiteral("下单手数已随操作更新, 请确认后再下单!")};
+    // 10 % of what A1 can order: 5 lots to buy-open, 10 to sell-open.
+    QTest::newRow("standard, the operation shown") << 0 << 0 << QList<qint64>{5} << QStringList() << QList<qint64>{5};
+    QTest::newRow("standard, another operation") << 0 << 3 << QList<qint64>() << changed << QList<qint64>{10};
+}
+
+void tst_see_equals_order::pressOfAnotherOperationSendsOnlyLotsShown()
+{
+    QFETCH(int, layout);
+    QFETCH(int, pressed);
+    QFETCH(QList<qint64>, firstPress);
+    QFETCH(QStringList, messages);
+    QFETCH(QList<qint64>, secondPress);
+    SimFixture sim;
+    sim.pinCanOrder(QStringLiteral("A1"), 0, 50);
+    sim.pinCanOrder(QStringLiteral("A1"), 3, 100);
+    TC::CFutureOptionOperationPanel panel(1, nullptr);
+    panel.resize(1000, 600);
+    panel.show();
+    fo::CPanelDriver driver(&panel);
+    panel.showTypeUi(layout);
+    QVERIFY2(driver.tickAccounts({QStringLiteral("A1")}), qPrintable(driver.lastError()));
+    QVERIFY2(driver.typeCode(QStringLiteral("IF2412.CFFEX")), qPrintable(driver.lastError()));
+    QVERIFY2(driver.chooseTotalUnit(QStringLiteral("%")), qPrintable(driver.lastError()));
+    QVERIFY2(driver.typeTotal(QStringLiteral("10")), qPrintable(driver.lastError()));
+    QCOMPARE(driver.pageState().value("barOperation").toInt(), 0);
+    QCOMPARE(driver.splitVolume(QStringLiteral("A1")), 5.0);
+    QCoreApplication::processEvents();
+
+    const auto placedLots = [&sim]() {
+        QList<qint64> lots;
+        for (const QVariant& record : sim.lastRecords(QStringLiteral("placeCommands")))
+            lots << record.toMap().value("volume").toLongLong();
+        return lots;
+    };
+    sim.clearJournal();
+    QVERIFY2(driver.clickOrderButton(pressed), qPrintable(driver.lastError()));
+    QCOMPARE(placedLots(), firstPress);
+    QCOMPARE(sim.messageTexts(), messages);
+
+    // What the press showed is on screen now: the next press of that operation sends it.
+    QCoreApplication::processEvents();
+    sim.clearJournal();
+    QCOMPARE(driver.splitVolume(QStringLiteral("A1")), double(secondPress.value(0)));
+    QVERIFY2(driver.typeTotal(QStringLiteral("10")), qPrintable(driver.lastError()));
+    QCoreApplication::processEvents();
+    QVERIFY2(driver.clickOrderButton(pressed), qPrintable(driver.lastError()));
+    QCOMPARE(placedLots(), secondPress);
+    QCOMPARE(sim.messageTexts(), QStringList());
+}
+
+void tst_see_equals_order::refusedPressKeepsThePercentTotal()
+{
+    SimFixture sim;
+    TC::CFutureOptionOperationPanel panel(1, nullptr);
+    panel.resize(1000, 600);
+    panel.show();
+    fo::CPanelDriver driver(&panel);
+    QVERIFY2(driver.clickPercentButton(0), qPrintable(driver.lastError()));
+    QVERIFY2(driver.chooseTotalUnit(QStringLiteral("%")), qPrintable(driver.lastError()));
+    const QVariantMap before = driver.pageState();
+    QVERIFY(before.value("barOperation").toInt() != 9);
+    QCoreApplication::processEvents();
+    sim.clearJournal();
+
+    // No account ticked: the press is refused, and the entry stays as the person left it.
+    QVERIFY2(driver.clickOrderButton(9), qPrintable(driver.lastError()));
+    QCOMPARE(sim.messageTexts(), QStringList{QStringLiteral("没有选择账号, 无法下单!")});
+    QCOMPARE(sim.count(QStringLiteral("placeCommands")) + sim.count(QStringLiteral("placeTasks")), 0);
+    const QVariantMap after = driver.pageState();
+    QCOMPARE(after.value("total"), before.value("total"));
+    QCOMPARE(after.value("percentButton"), before.value("percentButton"));
 }
 
 int main(int argc, char** argv)

@@ -67,6 +67,15 @@ TC::CUserRights rightsOf(bool placeTask, bool traderTrading)
     return rights;
 }
 
+// The bar's buttons are how a person chooses an operation: a press before any total is entered chooses it (and is
+// refused for the zero total), so that the split column shows that operation's lots before the press that orders.
+void chooseOperationByPress(OpenClosePageHost& host, SimFixture& sim, int operation)
+{
+    host.clickOrderButton(operation);
+    QCoreApplication::processEvents();
+    sim.clearJournal();
+}
+
 } // namespace
 
 class TstStandardPage : public QObject
@@ -498,6 +507,7 @@ void TstStandardPage::percentVolumes()
     host().accounts()->setAccountDiscountRatio(account, discount);
     host().tickAccount(account);
     host().typeCode(kIF);
+    chooseOperationByPress(host(), *m_sim, operation);
     host().chooseReference(reference);
     host().chooseUnit("%");
     if (button >= 0)
@@ -561,6 +571,7 @@ void TstStandardPage::moneyToLots()
     if (ticked)
         host().tickAccount("A1");
     host().typeCode(code);
+    chooseOperationByPress(host(), *m_sim, operation);
     host().chooseUnit("元");
     host().typeTotal(amount);
     if (!ticked) {
@@ -775,6 +786,7 @@ void TstStandardPage::logLinesNameThePage()
         QCOMPARE(line.level, 20000);
         QCOMPARE(QString::fromStdString(line.fileName), QStringLiteral("futureoption\\COpOPenCloseWidget"));
         QCOMPARE(QString::fromStdString(line.className), QStringLiteral("TC::COpOPenCloseWidget"));
+        QCOMPARE(QString::fromStdString(line.methodName), QStringLiteral("handleEvent"));
         QVERIFY(line.lineNumber > 0);
     }
 

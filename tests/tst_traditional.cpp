@@ -851,12 +851,10 @@ void TstTraditional::refusedCommandIsNotCountedAgainst()
     sim.pinCanOrder("A1", 3, 10);
     Form form;
     form.widget().setStockCode(kIF);
-    // The panel announces a command to the terminal as worked before the form looks at it.
-    sim.state().setWorkedCommandKey("cmd");
     form.widget().setCommand(sim.addCommand(
         "cmd", {sim.commandLine("A1", kIF, 3, 4, 2.2, 3890.0), sim.commandLine("A2", kIF, 3, 4, DBL_MAX, 3890.0)}));
     QCOMPARE(warningTexts(sim), QStringList{QStringLiteral("多账号请切换Vennor模式下单!")});
-    QCOMPARE(sim.state().workedCommandKey(), std::string());
+    QCOMPARE(form.widget().commandKey(), std::string());
 
     // A manual order of the same account, instrument and operation is no order of the refused command.
     form.chooseAccount("A1");
@@ -1180,10 +1178,9 @@ void TstTraditional::refusedCommandKeepsTheBoundOne()
     for (const QString& account : QStringList{"A1", "A2"}.mid(0, lines))
         commandLines.push_back(sim.commandLine(account, kRb, operationType, 4, DBL_MAX, 3500.0));
     sim.clearJournal();
-    sim.state().setWorkedCommandKey("refused");
     form.widget().setCommand(sim.addCommand("refused", commandLines));
     QCOMPARE(warningTexts(sim), warnings);
-    QCOMPARE(sim.state().workedCommandKey(), std::string("bound"));
+    QCOMPARE(form.widget().commandKey(), std::string("bound"));
 
     // The bound command stays bound and intact: the locked controls still show it, and orders go for it.
     QCOMPARE(form.priceList()->getStockCode(), kIF);

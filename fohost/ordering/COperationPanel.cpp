@@ -1,6 +1,6 @@
 #include "fohost/ordering/COperationPanel.h"
 
-#include "fohost/backend/Backend.h"
+#include "fohost/services/CTradeClient.h"
 
 namespace TC {
 
@@ -16,7 +16,7 @@ COperationPanel::~COperationPanel() = default;
 void COperationPanel::setSingleCommandKey(const std::string& key)
 {
     m_singleCommandKey = key;
-    fohost::trading()->commandWorked(key);
+    CTradeClient::instance()->setWorkedCommand(key);
 }
 
 void COperationPanel::setParam(const QString&)

@@ -28,7 +28,8 @@ public:
     int groupNumber() const { return m_groupNumber; }
     void setTradeType(int tradeType) { m_tradeType = tradeType; }
     int tradeType() const { return m_tradeType; }
-    // The command the panel has taken to work. The terminal works it too: command batches count against it.
+    // The command the panel works: the one its ordering page has bound. The terminal is told, since command
+    // batches count against it.
     void setSingleCommandKey(const std::string& key);
     std::string singleCommandKey() const { return m_singleCommandKey; }
 

@@ -35,6 +35,11 @@ bool CTradeClient::placeTasks(boost::shared_ptr<CPlaceTasksParameter> batch, boo
     return fohost::trading()->placeTasks(batch, manual);
 }
 
+void CTradeClient::setWorkedCommand(const std::string& key)
+{
+    fohost::trading()->commandWorked(key);
+}
+
 QString CTradeClient::lastRefusalReason() const
 {
     return fohost::trading()->lastRefusalReason();

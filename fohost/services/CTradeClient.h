@@ -36,6 +36,9 @@ public:
     bool placeTasks(boost::shared_ptr<CPlaceTasksParameter> batch, bool manual);
     // Why the terminal refused the last batch (empty when it gave no reason or accepted it).
     QString lastRefusalReason() const;
+    // Tells the terminal which command the panel now works (empty: none): command batches placed from then on
+    // count against its lines.
+    void setWorkedCommand(const std::string& key);
     // Service request: prepare an instrument on an account. No answer awaited; onDone runs once it is handed on.
     void request(const boost::shared_ptr<qpservice::CPrepreInstrumentReq>& req,
                  const boost::function<void()>& onDone, int p1, int p2);
