@@ -39,11 +39,10 @@ struct Session
     QString error;
 };
 
-// The average and floating profit the positions view shows for the account's position of IF2412 on `side`
-// ("多" or "空"); "none" when the view shows no such position.
-QString shownFigures(sim::CSimState& state, const QString& side)
+// The average and floating profit `view` shows for the account's position of IF2412 on `side` ("多" or "空");
+// "none" when the view shows no such position.
+QString shownFigures(const fo::CPortfolioView& view, const QString& side)
 {
-    fo::CPortfolioView view(state);
     QTableWidget* table = view.positionsTable();
     for (int row = 0; row < table->rowCount(); ++row) {
         if (table->item(row, 0)->text() == kAccount && table->item(row, 1)->text() == kCode
@@ -147,6 +146,8 @@ void TestTerminalPositions::averageAndFloatingProfit()
     auto store = std::make_unique<fo::CBlotterStore>();
     QString error;
     QCOMPARE(int(store->open(path, error)), int(fo::CBlotterStore::kOpened));
+    // The view is refreshed after each fill, as the terminal's window does; quotes reach it on their own.
+    auto view = std::make_unique<fo::CPortfolioView>(session->session.state());
 
     for (const QString& step : steps) {
         sim::CSimState& state = session->session.state();
@@ -157,8 +158,10 @@ void TestTerminalPositions::averageAndFloatingProfit()
             QVERIFY2(store->recordOutcomes({}, {{kAccount, book.bookOf(kAccount)}}, error), qPrintable(error));
             store.reset();
             // The new session owns the blotter now; a row restarts once.
+            view.reset();
             session = std::make_unique<Session>(path);
             QVERIFY2(session->loaded, qPrintable(session->error));
+            view = std::make_unique<fo::CPortfolioView>(session->session.state());
         } else if (words.first() == QLatin1String("quote")) {
             publishLast(state, words.at(1) == QLatin1String("none") ? DBL_MAX : words.at(1).toDouble());
         } else {
@@ -172,9 +175,10 @@ void TestTerminalPositions::averageAndFloatingProfit()
             QString reason;
             QVERIFY2(book.bookFill(order, words.at(2).toDouble(), account, reason), qPrintable(step + reason));
             book.apply(kAccount, account);
+            view->refresh();
         }
     }
-    QCOMPARE(shownFigures(session->session.state(), side), shown);
+    QCOMPARE(shownFigures(*view, side), shown);
 }
 
 void TestTerminalPositions::blotterOfTheFirstFormatIsUpgraded()
@@ -196,7 +200,8 @@ void TestTerminalPositions::blotterOfTheFirstFormatIsUpgraded()
     Session session(path);
     QVERIFY2(session.loaded, qPrintable(session.error));
     QCOMPARE(userVersionOf(path), qint64(fo::CBlotterStore::kFormat));
-    QCOMPARE(shownFigures(session.session.state(), QStringLiteral("多")), QStringLiteral("|"));
+    fo::CPortfolioView view(session.session.state());
+    QCOMPARE(shownFigures(view, QStringLiteral("多")), QStringLiteral("|"));
 
     // The upgraded blotter keeps averages from now on.
     sim::CSimState& state = session.session.state();
@@ -210,7 +215,8 @@ void TestTerminalPositions::blotterOfTheFirstFormatIsUpgraded()
     QString reason;
     QVERIFY2(book.bookFill(order, 3910, account, reason), qPrintable(reason));
     book.apply(kAccount, account);
-    QCOMPARE(shownFigures(state, QStringLiteral("空")), QStringLiteral("3910.000|3000.00"));
+    view.refresh();
+    QCOMPARE(shownFigures(view, QStringLiteral("空")), QStringLiteral("3910.000|3000.00"));
 }
 
 QTEST_MAIN(TestTerminalPositions)
