@@ -1,5 +1,7 @@
 #include "apps/fo-terminal/CBlotterStore.h"
 
+#include "apps/fo-terminal/CPositionBook.h"
+
 #include "fohost/records/CAccountData.h"
 #include "fohost/sim/CSimState.h"
 
@@ -40,9 +42,29 @@ const char* const kSchema[] = {
     " frozen_history INTEGER NOT NULL, market_value REAL NOT NULL)",
 };
 
+// Added by format 2: the average open price of the positions whose opening fills are known.
+const char* const kAveragesTable =
+    "CREATE TABLE position_averages ("
+    " account TEXT NOT NULL, market TEXT NOT NULL, code TEXT NOT NULL, long_side INTEGER NOT NULL,"
+    " average REAL NOT NULL, PRIMARY KEY (account, market, code, long_side))";
+
+constexpr int kFirstFormat = 1;
+
+// The statements that create an empty blotter of `format` (kFirstFormat or CBlotterStore::kFormat).
+QStringList schemaStatements(int format)
+{
+    QStringList statements;
+    for (const char* statement : kSchema)
+        statements << QString::fromLatin1(statement);
+    if (format > kFirstFormat)
+        statements << QString::fromLatin1(kAveragesTable);
+    return statements;
+}
+
 // What an SQLite file's header says it is (https://www.sqlite.org/fileformat.html: the magic string, the
 // user version at offset 60 and the application id at offset 68).
-enum class EFileKind { kMissing, kEmpty, kBlotter, kUnmarked, kForeign };
+// kEarlier: a blotter of the first format, upgraded when opened.
+enum class EFileKind { kMissing, kEmpty, kBlotter, kUnmarked, kEarlier, kForeign };
 
 EFileKind classify(const QString& path, QString& problem)
 {
@@ -74,6 +96,8 @@ EFileKind classify(const QString& path, QString& problem)
                       .arg(static_cast<quint32>(application), 8, 16, QLatin1Char('0'));
         return EFileKind::kForeign;
     }
+    if (format == kFirstFormat)
+        return EFileKind::kEarlier;
     if (format != CBlotterStore::kFormat) {
         problem = QStringLiteral("it is a blotter of format %1, which this terminal does not read (it reads format %2)")
                       .arg(format)
@@ -115,26 +139,30 @@ QStringList schemaOf(const QSqlDatabase& db, QString& error)
     return objects;
 }
 
-// The schema a blotter has: the one kSchema gives an empty database.
-const QStringList& blotterSchema()
+// The schema a blotter of `format` has: the one its statements give an empty database.
+QStringList createdSchema(int format)
 {
-    static const QStringList schema = [] {
-        const QString connection = QStringLiteral("fo-blotter-schema");
-        QStringList objects;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, connection);
-            db.setDatabaseName(QStringLiteral(":memory:"));
-            if (db.open()) {
-                for (const char* statement : kSchema)
-                    QSqlQuery(db).exec(QString::fromLatin1(statement));
-                QString ignored;
-                objects = schemaOf(db, ignored);
-            }
+    const QString connection = QStringLiteral("fo-blotter-schema");
+    QStringList objects;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, connection);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        if (db.open()) {
+            for (const QString& statement : schemaStatements(format))
+                QSqlQuery(db).exec(statement);
+            QString ignored;
+            objects = schemaOf(db, ignored);
         }
-        QSqlDatabase::removeDatabase(connection);
-        return objects;
-    }();
-    return schema;
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return objects;
+}
+
+const QStringList& blotterSchema(int format)
+{
+    static const QStringList first = createdSchema(kFirstFormat);
+    static const QStringList current = createdSchema(CBlotterStore::kFormat);
+    return format == kFirstFormat ? first : current;
 }
 
 // Amounts without value are stored as NULL.
@@ -271,7 +299,7 @@ CBlotterStore::EOpenResult CBlotterStore::open(const QString& path, QString& err
     if (kind == EFileKind::kUnmarked) {
         if (!connect(absolute, true, problem))
             return refuse(problem);
-        problem = schemaProblem();
+        problem = schemaProblem(kFirstFormat);
         disconnect();
         if (!problem.isEmpty())
             return refuse(problem);
@@ -294,11 +322,11 @@ CBlotterStore::EOpenResult CBlotterStore::open(const QString& path, QString& err
         return refuse(problem);
     m_path = absolute;
     if (!fresh) {
-        problem = schemaProblem();
+        problem = schemaProblem(kind == EFileKind::kBlotter ? kFormat : kFirstFormat);
         if (!problem.isEmpty())
             return refuse(problem);
     }
-    if (kind != EFileKind::kBlotter && !initialise(fresh, problem)) {
+    if (kind != EFileKind::kBlotter && !initialise(fresh ? 0 : kFirstFormat, problem)) {
         close();
         error = QStringLiteral("cannot open %1: %2").arg(absolute, problem);
         return kRefused;
@@ -306,13 +334,13 @@ CBlotterStore::EOpenResult CBlotterStore::open(const QString& path, QString& err
     return kOpened;
 }
 
-QString CBlotterStore::schemaProblem() const
+QString CBlotterStore::schemaProblem(int format) const
 {
     QString error;
     const QStringList actual = schemaOf(database(), error);
     if (!error.isEmpty())
         return error;
-    const QStringList& expected = blotterSchema();
+    const QStringList& expected = blotterSchema(format);
     const auto nameOf = [](const QString& object) { return object.section(QLatin1Char('\t'), 0, 1); };
     QStringList expectedNames;
     for (const QString& object : expected)
@@ -335,7 +363,7 @@ QString CBlotterStore::schemaProblem() const
     return QString();
 }
 
-bool CBlotterStore::initialise(bool fresh, QString& error)
+bool CBlotterStore::initialise(int fromFormat, QString& error)
 {
     QSqlDatabase db = database();
     CTransaction transaction(db);
@@ -343,12 +371,9 @@ bool CBlotterStore::initialise(bool fresh, QString& error)
         error = db.lastError().text();
         return false;
     }
-    QStringList statements{QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId),
-                           QStringLiteral("PRAGMA user_version = %1").arg(kFormat)};
-    if (fresh) {
-        for (const char* statement : kSchema)
-            statements.prepend(QString::fromLatin1(statement));
-    }
+    QStringList statements = schemaStatements(kFormat).mid(fromFormat == 0 ? 0 : schemaStatements(fromFormat).size());
+    statements << QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId)
+               << QStringLiteral("PRAGMA user_version = %1").arg(kFormat);
     for (const QString& statement : statements) {
         QSqlQuery query(db);
         if (!query.exec(statement)) {
@@ -438,6 +463,32 @@ bool CBlotterStore::saveAccountBook(QSqlDatabase& db, const QString& account, co
         if (!run(insert, error))
             return false;
     }
+    return saveAverages(db, account, book, error);
+}
+
+bool CBlotterStore::saveAverages(QSqlDatabase& db, const QString& account, const SAccountBook& book,
+                                 QString& error)
+{
+    QSqlQuery clear(db);
+    clear.prepare(QStringLiteral("DELETE FROM position_averages WHERE account = ?"));
+    clear.addBindValue(account);
+    if (!run(clear, error))
+        return false;
+    QSqlQuery insert(db);
+    insert.prepare(QStringLiteral(
+        "INSERT OR REPLACE INTO position_averages (account, market, code, long_side, average) VALUES (?, ?, ?, ?, ?)"));
+    for (const qpservice::CPositionRecord& position : book.positions) {
+        const auto average = book.averages.find(SAccountBook::averageKey(position));
+        if (average == book.averages.end() || !std::isfinite(average->second) || average->second == DBL_MAX)
+            continue;
+        insert.addBindValue(account);
+        insert.addBindValue(text(QString::fromStdString(position.m_market)));
+        insert.addBindValue(text(QString::fromStdString(position.m_code)));
+        insert.addBindValue(position.m_long ? 1 : 0);
+        insert.addBindValue(average->second);
+        if (!run(insert, error))
+            return false;
+    }
     return true;
 }
 
@@ -520,9 +571,8 @@ bool CBlotterStore::restorePortfolio(sim::CSimState& state, QString& error) cons
         return true;
     struct SavedBook
     {
-        std::string account;
-        qpservice::CAccountDetail funds;
-        std::vector<qpservice::CPositionRecord> positions;
+        QString account;
+        SAccountBook book;
     };
     // Everything is read before anything is applied, so that a failed read leaves the state as it was.
     std::vector<SavedBook> books;
@@ -534,11 +584,15 @@ bool CBlotterStore::restorePortfolio(sim::CSimState& state, QString& error) cons
     positions.prepare(QStringLiteral(
         "SELECT market, code, long_side, volume, today, frozen_today, frozen_history, market_value"
         " FROM positions WHERE account = ? ORDER BY rowid"));
+    QSqlQuery averages(database());
+    averages.prepare(QStringLiteral(
+        "SELECT market, code, long_side, average FROM position_averages WHERE account = ?"));
     while (funds.next()) {
-        SavedBook book;
-        book.account = funds.value(0).toString().toStdString();
-        if (!state.account(book.account))
+        SavedBook saved;
+        saved.account = funds.value(0).toString();
+        if (!state.account(saved.account.toStdString()))
             continue;
+        SAccountBook& book = saved.book;
         book.funds.m_available = amountOf(funds.value(1));
         book.funds.m_balance = amountOf(funds.value(2));
         book.funds.m_marketValue = amountOf(funds.value(3));
@@ -558,14 +612,23 @@ bool CBlotterStore::restorePortfolio(sim::CSimState& state, QString& error) cons
             position.m_marketValue = positions.value(7).toDouble();
             book.positions.push_back(position);
         }
-        books.push_back(std::move(book));
+        averages.addBindValue(funds.value(0));
+        if (!run(averages, error))
+            return false;
+        while (averages.next()) {
+            qpservice::CPositionRecord position;
+            position.m_market = averages.value(0).toString().toStdString();
+            position.m_code = averages.value(1).toString().toStdString();
+            position.m_long = averages.value(2).toInt() != 0;
+            const double average = amountOf(averages.value(3));
+            if (std::isfinite(average) && average != DBL_MAX)
+                book.averages[SAccountBook::averageKey(position)] = average;
+        }
+        books.push_back(std::move(saved));
     }
-    for (const SavedBook& book : books) {
-        state.setFunds(book.account, book.funds);
-        state.clearPositions(book.account);
-        for (const qpservice::CPositionRecord& position : book.positions)
-            state.addPosition(book.account, position);
-    }
+    CPositionBook positionBook(state);
+    for (const SavedBook& saved : books)
+        positionBook.apply(saved.account, saved.book);
     return true;
 }
 

@@ -25,13 +25,14 @@ namespace fo {
 // One terminal owns a database (CJournalLock). The database is created owner-only and marked as a blotter
 // (application_id, user_version). Any other file is refused before anything is written to it: not an SQLite
 // database, marked by another application or a newer format, or holding tables, indexes, views or triggers
-// the terminal does not create. A blotter of the first, unmarked format is marked when opened.
+// the terminal does not create. A blotter of an earlier format (the unmarked first one, or format 1) is upgraded
+// when opened: marked, and given the table of the positions' average open prices.
 class CBlotterStore
 {
 public:
     enum EOpenResult { kOpened, kInUse, kRefused };
     static constexpr qint32 kApplicationId = 0x464f424c;   // "FOBL"
-    static constexpr int kFormat = 1;
+    static constexpr int kFormat = 2;
 
     CBlotterStore();
     ~CBlotterStore();
@@ -61,10 +62,13 @@ private:
     QSqlDatabase database() const;
     bool connect(const QString& path, bool readOnly, QString& error);
     void disconnect();
-    // Why the connected database is not a blotter of `format` (0: the unmarked first format); empty when it is.
-    QString schemaProblem() const;
-    bool initialise(bool fresh, QString& error);
+    // Why the connected database is not a blotter of `format` (1 also for the unmarked first format); empty when
+    // it is.
+    QString schemaProblem(int format) const;
+    // Creates what format `fromFormat` lacks (everything for 0, an empty file) and marks the database.
+    bool initialise(int fromFormat, QString& error);
     static bool saveAccountBook(QSqlDatabase& db, const QString& account, const SAccountBook& book, QString& error);
+    static bool saveAverages(QSqlDatabase& db, const QString& account, const SAccountBook& book, QString& error);
     static bool run(QSqlQuery& query, QString& error);
 
     CJournalLock m_lock;

@@ -1,5 +1,6 @@
 #include "apps/fo-terminal/CPortfolioView.h"
 
+#include "apps/fo-terminal/CPositionBook.h"
 #include "apps/fo-terminal/TerminalFormat.h"
 #include "fohost/records/CAccountData.h"
 #include "fohost/records/CUserConfig.h"
@@ -9,13 +10,23 @@
 #include <QLabel>
 #include <QTableWidget>
 #include <QGridLayout>
+#include <algorithm>
 #include <boost/make_shared.hpp>
+#include <optional>
 
 namespace fo {
 
 namespace {
 
 constexpr int kMoneyDecimals = 2;
+constexpr int kMaxAverageDecimals = 4;
+constexpr int kFloatingProfitColumn = 7;
+
+// Empty for no value: a position without known opening fills, or without a quote, shows nothing.
+QString optionalText(const std::optional<double>& value, int decimals)
+{
+    return value ? formatPrice(*value, decimals) : QString();
+}
 
 QTableWidget* createTable(const QStringList& titles, QWidget* parent)
 {
@@ -48,8 +59,10 @@ CPortfolioView::CPortfolioView(sim::CSimState& state, QWidget* parent)
                            QStringLiteral("动态权益"), QStringLiteral("市值")},
                           this))
     , m_positions(createTable({QStringLiteral("账号"), QStringLiteral("合约"), QStringLiteral("方向"),
-                               QStringLiteral("持仓"), QStringLiteral("今仓"), QStringLiteral("冻结")},
+                               QStringLiteral("持仓"), QStringLiteral("今仓"), QStringLiteral("冻结"),
+                               QStringLiteral("均价"), QStringLiteral("浮动盈亏")},
                               this))
+    , m_quotes(state.quoteFeedHandle())
 {
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -64,7 +77,21 @@ CPortfolioView::CPortfolioView(sim::CSimState& state, QWidget* parent)
         if (position.m_account)
             emit positionChosen(position);
     });
+    for (const QString& code : m_state.instrumentCodes()) {
+        m_quotes.subscribe(code, [this, code](const boost::shared_ptr<TC::CPriceData>&) { showFloatingProfit(code); });
+    }
     refresh();
+}
+
+void CPortfolioView::showFloatingProfit(const QString& stockCode)
+{
+    const CPositionBook book(m_state);
+    for (int row = 0; row < m_shownRecords.size(); ++row) {
+        const SShownRecord& shown = m_shownRecords.at(row);
+        QTableWidgetItem* item = m_positions->item(row, kFloatingProfitColumn);
+        if (shown.stockCode == stockCode && item)
+            item->setText(optionalText(book.floatingProfitOf(shown.account, shown.record), kMoneyDecimals));
+    }
 }
 
 std::vector<std::string> CPortfolioView::shownAccounts() const
@@ -90,6 +117,8 @@ void CPortfolioView::refresh()
     m_funds->setRowCount(0);
     m_positions->setRowCount(0);
     m_shownPositions.clear();
+    m_shownRecords.clear();
+    const CPositionBook book(m_state);
     for (const std::string& key : shownAccounts()) {
         const auto account = m_state.account(key);
         const auto data = m_state.accountData(key);
@@ -112,13 +141,19 @@ void CPortfolioView::refresh()
             position.m_account = boost::make_shared<qpservice::CAccountInfo>(account->toInfo());
             position.m_long = record.m_long;
             position.m_volume = record.m_volume;
+            // Two decimals more than the tick needs: an average of several fills falls between ticks.
+            const int averageDecimals =
+                std::min(decimalsForTick(instrument ? instrument->m_priceTick : 1.0) + 2, kMaxAverageDecimals);
             const int row = m_positions->rowCount();
             m_positions->insertRow(row);
             setRow(m_positions, row,
                    {accountKey, position.m_stockCode, record.m_long ? QStringLiteral("多") : QStringLiteral("空"),
                     QString::number(record.m_volume), QString::number(record.m_todayVolume),
-                    QString::number(record.m_frozenToday + record.m_frozenHistory)});
+                    QString::number(record.m_frozenToday + record.m_frozenHistory),
+                    optionalText(book.averageOf(accountKey, record), averageDecimals),
+                    optionalText(book.floatingProfitOf(accountKey, record), kMoneyDecimals)});
             m_shownPositions.append(position);
+            m_shownRecords.append({accountKey, position.m_stockCode, record});
         }
     }
     m_funds->resizeColumnsToContents();

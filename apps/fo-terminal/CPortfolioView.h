@@ -1,6 +1,8 @@
 #pragma once
 
 #include "fohost/records/CPositionParam.h"
+#include "fohost/records/CPositionRecord.h"
+#include "venue/CQuoteSubscriptions.h"
 
 #include <QVector>
 #include <QWidget>
@@ -16,7 +18,8 @@ class CSimState;
 namespace fo {
 
 // Funds and positions of the logged-in user's accounts (every account when nobody is logged in), as the
-// simulated state holds them. Double-clicking a position asks to close it.
+// simulated state holds them, each position with its average open price and its floating profit at the latest
+// quote (kept current as quotes arrive). Double-clicking a position asks to close it.
 class CPortfolioView : public QWidget
 {
     Q_OBJECT
@@ -34,12 +37,24 @@ signals:
     void positionChosen(const TC::CPositionParam& position);
 
 private:
+    // A position as a row shows it: its account and the state's record.
+    struct SShownRecord
+    {
+        QString account;
+        QString stockCode;
+        qpservice::CPositionRecord record;
+    };
+
     std::vector<std::string> shownAccounts() const;
+    // Rewrites the floating profit of the rows of `stockCode` at its latest quote.
+    void showFloatingProfit(const QString& stockCode);
 
     sim::CSimState& m_state;
     QTableWidget* m_funds;
     QTableWidget* m_positions;
     QVector<TC::CPositionParam> m_shownPositions;
+    QVector<SShownRecord> m_shownRecords;
+    CQuoteSubscriptions m_quotes;
 };
 
 } // namespace fo

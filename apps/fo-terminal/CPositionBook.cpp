@@ -2,11 +2,14 @@
 
 #include "fohost/records/CAccountData.h"
 #include "fohost/records/TradeFunctions.h"
+#include "fohost/records/CPriceData.h"
 #include "fohost/sim/CSimState.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -59,6 +62,56 @@ void addAmount(double& amount, double change)
         amount += change;
 }
 
+bool isPrice(double price)
+{
+    return std::isfinite(price) && price != DBL_MAX;
+}
+
+using AccountAverages = std::map<std::string, double>;
+
+// The average open prices of one state's accounts. The state's quote feed handle ties the table to the state's
+// lifetime: a table whose state is gone is dropped, even when a new state takes the same address.
+struct SAverageTable
+{
+    std::weak_ptr<sim::CQuoteFeed> owner;
+    std::map<std::string, AccountAverages> byAccount;
+};
+
+std::map<const sim::CSimState*, SAverageTable>& averageTables()
+{
+    static std::map<const sim::CSimState*, SAverageTable> tables;
+    return tables;
+}
+
+std::map<std::string, AccountAverages>& averagesOf(const sim::CSimState& state)
+{
+    auto& tables = averageTables();
+    for (auto it = tables.begin(); it != tables.end();)
+        it = it->second.owner.expired() && it->first != &state ? tables.erase(it) : std::next(it);
+    SAverageTable& table = tables[&state];
+    const std::shared_ptr<sim::CQuoteFeed> feed = state.quoteFeedHandle();
+    if (table.owner.owner_before(feed) || feed.owner_before(table.owner) || table.owner.expired()) {
+        table.byAccount.clear();
+        table.owner = feed;
+    }
+    return table.byAccount;
+}
+
+// The average after `lots` more at `price` were added to `held` lots whose average is `average` (none when not
+// known). A position of unknown cost stays unknown.
+std::optional<double> averageAfterOpening(std::optional<double> average, qint64 held, qint64 lots, double price)
+{
+    if (!isPrice(price) || lots <= 0)
+        return std::nullopt;
+    if (held <= 0)
+        return price;
+    if (!average)
+        return std::nullopt;
+    const double total = static_cast<double>(held) + static_cast<double>(lots);
+    const double weighted = (*average * static_cast<double>(held) + price * static_cast<double>(lots)) / total;
+    return std::isfinite(weighted) ? std::optional<double>(weighted) : std::nullopt;
+}
+
 } // namespace
 
 CPositionBook::CPositionBook(sim::CSimState& state)
@@ -75,6 +128,10 @@ SAccountBook CPositionBook::bookOf(const QString& account) const
     if (data->getAccountDetail())
         book.funds = *data->getAccountDetail();
     book.positions = data->getPositions();
+    const auto& accounts = averagesOf(m_state);
+    const auto averages = accounts.find(account.toStdString());
+    if (averages != accounts.end())
+        book.averages = averages->second;
     return book;
 }
 
@@ -85,8 +142,48 @@ void CPositionBook::apply(const QString& account, const SAccountBook& book)
         return;
     m_state.setFunds(key, book.funds);
     m_state.clearPositions(key);
-    for (const qpservice::CPositionRecord& each : book.positions)
+    AccountAverages kept;
+    for (const qpservice::CPositionRecord& each : book.positions) {
         m_state.addPosition(key, each);
+        const auto average = book.averages.find(SAccountBook::averageKey(each));
+        if (each.m_volume > 0 && average != book.averages.end() && isPrice(average->second))
+            kept.insert(*average);
+    }
+    auto& accounts = averagesOf(m_state);
+    if (kept.empty())
+        accounts.erase(key);
+    else
+        accounts[key] = std::move(kept);
+}
+
+std::optional<double> CPositionBook::averageOf(const QString& account,
+                                               const qpservice::CPositionRecord& position) const
+{
+    if (position.m_volume <= 0)
+        return std::nullopt;
+    const auto& accounts = averagesOf(m_state);
+    const auto averages = accounts.find(account.toStdString());
+    if (averages == accounts.end())
+        return std::nullopt;
+    const auto average = averages->second.find(SAccountBook::averageKey(position));
+    if (average == averages->second.end())
+        return std::nullopt;
+    return average->second;
+}
+
+std::optional<double> CPositionBook::floatingProfitOf(const QString& account,
+                                                      const qpservice::CPositionRecord& position) const
+{
+    const std::optional<double> average = averageOf(account, position);
+    const auto instrument = m_state.instrument(position.m_market, position.m_code);
+    if (!average || !instrument)
+        return std::nullopt;
+    const auto quote = m_state.quote(QString::fromStdString(instrument->m_stockCode));
+    if (!quote || !isPrice(quote->m_lastPrice))
+        return std::nullopt;
+    const double perLot = (quote->m_lastPrice - *average) * instrument->m_volumeMultiple;
+    const double profit = perLot * static_cast<double>(position.m_volume) * (position.m_long ? 1.0 : -1.0);
+    return std::isfinite(profit) ? std::optional<double>(profit) : std::nullopt;
 }
 
 CPositionBook::SCost CPositionBook::costOf(const SBlotterOrder& order, double price) const
@@ -142,6 +239,7 @@ bool CPositionBook::bookFill(const SBlotterOrder& order, double price, SAccountB
 
     qpservice::CAccountDetail funds = book.funds;
     std::vector<qpservice::CPositionRecord> positions = book.positions;
+    AccountAverages averages = book.averages;
     const bool opening = !TC::isClose(order.operation);
     // Opening buys go long, opening sells short; closing buys close short positions, closing sells long ones.
     const bool longSide = opening == TC::isBuy(order.operation);
@@ -166,6 +264,15 @@ bool CPositionBook::bookFill(const SBlotterOrder& order, double price, SAccountB
             opened.m_long = longSide;
             position = positions.insert(positions.end(), opened);
         }
+        const std::string positionKey = SAccountBook::averageKey(*position);
+        const auto known = averages.find(positionKey);
+        const std::optional<double> average = averageAfterOpening(
+            known == averages.end() ? std::nullopt : std::optional<double>(known->second), position->m_volume, lots,
+            price);
+        if (average)
+            averages[positionKey] = *average;
+        else
+            averages.erase(positionKey);
         position->m_volume += lots;
         position->m_todayVolume += lots;
         funds.m_available -= margin + fees;
@@ -183,11 +290,14 @@ bool CPositionBook::bookFill(const SBlotterOrder& order, double price, SAccountB
     }
     addAmount(funds.m_balance, -fees);
     position->m_marketValue = unitValue * static_cast<double>(position->m_volume);
-    if (position->m_volume <= 0)
+    if (position->m_volume <= 0) {
+        averages.erase(SAccountBook::averageKey(*position));
         positions.erase(position);
+    }
 
     book.funds = funds;
     book.positions = std::move(positions);
+    book.averages = std::move(averages);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "apps/fo-terminal/SBlotterOrder.h"
 
 #include <QString>
+#include <optional>
 
 namespace sim {
 class CSimState;
@@ -16,6 +17,9 @@ namespace fo {
 // from the available funds; closing takes lots off the opposite side's position (today's lots for close-today,
 // earlier lots for close-earlier, earlier lots first for a plain close) and gives the margin back, less the fee.
 // Dynamic equity pays the fees. Realised profit and loss is not simulated.
+// Each position the terminal opened keeps its average open price: the lots-weighted price of the fills that
+// opened it. Closing leaves it unchanged; a position closed to zero forgets it. The state has no field for it,
+// so the averages are kept beside the state, one table per state, for as long as that state lives.
 class CPositionBook
 {
 public:
@@ -39,8 +43,13 @@ public:
     SCost costOf(const SBlotterOrder& order, double price) const;
     // Funds an opening order takes when it fills at `price` (margin plus fees); 0 for a closing order.
     double openingFunds(const SBlotterOrder& order, double price) const;
-    // Gives `account` in the state the funds and positions of `book`.
+    // Gives `account` in the state the funds, positions and average open prices of `book`.
     void apply(const QString& account, const SAccountBook& book);
+    // The average open price of `position` of `account`; none when its opening fills are not known.
+    std::optional<double> averageOf(const QString& account, const qpservice::CPositionRecord& position) const;
+    // The floating profit of `position` of `account` at the instrument's last price: long (last − average) ×
+    // lots × contract multiplier, short the opposite. None without an average, a last price or the instrument.
+    std::optional<double> floatingProfitOf(const QString& account, const qpservice::CPositionRecord& position) const;
 
 private:
     sim::CSimState& m_state;

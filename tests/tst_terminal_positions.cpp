@@ -1,0 +1,223 @@
+// The sample terminal's positions view: the average open price of each position, its floating profit at the
+// latest quote, and both kept across a restart through the blotter database.
+
+#include "apps/fo-terminal/CBlotterStore.h"
+#include "apps/fo-terminal/CPortfolioView.h"
+#include "apps/fo-terminal/CPositionBook.h"
+#include "apps/fo-terminal/CTerminalSession.h"
+#include "fohost/records/CPriceData.h"
+#include "fohost/sim/CSimState.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cfloat>
+#include <memory>
+
+namespace {
+
+const QString kAccount = QStringLiteral("F003");
+const QString kCode = QStringLiteral("IF2412.CFFEX");
+constexpr int kColumnAverage = 6;
+constexpr int kColumnProfit = 7;
+
+// A terminal session on the default market, its blotter at `path` when one is given.
+struct Session
+{
+    explicit Session(const QString& path = QString())
+        : session(1)
+    {
+        loaded = session.load(QStringLiteral(FO_SOURCE_DIR "/data/default.json"), QStringLiteral("u90"), error);
+        if (loaded && !path.isEmpty())
+            loaded = session.openJournal(path, error) == fo::CBlotterStore::kOpened;
+    }
+
+    fo::CTerminalSession session;
+    bool loaded = false;
+    QString error;
+};
+
+// The average and floating profit `view` shows for the account's position of IF2412 on `side` ("多" or "空");
+// "none" when the view shows no such position.
+QString shownFigures(const fo::CPortfolioView& view, const QString& side)
+{
+    QTableWidget* table = view.positionsTable();
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (table->item(row, 0)->text() == kAccount && table->item(row, 1)->text() == kCode
+            && table->item(row, 2)->text() == side) {
+            return table->item(row, kColumnAverage)->text() + QLatin1Char('|')
+                + table->item(row, kColumnProfit)->text();
+        }
+    }
+    return QStringLiteral("none");
+}
+
+void publishLast(sim::CSimState& state, double last)
+{
+    TC::CPriceData quote = *state.quote(kCode);
+    quote.m_lastPrice = last;
+    state.publishQuote(kCode, quote);
+}
+
+qint64 userVersionOf(const QString& path)
+{
+    qint64 version = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("positions-reader"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery query(QStringLiteral("PRAGMA user_version"), db);
+            if (query.next())
+                version = query.value(0).toLongLong();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("positions-reader"));
+    return version;
+}
+
+QString runSql(const QString& path, const QStringList& statements)
+{
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("positions-writer"));
+        db.setDatabaseName(path);
+        if (!db.open())
+            error = QStringLiteral("cannot open");
+        for (const QString& statement : statements) {
+            QSqlQuery query(db);
+            if (error.isEmpty() && !query.exec(statement))
+                error = statement;
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("positions-writer"));
+    return error;
+}
+
+} // namespace
+
+class TestTerminalPositions : public QObject
+{
+    Q_OBJECT
+private slots:
+    void averageAndFloatingProfit_data();
+    void averageAndFloatingProfit();
+    void blotterOfTheFirstFormatIsUpgraded();
+};
+
+void TestTerminalPositions::averageAndFloatingProfit_data()
+{
+    // Steps, one a line: "OPERATION LOTS PRICE" fills an order of F003 in IF2412 (0 buy open, 3 sell open,
+    // 7 sell close, 9 buy close); "quote PRICE" publishes a last price ("quote none": a quote without one);
+    // "restart" stores the books, then starts a new session on the same blotter. The default last price is 3900,
+    // the contract multiplier 300.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("side");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("fills at two prices") << QStringList{"0 1 3800", "0 2 3830"} << "多" << "3820.000|72000.00";
+    QTest::newRow("partial close keeps the average")
+        << QStringList{"0 1 3800", "0 2 3830", "7 1 3950"} << "多" << "3820.000|48000.00";
+    QTest::newRow("full close forgets it") << QStringList{"0 2 3800", "7 2 3950"} << "多" << "none";
+    QTest::newRow("reopened after a full close")
+        << QStringList{"0 2 3800", "7 2 3950", "0 1 3850"} << "多" << "3850.000|15000.00";
+    QTest::newRow("profit follows the quote") << QStringList{"0 2 3800", "quote 3750"} << "多" << "3800.000|-30000.00";
+    QTest::newRow("short gains as the price falls")
+        << QStringList{"3 2 3900", "3 1 3930", "quote 3850", "9 1 3850"} << "空" << "3910.000|36000.00";
+    QTest::newRow("no last price: empty") << QStringList{"0 1 3800", "quote none"} << "多" << "3800.000|";
+    QTest::newRow("restart keeps the average")
+        << QStringList{"0 1 3800", "0 2 3830", "restart"} << "多" << "3820.000|72000.00";
+    QTest::newRow("restart after a partial close")
+        << QStringList{"0 1 3800", "0 2 3830", "7 2 3900", "restart", "0 1 3880"} << "多" << "3850.000|30000.00";
+}
+
+void TestTerminalPositions::averageAndFloatingProfit()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, side);
+    QFETCH(QString, shown);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("blotter.sqlite"));
+    auto session = std::make_unique<Session>();
+    QVERIFY2(session->loaded, qPrintable(session->error));
+    auto store = std::make_unique<fo::CBlotterStore>();
+    QString error;
+    QCOMPARE(int(store->open(path, error)), int(fo::CBlotterStore::kOpened));
+    // The view is refreshed after each fill, as the terminal's window does; quotes reach it on their own.
+    auto view = std::make_unique<fo::CPortfolioView>(session->session.state());
+
+    for (const QString& step : steps) {
+        sim::CSimState& state = session->session.state();
+        const QStringList words = step.split(QLatin1Char(' '));
+        if (words.first() == QLatin1String("restart")) {
+            QVERIFY(store);
+            fo::CPositionBook book(state);
+            QVERIFY2(store->recordOutcomes({}, {{kAccount, book.bookOf(kAccount)}}, error), qPrintable(error));
+            store.reset();
+            // The new session owns the blotter now; a row restarts once.
+            view.reset();
+            session = std::make_unique<Session>(path);
+            QVERIFY2(session->loaded, qPrintable(session->error));
+            view = std::make_unique<fo::CPortfolioView>(session->session.state());
+        } else if (words.first() == QLatin1String("quote")) {
+            publishLast(state, words.at(1) == QLatin1String("none") ? DBL_MAX : words.at(1).toDouble());
+        } else {
+            fo::SBlotterOrder order;
+            order.account = kAccount;
+            order.code = kCode;
+            order.operation = words.at(0).toInt();
+            order.volume = words.at(1).toLongLong();
+            fo::CPositionBook book(state);
+            fo::SAccountBook account = book.bookOf(kAccount);
+            QString reason;
+            QVERIFY2(book.bookFill(order, words.at(2).toDouble(), account, reason), qPrintable(step + reason));
+            book.apply(kAccount, account);
+            view->refresh();
+        }
+    }
+    QCOMPARE(shownFigures(*view, side), shown);
+}
+
+void TestTerminalPositions::blotterOfTheFirstFormatIsUpgraded()
+{
+    // A blotter as the terminal wrote it before it kept averages: format 1, with a saved position.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("blotter.sqlite"));
+    {
+        fo::CBlotterStore store;
+        QString error;
+        QCOMPARE(int(store.open(path, error)), int(fo::CBlotterStore::kOpened));
+    }
+    QCOMPARE(runSql(path, {"DROP TABLE position_averages", "PRAGMA user_version = 1",
+                           "INSERT INTO funds VALUES ('F003', 700000, 860000, 0, 0)",
+                           "INSERT INTO positions VALUES ('F003', 'CFFEX', 'IF2412', 1, 5, 5, 0, 0, 5700000)"}),
+             QString());
+
+    Session session(path);
+    QVERIFY2(session.loaded, qPrintable(session.error));
+    QCOMPARE(userVersionOf(path), qint64(fo::CBlotterStore::kFormat));
+    fo::CPortfolioView view(session.session.state());
+    QCOMPARE(shownFigures(view, QStringLiteral("多")), QStringLiteral("|"));
+
+    // The upgraded blotter keeps averages from now on.
+    sim::CSimState& state = session.session.state();
+    fo::CPositionBook book(state);
+    fo::SBlotterOrder order;
+    order.account = kAccount;
+    order.code = kCode;
+    order.operation = 3;
+    order.volume = 1;
+    fo::SAccountBook account = book.bookOf(kAccount);
+    QString reason;
+    QVERIFY2(book.bookFill(order, 3910, account, reason), qPrintable(reason));
+    book.apply(kAccount, account);
+    view.refresh();
+    QCOMPARE(shownFigures(view, QStringLiteral("空")), QStringLiteral("3910.000|3000.00"));
+}
+
+QTEST_MAIN(TestTerminalPositions)
+#include "tst_terminal_positions.moc"
