@@ -107,8 +107,11 @@ bool CPreOrderCheck::checkTotal(QString& message) const
 {
     if (!m_page.m_totalCell)
         return true;
-    // An empty cell holds no volume at all: it counts as zero, and only an entered 0 may be exempt.
-    const double total = m_page.m_totalCell->toDouble();
+    // An empty cell holds no volume at all: it counts as zero, and only an entered 0 may be exempt. An empty
+    // percent cell is the exception where the page orders the rate of its checked percent button instead.
+    double total = m_page.m_totalCell->toDouble();
+    if (utils::isNoValue(total) && m_page.isPercentUnit())
+        total = m_page.getPercentRate() * 100.0;
     if (!utils::isNoValue(total) && (total > utils::kEpsilon || m_page.isZeroTotalExempt()))
         return true;
     message = zeroTotalMessage();

@@ -526,8 +526,6 @@ void TstStandardPage::percentVolumes()
         QCOMPARE(m_sim->messageTexts(), QStringList{kZeroTotal});
         return;
     }
-    QEXPECT_FAIL("empty cell: the buttons' rate", "an emptied total is refused as zero before the buttons' rate is used",
-                 Abort);
     QCOMPARE(m_sim->messageTexts().join("|"), QString());
     const QVariantList records = m_sim->lastRecords("placeCommands");
     QCOMPARE(records.size(), 1);
