@@ -561,7 +561,40 @@ bool IBaseOpenCloseWidget::checkBeforeOrder(QString& message, qpservice::EOperat
 
 void IBaseOpenCloseWidget::doOperation(qpservice::EOperationType operation)
 {
+    const SPressBasis before = pressBasis();
     COrderPlacement(*this).place(operation);
+    // A placed order resets the parameter table to its default price and order types, and it counts against a
+    // bound command's lines: either changes what the next press orders, which the entry shows before it.
+    if (!(pressBasis() == before))
+        showWhatNextPressOrders();
+}
+
+IBaseOpenCloseWidget::SPressBasis IBaseOpenCloseWidget::pressBasis() const
+{
+    SPressBasis basis;
+    if (m_paramTable) {
+        basis.priceType = m_paramTable->priceType();
+        basis.orderType = m_paramTable->orderType();
+    }
+    if (const auto command = CTradeClient::instance()->getCommandByKey(m_commandKey))
+        basis.commandLots = orderableLotsOf(*command);
+    return basis;
+}
+
+qint64 IBaseOpenCloseWidget::orderableLotsOf(const qpservice::COrderCommand& command)
+{
+    qint64 orderable = 0;
+    for (const qpservice::CCodeOrderParam& line : command.m_lines)
+        orderable = utils::saturatingAdd(orderable, calcCanOrderByCodeParam(line, 0.0));
+    return orderable;
+}
+
+void IBaseOpenCloseWidget::showWhatNextPressOrders()
+{
+    followOperationInTotal();
+    showOrderSettings();
+    splitVolume();
+    updateCanOrderNum();
 }
 
 void IBaseOpenCloseWidget::handleOperationChosen(qpservice::EOperationType operation)
@@ -705,21 +738,18 @@ void IBaseOpenCloseWidget::loadCommand(const boost::shared_ptr<qpservice::COrder
     followBarOperation();
     if (m_priceCell)
         m_priceCell->setDouble(line.m_price);
-    qint64 orderable = 0;
-    for (const qpservice::CCodeOrderParam& each : command->m_lines)
-        orderable = utils::saturatingAdd(orderable, calcCanOrderByCodeParam(each, 0.0));
-    applyCommandVolume(*command, orderable);
+    applyCommandVolume(*command, orderableLotsOf(*command));
     if (m_paramTable)
         m_paramTable->loadFromOrderParam(line, true, command);
     if (m_priceCell)
         m_priceCell->setEnabled(line.m_priceType == qpservice::kPriceSpecified);
     if (m_accountsWidget)
         m_accountsWidget->resetDispatchUserUi(false);
-    showLoadedCommand();
+    showOrderSettings();
     splitVolume();
 }
 
-void IBaseOpenCloseWidget::showLoadedCommand()
+void IBaseOpenCloseWidget::showOrderSettings()
 {
     // Values set from code deliver no event: the bar and the form are told what the user's choices would
     // have told them.

@@ -154,7 +154,8 @@ public:
     // --- order path --------------------------------------------------------------------------------------
     // Pre-order checks; false with the user's message when the order may not go out.
     bool checkBeforeOrder(QString& message, qpservice::EOperationType operation) const;
-    // Assembles and places the order of the pressed button (after a successful check).
+    // Assembles and places the order of the pressed button (after a successful check); when the placement
+    // changed what a press orders, the entry shows it again before the next press.
     void doOperation(qpservice::EOperationType operation);
 
     // Children the tabbed widget reaches directly; all may be null.
@@ -338,9 +339,28 @@ private:
                                                                const qpservice::CInstrumentDetail& instrument);
     void lockEntryForCommand();
     void loadCommand(const boost::shared_ptr<qpservice::COrderCommand>& command);
-    // After a command loaded: the buttons bar and the order form show the price type, order type and quantity
-    // the order will carry.
-    void showLoadedCommand();
+    // The buttons bar and the order form show the price type, order type and quantity the order will carry
+    // (after a command loaded or an order was placed).
+    void showOrderSettings();
+    // After a placement changed what a press orders: the total, the bar, the order form, the split column and
+    // the can-order numbers show what the next press orders.
+    void showWhatNextPressOrders();
+    // Lots the lines of a command still allow.
+    static qint64 orderableLotsOf(const qpservice::COrderCommand& command);
+
+    // What a press orders beyond the entry the person made: the parameter table's price and order types, and
+    // the lots the bound command still allows (-1 without one).
+    struct SPressBasis
+    {
+        int priceType = -1;
+        int orderType = -1;
+        qint64 commandLots = -1;
+        bool operator==(const SPressBasis& other) const
+        {
+            return priceType == other.priceType && orderType == other.orderType && commandLots == other.commandLots;
+        }
+    };
+    SPressBasis pressBasis() const;
 
     // The lots the person sees: the split column of the selected accounts and the total cell's text.
     struct SShownLots

@@ -257,7 +257,12 @@ void TstOrderPath::batchAsTheTradeClientReceivesIt()
 
     host().clickOrderButton(3);
 
-    const QVariantMap split = m_sim->lastFields("splitEntrusts");
+    // Three splits: the preview of the operation the press chooses, the order's, and the preview of what the
+    // next press orders once the placed order has reset the price type.
+    const QList<sim::JournalEntry> splits = m_sim->entries("splitEntrusts");
+    QCOMPARE(splits.size(), 3);
+    QCOMPARE(splits.last().fields.value("priceType").toInt(), 1);
+    const QVariantMap split = splits.at(1).fields;
     QCOMPARE(split.value("totalVolume").toLongLong(), 5LL);
     QCOMPARE(split.value("price").toDouble(), 3900.0);
     QCOMPARE(split.value("priceType").toInt(), 11);

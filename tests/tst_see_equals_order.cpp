@@ -239,6 +239,9 @@ void tst_see_equals_order::mendedFindingsKeepTheirPromise_data()
     QTest::newRow("split column after a change of unit") << "unit_change_refreshes_split";
     QTest::newRow("split column after a change of price type") << "price_type_change_refreshes_split";
     QTest::newRow("split column after the terminal selects an instrument") << "selected_stock_refreshes_split";
+    QTest::newRow("standard page, second press after a placed order") << "second_press_after_placed_order_standard";
+    QTest::newRow("institutional page, second press after a placed order")
+        << "second_press_after_placed_order_institutional";
 }
 
 void tst_see_equals_order::mendedFindingsKeepTheirPromise()
