@@ -1,3 +1,5 @@
+// The lots of an order on each selected account of a page: the terminal's split of a total over the accounts,
+// for the batch and for the split column.
 #include "futureoption/CAccountVolumeSplit.h"
 
 #include "fohost/ordering/CCodeOrderParamTable.h"

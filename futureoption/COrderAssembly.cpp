@@ -1,3 +1,5 @@
+// The assembly of an open/close page's batch: one record per selected account with a positive volume, and the
+// fixed-volume hint.
 #include "futureoption/COrderAssembly.h"
 
 #include "futureoption/CAccountVolumeSplit.h"

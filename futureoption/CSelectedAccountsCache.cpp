@@ -1,3 +1,5 @@
+// The selected accounts and weights a page's split previews reuse until the selection, the user or the
+// accounts widget's listing changes.
 #include "futureoption/CSelectedAccountsCache.h"
 
 #include "fohost/backend/Backend.h"
