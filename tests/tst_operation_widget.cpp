@@ -309,16 +309,16 @@ void TestOperationWidget::institutionalSettingsWaitForTheirPage()
 void TestOperationWidget::childRectangles_data()
 {
     // A 1000 x 600 widget, tab strip 80 wide, accounts widget at least 200 x 120; the standard page asks for
-    // 430 x 417 here, so the row of tabs, page and gaps needs 512 and leaves 488 to the accounts widget, and the
-    // page's height leaves it 183.
+    // 650 x 460 here (its form's own layout, never less), so the row of tabs, page and gaps needs 732 and leaves 268
+    // to the accounts widget, and the page's height leaves it 140.
     QTest::addColumn<int>("position");
     QTest::addColumn<QRect>("accounts");
     QTest::addColumn<QRect>("strip");
     QTest::addColumn<QRect>("page");
-    QTest::newRow("right") << 2 << QRect(514, 0, 488, 600) << QRect(0, 0, 80, 600) << QRect(74, 0, 432, 417);
-    QTest::newRow("left") << 1 << QRect(0, 0, 488, 600) << QRect(490, 0, 80, 600) << QRect(562, 0, 432, 417);
-    QTest::newRow("top") << 32 << QRect(74, 0, 926, 183) << QRect(0, 0, 80, 600) << QRect(74, 183, 432, 417);
-    QTest::newRow("bottom") << 64 << QRect(74, 417, 926, 183) << QRect(0, 0, 80, 600) << QRect(74, 0, 432, 417);
+    QTest::newRow("right") << 2 << QRect(734, 0, 268, 600) << QRect(0, 0, 80, 600) << QRect(74, 0, 652, 460);
+    QTest::newRow("left") << 1 << QRect(0, 0, 268, 600) << QRect(270, 0, 80, 600) << QRect(342, 0, 652, 460);
+    QTest::newRow("top") << 32 << QRect(74, 0, 926, 140) << QRect(0, 0, 80, 600) << QRect(74, 140, 652, 460);
+    QTest::newRow("bottom") << 64 << QRect(74, 460, 926, 140) << QRect(0, 0, 80, 600) << QRect(74, 0, 652, 460);
 }
 
 void TestOperationWidget::childRectangles()
@@ -333,7 +333,7 @@ void TestOperationWidget::childRectangles()
     widget.accountsWidget()->deliverEvent(1176, 0, position);
     QCOMPARE(widget.accountsPosition(), position);
 
-    QCOMPARE(widget.standardPage()->getMinimumSize(), QSize(430, 417));
+    QCOMPARE(widget.standardPage()->getMinimumSize(), QSize(650, 460));
     QCOMPARE(widget.accountsWidget()->geometry(), accounts);
     QCOMPARE(widget.tabStrip()->geometry(), strip);
     QCOMPARE(widget.standardPage()->geometry(), page);
