@@ -73,10 +73,14 @@ QStringList reportFindings(const QList<seeorder::Finding>& findings, const QDead
 
 QtMessageHandler s_testLibHandler = nullptr;
 
-// The offscreen platform cannot raise windows; message boxes ask it to on every refusal.
-void dropRaiseWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text)
+// The offscreen platform cannot raise windows (message boxes ask it to on every refusal) and warns again and
+// again about size hints it does not propagate. Both would use up QtTest's warning cap in a long search and
+// swallow the summary line, so they are dropped here.
+void dropOffscreenWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    if (!text.contains(QLatin1String("does not support raise()")) && s_testLibHandler)
+    const bool offscreenNoise = text.contains(QLatin1String("does not support raise()"))
+                                || text.contains(QLatin1String("propagateSizeHints"));
+    if (!offscreenNoise && s_testLibHandler)
         s_testLibHandler(type, context, text);
 }
 
@@ -86,7 +90,7 @@ class tst_see_equals_order : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { s_testLibHandler = qInstallMessageHandler(dropRaiseWarnings); }
+    void initTestCase() { s_testLibHandler = qInstallMessageHandler(dropOffscreenWarnings); }
     void randomSessions();
     void replayFindings();
     void commandRouteCountsAgainstBoundCommand();
