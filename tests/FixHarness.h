@@ -68,18 +68,20 @@ class CExchangeProcess
 {
 public:
     // Writes the exchange's settings (session EXCHANGE <- TERMINAL) and the terminal's (`clientConfig()`, with
-    // `clientLog` as its Log setting) into `dir`.
-    bool prepare(const QString& dir, const QString& clientLog = QStringLiteral("none"))
+    // `clientLog` as its Log setting) into `dir`. `exchangeExtra` is appended to the exchange's [DEFAULT] section
+    // (one "Key=Value" per line, each ending in a newline), e.g. "FillLotsPerMatch=1\n".
+    bool prepare(const QString& dir, const QString& clientLog = QStringLiteral("none"),
+                 const QString& exchangeExtra = QString())
     {
         m_dir = dir;
         m_port = freeLoopbackPort();
         return m_port != 0
             && writeText(dir + QStringLiteral("/exchange.cfg"),
                          QStringLiteral("[DEFAULT]\nConnectionType=acceptor\nSocketAcceptPort=%1\nFileStorePath=%2\n"
-                                        "QuoteIntervalMs=50\n%3[SESSION]\nBeginString=FIX.4.4\n"
+                                        "QuoteIntervalMs=50\n%3%4[SESSION]\nBeginString=FIX.4.4\n"
                                         "SenderCompID=EXCHANGE\nTargetCompID=TERMINAL\n")
                              .arg(m_port)
-                             .arg(dir + QStringLiteral("/exchange-store"), commonSettings()))
+                             .arg(dir + QStringLiteral("/exchange-store"), commonSettings(), exchangeExtra))
             && writeText(clientConfig(),
                          QStringLiteral("[DEFAULT]\nConnectionType=initiator\nReconnectInterval=1\nLog=%4\n"
                                         "SocketConnectHost=127.0.0.1\nSocketConnectPort=%1\nFileStorePath=%2\n%3"
