@@ -192,7 +192,8 @@ void TestTerminalPositions::blotterOfTheFirstFormatIsUpgraded()
         QString error;
         QCOMPARE(int(store.open(path, error)), int(fo::CBlotterStore::kOpened));
     }
-    QCOMPARE(runSql(path, {"DROP TABLE position_averages", "PRAGMA user_version = 1",
+    QCOMPARE(runSql(path, {"ALTER TABLE orders DROP COLUMN filled_lots", "DROP TABLE position_averages",
+                           "PRAGMA user_version = 1",
                            "INSERT INTO funds VALUES ('F003', 700000, 860000, 0, 0)",
                            "INSERT INTO positions VALUES ('F003', 'CFFEX', 'IF2412', 1, 5, 5, 0, 0, 5700000)"}),
              QString());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/fo-terminal/CFundsReservations.h"
 #include "apps/fo-terminal/CPositionBook.h"
 #include "apps/fo-terminal/SBlotterOrder.h"
 #include "venue/fix/CFixEndpoint.h"
@@ -19,10 +20,19 @@ namespace fo {
 
 // The terminal's orders over FIX 4.4 to an exchange or broker (fo-terminal --fix CONFIG): each order of an
 // accepted batch (already stored as working) becomes one NewOrderSingle whose ClOrdID is the blotter's order
-// id; a cancel becomes an OrderCancelRequest. Execution reports update the order: a fill is booked into the
-// account's funds and positions (CPositionBook) and stored before it is applied; a reject or a cancel is
-// stored with its reason. The FIX engine calls back on its own threads; everything it reports is queued to
-// the thread that owns the route. Fields: docs/INTEGRATION.md, "Orders over FIX".
+// id; a cancel becomes an OrderCancelRequest. An opening order reserves its funds while it works
+// (CFundsReservations).
+//
+// Execution reports update the order: the lots the counterparty reports filled (CumQty) beyond those booked are
+// booked into the account's funds and positions (CPositionBook, SFixExecution), and the order and the book are
+// stored before they are applied; a part fill leaves the order working with its filled lots, a reject or a
+// cancel is stored with its reason and the filled lots kept. A report that cannot be stored changes nothing: the
+// route asks the counterparty for the order's status (OrderStatusRequest), whose answer is booked the same way.
+//
+// At every logon the route sends each order it holds as working again, flagged PossResend (97=Y): the
+// counterparty takes an order it never got and answers the status of one it has, so that fills made while the
+// terminal was away or never stored are booked, once. The FIX engine calls back on its own threads; everything
+// it reports is queued to the thread that owns the route. Fields: docs/INTEGRATION.md, "Orders over FIX".
 class CFixOrderRoute : public QObject, private fixwire::IFixHandler
 {
     Q_OBJECT
@@ -32,6 +42,8 @@ public:
     // The user-defined tag that carries the close-today choice of a closing order ("Y": close today's lots,
     // "N": close earlier lots; absent: a plain close).
     static constexpr int kCloseTodayTag = 20077;
+    static constexpr int kPossResendTag = 97;
+    static constexpr const char* kOrderStatusRequest = "H";
 
     CFixOrderRoute(sim::CSimState& state, QObject* parent = nullptr);
     ~CFixOrderRoute() override;
@@ -39,12 +51,18 @@ public:
     // Reads the QuickFIX settings file (one initiator session) and starts the session; false, with the reason.
     bool start(const QString& configPath, QString& error);
     void setRecorder(const Recorder& recorder) { m_recorder = recorder; }
+    const Recorder& recorder() const { return m_recorder; }
     // Sends the working orders among `orders` (while the session is down they are kept and sent after logon).
     void submit(const QList<SBlotterOrder>& orders);
+    // Takes over the working orders among `orders` (the blotter's, at start) without sending them: they are sent
+    // again with PossResend at the logon (at once when the session is logged on already).
+    void resume(const QList<SBlotterOrder>& orders);
     // Asks the counterparty to cancel the working orders among `ids`; the number asked.
     int cancel(const QList<qint64>& ids);
     QList<qint64> workingIds() const { return m_orders.keys(); }
     int pendingCount() const { return m_orders.size(); }
+    // Funds the account's working orders hold.
+    double reservedFunds(const QString& account) const { return m_reservations.reservedFunds(account); }
     // "已登录", "重连中" or "已断开".
     QString sessionState() const { return m_state; }
 
@@ -58,13 +76,22 @@ private:
     fixwire::SVerdict onMessage(const std::string& session, const fixwire::SMessage& message) override;
     void onSessionEvent(const std::string& session, const std::string& event) override;
     void onReport(const fixwire::SMessage& report);
+    void onExecution(SBlotterOrder order, const fixwire::SMessage& report);
     void setSessionState(const QString& state);
+    // Holds the order as working and reserves its funds.
+    void track(const SBlotterOrder& order);
+    // Sends every working order again with PossResend.
+    void reconcile();
+    bool sendNewOrder(const SBlotterOrder& order, bool possResend, std::string& error);
+    void askStatus(const SBlotterOrder& order);
     fixwire::SMessage newOrderOf(const SBlotterOrder& order) const;
-    // Stores and applies the order's outcome (with the account's book when a fill changed it).
-    void settle(SBlotterOrder order, const QMap<QString, SAccountBook>& books);
+    // Stores and applies the order's new state (with the account's base book when a fill changed it); false,
+    // changing nothing, when it could not be stored.
+    bool settle(const SBlotterOrder& order, const QMap<QString, SAccountBook>& books);
 
     sim::CSimState& m_sim;
     CPositionBook m_book;
+    CFundsReservations m_reservations;
     std::unique_ptr<fixwire::CFixEndpoint> m_endpoint;
     std::string m_session;
     Recorder m_recorder;
