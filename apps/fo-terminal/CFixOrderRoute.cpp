@@ -168,11 +168,25 @@ void CFixOrderRoute::reconcile()
 {
     QList<qint64> ids = m_orders.keys();
     std::sort(ids.begin(), ids.end());
+    m_reconciled = false;
+    m_unanswered.clear();
     for (qint64 id : ids) {
         std::string error;
-        if (!sendNewOrder(m_orders.value(id), true, error))
+        if (sendNewOrder(m_orders.value(id), true, error))
+            m_unanswered.insert(id);
+        else
             emit problem(QStringLiteral("委托 #%1 未能向交易所核对: %2").arg(id).arg(QString::fromStdString(error)));
     }
+    answered(0);
+}
+
+void CFixOrderRoute::answered(qint64 id)
+{
+    m_unanswered.remove(id);
+    if (m_reconciled || !m_unanswered.isEmpty() || m_state != QStringLiteral("已登录"))
+        return;
+    m_reconciled = true;
+    emit reconciled();
 }
 
 bool CFixOrderRoute::sendNewOrder(const SBlotterOrder& order, bool possResend, std::string& error)
@@ -250,6 +264,7 @@ void CFixOrderRoute::setSessionState(const QString& state)
     if (state == m_state)
         return;
     m_state = state;
+    m_reconciled = false;
     emit sessionStateChanged(state);
 }
 
@@ -268,7 +283,8 @@ void CFixOrderRoute::onReport(const fixwire::SMessage& report)
     const qint64 id = clOrdId.toLongLong(&ok);
     const auto found = m_orders.constFind(id);
     if (!ok || found == m_orders.constEnd()) {
-        if (!cancelReject)
+        // A status answer may come for an order that settled meanwhile (its fill was resent first).
+        if (!cancelReject && fieldOf(report, tag::ExecType) != QLatin1String("I"))
             emit problem(QStringLiteral("执行回报的委托未知或已了结: ClOrdID %1").arg(clOrdId));
         return;
     }
@@ -277,6 +293,11 @@ void CFixOrderRoute::onReport(const fixwire::SMessage& report)
         return;
     }
     onExecution(*found, report);
+    // An order sent again is answered by its status or its refusal as a duplicate. One the counterparty never had
+    // and takes now is answered once it has settled: until then the blotter does not show where it ends.
+    const QString execType = fieldOf(report, tag::ExecType);
+    if (execType == QLatin1String("I") || execType == QLatin1String("8") || !m_orders.contains(id))
+        answered(id);
 }
 
 void CFixOrderRoute::onExecution(SBlotterOrder order, const fixwire::SMessage& report)

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -65,10 +66,14 @@ public:
     double reservedFunds(const QString& account) const { return m_reservations.reservedFunds(account); }
     // "已登录", "重连中" or "已断开".
     QString sessionState() const { return m_state; }
+    // Logged on, and the counterparty has answered every order sent again at the logon.
+    bool isReconciled() const { return m_reconciled; }
 
 signals:
     void orderUpdated(const fo::SBlotterOrder& order);
     void sessionStateChanged(const QString& text);
+    // The counterparty has answered every order sent again at the logon (at once when none was working).
+    void reconciled();
     // A report the route could not use (unknown ClOrdID, ...), for the log.
     void problem(const QString& text);
 
@@ -78,6 +83,8 @@ private:
     void onReport(const fixwire::SMessage& report);
     void onExecution(SBlotterOrder order, const fixwire::SMessage& report);
     void setSessionState(const QString& state);
+    // Counts order `id` as answered after the logon; announces the reconciliation when it was the last.
+    void answered(qint64 id);
     // Holds the order as working and reserves its funds.
     void track(const SBlotterOrder& order);
     // Sends every working order again with PossResend.
@@ -96,6 +103,8 @@ private:
     std::string m_session;
     Recorder m_recorder;
     QHash<qint64, SBlotterOrder> m_orders;   // working at the counterparty, by id (= ClOrdID)
+    QSet<qint64> m_unanswered;               // sent again at the logon, not answered yet
+    bool m_reconciled = false;
     qint64 m_nextCancelId = 1;
     QString m_state;
 };
