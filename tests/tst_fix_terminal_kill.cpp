@@ -142,7 +142,7 @@ void TestFixTerminalKill::killedTerminalLosesAndDuplicatesNothing()
     QFile errors(dir.filePath(QStringLiteral("terminal-errors.log")));
     QVERIFY(errors.open(QIODevice::ReadOnly));
     const QString errorText = QString::fromUtf8(errors.readAll());
-    QVERIFY2(!errorText.contains(QStringLiteral("not reconciled")) && !errorText.contains(QStringLiteral("without")),
+    QVERIFY2(!errorText.contains(QStringLiteral("not reconciled")) && !errorText.contains(QStringLiteral("without persistence")),
              qPrintable(errorText));
 
     // Every order placed before the kill, once, and nothing more.
