@@ -178,9 +178,8 @@ void TestFixTerminal::restartReconcilesWorkingOrdersByClOrdId()
     // At the restart the working order is sent again; the venue knows its ClOrdID, so it stays one working order.
     harness::Terminal restarted(m_journal, harness::defaultFixture(), m_exchange->clientConfig());
     QVERIFY2(restarted.loaded && restarted.journalOpened, qPrintable(restarted.error));
-    QVERIFY(waitFor([&] { return restarted.session.fixRoute()->sessionState() == QStringLiteral("已登录"); },
-                    fixharness::kWaitMs, processEvents));
-    QTest::qWait(300);
+    QVERIFY(waitFor([&] { return restarted.session.fixRoute()->isReconciled(); }, fixharness::kWaitMs,
+                    processEvents));
     QCOMPARE(restarted.session.fixRoute()->pendingCount(), 1);
     QCOMPARE(harness::storedStatuses(m_journal), QList<int>{fo::SBlotterOrder::kPending});
     // The venue still has it: the cancel is carried out there.

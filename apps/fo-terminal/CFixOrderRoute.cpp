@@ -154,7 +154,8 @@ void CFixOrderRoute::resume(const QList<SBlotterOrder>& orders)
         if (order.isWorking() && !m_orders.contains(order.id))
             track(order);
     }
-    if (m_endpoint && m_endpoint->isLoggedOn(m_session))
+    // Otherwise the logon, still to come (or queued), sends them.
+    if (m_state == QStringLiteral("已登录"))
         reconcile();
 }
 

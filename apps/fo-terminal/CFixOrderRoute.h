@@ -66,7 +66,8 @@ public:
     double reservedFunds(const QString& account) const { return m_reservations.reservedFunds(account); }
     // "已登录", "重连中" or "已断开".
     QString sessionState() const { return m_state; }
-    // Logged on, and the counterparty has answered every order sent again at the logon.
+    // Logged on, and the counterparty has answered every order sent again at the logon (one it never had and took
+    // as new counts once it has settled).
     bool isReconciled() const { return m_reconciled; }
 
 signals:
