@@ -76,8 +76,20 @@ bool CMatchingEngine::remove(qint64 id)
 
 void CMatchingEngine::putBack(const QList<SVenueMatch>& matches)
 {
-    for (const SVenueMatch& match : matches)
-        m_working.append(SWorking{match.order, match.limit, isAtMarket(match.order.priceType)});
+    for (const SVenueMatch& match : matches) {
+        const auto remainder = std::find_if(m_working.begin(), m_working.end(), [&match](const SWorking& working) {
+            return working.order.id == match.order.id;
+        });
+        if (remainder != m_working.end())
+            remainder->order.volume += match.order.volume;
+        else
+            m_working.append(SWorking{match.order, match.limit, isAtMarket(match.order.priceType)});
+    }
+}
+
+void CMatchingEngine::setFillLotsPerMatch(qint64 lots)
+{
+    m_fillLotsPerMatch = std::max<qint64>(lots, 0);
 }
 
 QList<qint64> CMatchingEngine::workingIds() const
@@ -115,10 +127,17 @@ void CMatchingEngine::match(const std::function<double(SWorking&)>& priceOf)
     QList<SVenueMatch> matches;
     for (SWorking working : m_working) {
         const double price = priceOf(working);
-        if (price == DBL_MAX)
+        if (price == DBL_MAX) {
             remaining.append(working);
-        else
-            matches.append(SVenueMatch{working.order, working.limit, price});
+            continue;
+        }
+        SVenueMatch match{working.order, working.limit, price};
+        if (m_fillLotsPerMatch > 0 && working.order.volume > m_fillLotsPerMatch) {
+            match.order.volume = m_fillLotsPerMatch;
+            working.order.volume -= m_fillLotsPerMatch;
+            remaining.append(working);
+        }
+        matches.append(match);
     }
     m_working = remaining;
     if (!matches.isEmpty())

@@ -24,6 +24,8 @@ namespace fo {
 // price type stands for in the latest quote, else in the next one) and matches at the first later quote of its
 // instrument at which it is marketable: a buy at or above the ask, a sell at or below the bid, at that best
 // price. A matched order no longer works; whoever settles it may put it back (putBack) when it could not.
+// With a cap on the lots one match fills (setFillLotsPerMatch), a larger order fills in parts: each match takes
+// at most the cap, and the remainder keeps working in its place, to match at a later quote of its instrument.
 class CMatchingEngine : public QObject
 {
     Q_OBJECT
@@ -34,8 +36,10 @@ public:
     bool add(const SVenueOrder& order, QString& reason);
     // Takes the order off the book; false when it is not working.
     bool remove(qint64 id);
-    // Works matched orders again, with the limits they had.
+    // Works matched orders again, with the limits they had; the lots of a part go back to the order's remainder.
     void putBack(const QList<SVenueMatch>& matches);
+    // The most lots one match fills; 0 (the default): the whole order.
+    void setFillLotsPerMatch(qint64 lots);
     QList<qint64> workingIds() const;
     // The limit the working order works at; DBL_MAX when not known yet, or for an unknown id.
     double limitOf(qint64 id) const;
@@ -63,6 +67,7 @@ private:
     CQuoteSubscriptions m_subscriptions;
     QList<SWorking> m_working;
     bool m_marketScheduled = false;
+    qint64 m_fillLotsPerMatch = 0;
 };
 
 } // namespace fo

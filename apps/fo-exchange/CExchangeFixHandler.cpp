@@ -54,11 +54,13 @@ void CExchangeFixHandler::onSessionEvent(const std::string& session, const std::
 SVerdict CExchangeFixHandler::onMessage(const std::string& session, const fixwire::SMessage& message)
 {
     using namespace fixwire;
-    const bool cancel = message.type == type::OrderCancelRequest;
-    if (!cancel && message.type != type::NewOrderSingle)
-        return verdict(SVerdict::kUnsupportedType);
     SFixRequest request;
-    request.kind = cancel ? SFixRequest::kCancel : SFixRequest::kNewOrder;
+    if (message.type == type::OrderCancelRequest)
+        request.kind = SFixRequest::kCancel;
+    else if (message.type == type::OrderStatusRequest)
+        request.kind = SFixRequest::kStatus;
+    else if (message.type != type::NewOrderSingle)
+        return verdict(SVerdict::kUnsupportedType);
     request.session = QString::fromStdString(session);
     request.account = optional(message, tag::Account);
     request.exchange = optional(message, tag::SecurityExchange);
@@ -71,7 +73,11 @@ SVerdict CExchangeFixHandler::onMessage(const std::string& session, const fixwir
     if (side != QLatin1String("1") && side != QLatin1String("2"))
         return verdict(SVerdict::kBadValue, tag::Side);
     request.buy = side == QLatin1String("1");
-    if (cancel) {
+    if (request.kind == SFixRequest::kStatus) {
+        m_deliver(request);
+        return verdict(SVerdict::kTaken);
+    }
+    if (request.kind == SFixRequest::kCancel) {
         if (!fieldOf(message, tag::OrigClOrdID, request.origClOrdId))
             return verdict(SVerdict::kMissingField, tag::OrigClOrdID);
         m_deliver(request);
@@ -90,6 +96,7 @@ SVerdict CExchangeFixHandler::onMessage(const std::string& session, const fixwir
     if (type != QLatin1String("1") && type != QLatin1String("2"))
         return verdict(SVerdict::kBadValue, tag::OrdType);
     request.market = type == QLatin1String("1");
+    request.possResend = optional(message, tag::PossResend) == QLatin1String("Y");
     if (!request.market) {
         QString price;
         if (!fieldOf(message, tag::Price, price))

@@ -8,8 +8,8 @@ namespace fo {
 
 struct SFixRequest;
 
-// The exchange's side of its FIX sessions: NewOrderSingle (D) and OrderCancelRequest (F) are checked for the
-// fields the venue needs, copied into requests and handed to `deliver` (which queues them to the venue's
+// The exchange's side of its FIX sessions: NewOrderSingle (D), OrderCancelRequest (F) and OrderStatusRequest (H)
+// are checked for the fields the venue needs, copied into requests and handed to `deliver` (which queues them to the venue's
 // thread). A missing field or a bad value is refused with a session Reject naming the tag, any other message
 // type as unsupported. Session events are logged to standard output. Runs on the FIX engine's threads.
 class CExchangeFixHandler : public fixwire::IFixHandler

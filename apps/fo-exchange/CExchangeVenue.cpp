@@ -1,5 +1,6 @@
 #include "apps/fo-exchange/CExchangeVenue.h"
 
+#include "apps/fo-exchange/CExchangeOrderStore.h"
 #include "fohost/records/CPriceData.h"
 #include "fohost/records/TradeTypes.h"
 #include "fohost/sim/CSimState.h"
@@ -8,6 +9,8 @@
 #include "venue/fix/CFixEndpoint.h"
 #include "venue/fix/FixTags.h"
 
+#include <QDateTime>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -22,16 +25,18 @@ constexpr int kBuyOpen = 0;
 constexpr int kSellOpen = 3;
 constexpr double kTolerance = 0.00001;
 
-// ExecType (150) and OrdStatus (39) values.
-constexpr char kNew = '0';
-constexpr char kCancelled = '4';
-constexpr char kRejected = '8';
+// ExecType (150) values besides those equal to the OrdStatus they report.
 constexpr char kTrade = 'F';
-constexpr char kFilled = '2';
+constexpr char kOrderStatus = 'I';
 
 QString keyOf(const QString& session, const QString& clOrdId)
 {
     return session + QLatin1Char('|') + clOrdId;
+}
+
+QString keyOf(const SExchangeOrder& order)
+{
+    return keyOf(order.request.session, order.request.clOrdId);
 }
 
 std::string text(const QString& value)
@@ -44,29 +49,66 @@ std::string number(double value)
     return QString::number(value, 'g', 15).toStdString();
 }
 
+// The answer about a ClOrdID the exchange never took.
+SExchangeOrder unknownOrder(const SFixRequest& request)
+{
+    SExchangeOrder unknown;
+    unknown.request = request;
+    unknown.request.quantity = 0;
+    unknown.status = SExchangeOrder::kRejected;
+    unknown.text = QStringLiteral("unknown order");
+    return unknown;
+}
+
 } // namespace
 
-CExchangeVenue::CExchangeVenue(sim::CSimState& state, Sender send, QObject* parent)
+CExchangeVenue::CExchangeVenue(sim::CSimState& state, Sender send, CExchangeOrderStore& store, QObject* parent)
     : QObject(parent)
     , m_state(state)
     , m_send(std::move(send))
+    , m_store(store)
     , m_engine(state)
+    , m_execIdPrefix(QString::number(QDateTime::currentMSecsSinceEpoch()) + QLatin1Char('-'))
 {
     connect(&m_engine, &CMatchingEngine::matched, this, &CExchangeVenue::onMatched);
 }
 
+void CExchangeVenue::setFillLotsPerMatch(qint64 lots)
+{
+    m_engine.setFillLotsPerMatch(lots);
+}
+
+void CExchangeVenue::restore(const QList<SExchangeOrder>& orders)
+{
+    int working = 0;
+    for (const SExchangeOrder& order : orders) {
+        m_orders.insert(keyOf(order), order);
+        m_nextId = std::max(m_nextId, order.venueId + 1);
+        QString reason;
+        if (!order.isWorking())
+            continue;
+        if (work(order, reason))
+            ++working;
+        else
+            std::printf("fo-exchange: order %s cannot work again: %s\n", qPrintable(order.request.clOrdId),
+                        qPrintable(reason));
+    }
+    std::printf("fo-exchange: %d orders taken back from the store, %d working\n", static_cast<int>(orders.size()),
+                working);
+    std::fflush(stdout);
+}
+
 void CExchangeVenue::handle(const SFixRequest& request)
 {
-    if (request.kind == SFixRequest::kCancel)
-        cancel(request);
-    else
-        newOrder(request);
+    switch (request.kind) {
+    case SFixRequest::kNewOrder: newOrder(request); break;
+    case SFixRequest::kCancel: cancel(request); break;
+    case SFixRequest::kStatus: answerStatus(request); break;
+    }
 }
 
 QString CExchangeVenue::refusalOf(const SFixRequest& request) const
 {
-    if (m_seen.contains(keyOf(request.session, request.clOrdId)))
-        return QStringLiteral("duplicate ClOrdID");
     const auto instrument = request.exchange.isEmpty()
         ? m_state.instrument(request.symbol)
         : m_state.instrument(text(request.exchange), text(request.symbol));
@@ -86,106 +128,162 @@ QString CExchangeVenue::refusalOf(const SFixRequest& request) const
     return QString();
 }
 
-void CExchangeVenue::newOrder(const SFixRequest& request)
+bool CExchangeVenue::work(const SExchangeOrder& order, QString& reason)
 {
-    const QString refusal = refusalOf(request);
-    const QString key = keyOf(request.session, request.clOrdId);
-    if (!refusal.isEmpty()) {
-        // A duplicate leaves the first order's entry as it was.
-        if (!m_seen.contains(key))
-            m_seen.insert(key, 0);
-        report(request, kRejected, kRejected, 0, 0, refusal);
-        return;
-    }
+    const SFixRequest& request = order.request;
     const auto instrument = request.exchange.isEmpty()
         ? m_state.instrument(request.symbol)
         : m_state.instrument(text(request.exchange), text(request.symbol));
-    SVenueOrder order;
-    order.id = m_nextId++;
-    order.code = QString::fromStdString(instrument->m_stockCode);
-    order.operation = request.buy ? kBuyOpen : kSellOpen;
-    order.priceType = request.market ? qpservice::kPriceMarket : qpservice::kPriceSpecified;
-    order.price = request.market ? DBL_MAX : request.price;
-    order.volume = utils::clampToInt64(request.quantity);
-    QString reason;
-    if (!m_engine.add(order, reason)) {
-        m_seen.insert(key, 0);
-        report(request, kRejected, kRejected, 0, 0, reason);
+    if (!instrument) {
+        reason = QStringLiteral("unknown instrument");
+        return false;
+    }
+    SVenueOrder venueOrder;
+    venueOrder.id = order.venueId;
+    venueOrder.code = QString::fromStdString(instrument->m_stockCode);
+    venueOrder.operation = request.buy ? kBuyOpen : kSellOpen;
+    venueOrder.priceType = request.market ? qpservice::kPriceMarket : qpservice::kPriceSpecified;
+    venueOrder.price = request.market ? DBL_MAX : request.price;
+    venueOrder.volume = utils::clampToInt64(order.leavesQty());
+    if (!m_engine.add(venueOrder, reason))
+        return false;
+    m_working.insert(order.venueId, keyOf(order));
+    return true;
+}
+
+bool CExchangeVenue::keep(const SExchangeOrder& order)
+{
+    m_orders.insert(keyOf(order), order);
+    QString error;
+    if (m_store.save(order, error))
+        return true;
+    std::printf("fo-exchange: could not store order %s: %s\n", qPrintable(order.request.clOrdId), qPrintable(error));
+    return false;
+}
+
+void CExchangeVenue::newOrder(const SFixRequest& request)
+{
+    const auto known = m_orders.constFind(keyOf(request.session, request.clOrdId));
+    if (known != m_orders.cend()) {
+        if (request.possResend) {
+            report(*known, kOrderStatus, known->request.clOrdId);
+            return;
+        }
+        // The refusal is about the message; the order taken first stays as it was.
+        SExchangeOrder duplicate;
+        duplicate.request = request;
+        duplicate.venueId = known->venueId;
+        duplicate.status = SExchangeOrder::kRejected;
+        duplicate.text = QStringLiteral("duplicate ClOrdID");
+        report(duplicate, SExchangeOrder::kRejected, request.clOrdId);
         return;
     }
-    m_seen.insert(key, order.id);
-    m_working.insert(order.id, request);
-    report(request, kNew, kNew, 0, 0);
+    SExchangeOrder order;
+    order.request = request;
+    order.text = refusalOf(request);
+    if (order.text.isEmpty()) {
+        order.venueId = m_nextId++;
+        // Kept before it works: a fill must never be about an order the store does not have, and an order the
+        // store cannot keep would be forgotten by a restart, so it is refused.
+        if (!keep(order))
+            order.text = QStringLiteral("order store unavailable");
+        if (order.text.isEmpty())
+            work(order, order.text);
+    }
+    if (!order.text.isEmpty()) {
+        order.venueId = 0;
+        order.status = SExchangeOrder::kRejected;
+        keep(order);
+    }
+    report(order, order.status, request.clOrdId);
 }
 
 void CExchangeVenue::cancel(const SFixRequest& request)
 {
-    const qint64 id = m_seen.value(keyOf(request.session, request.origClOrdId), 0);
-    if (id == 0 || !m_engine.remove(id)) {
+    const auto found = m_orders.find(keyOf(request.session, request.origClOrdId));
+    const bool known = found != m_orders.end() && found->venueId != 0;
+    if (!known || !found->isWorking() || !m_engine.remove(found->venueId)) {
         fixwire::SMessage reject;
         reject.type = fixwire::type::OrderCancelReject;
-        reject.fields = {{tag::OrderID, id == 0 ? std::string("NONE") : std::to_string(id)},
+        reject.fields = {{tag::OrderID, known ? std::to_string(found->venueId) : std::string("NONE")},
                          {tag::ClOrdID, text(request.clOrdId)},
                          {tag::OrigClOrdID, text(request.origClOrdId)},
-                         {tag::OrdStatus, std::string(1, id == 0 ? kRejected : kFilled)},
+                         {tag::OrdStatus, std::string(1, known ? found->status : SExchangeOrder::kRejected)},
                          {tag::CxlRejResponseTo, "1"},
                          // 1: unknown order; 0: too late to cancel
-                         {tag::CxlRejReason, id == 0 ? "1" : "0"},
-                         {tag::Text, id == 0 ? "unknown order" : "too late to cancel"}};
+                         {tag::CxlRejReason, known ? "0" : "1"},
+                         {tag::Text, known ? "too late to cancel" : "unknown order"}};
         m_send(reject, request.session);
         return;
     }
-    SFixRequest order = m_working.take(id);
-    order.origClOrdId = order.clOrdId;
-    order.clOrdId = request.clOrdId;
-    report(order, kCancelled, kCancelled, 0, 0);
+    m_working.remove(found->venueId);
+    SExchangeOrder order = *found;
+    order.status = SExchangeOrder::kCancelled;
+    keep(order);
+    report(order, SExchangeOrder::kCancelled, request.clOrdId);
 }
 
-void CExchangeVenue::report(const SFixRequest& order, char execType, char status, double lastQty, double lastPrice,
-                            const QString& reason)
+void CExchangeVenue::answerStatus(const SFixRequest& request)
 {
-    const qint64 venueId = m_seen.value(keyOf(order.session, order.origClOrdId.isEmpty() ? order.clOrdId
-                                                                                       : order.origClOrdId));
-    const bool filled = status == kFilled;
-    const bool done = filled || status == kCancelled || status == kRejected;
+    const auto found = m_orders.constFind(keyOf(request.session, request.clOrdId));
+    report(found != m_orders.cend() ? *found : unknownOrder(request), kOrderStatus, request.clOrdId);
+}
+
+void CExchangeVenue::report(const SExchangeOrder& order, char execType, const QString& clOrdId, double lastQty,
+                            double lastPrice)
+{
+    const SFixRequest& request = order.request;
     fixwire::SMessage report;
     report.type = fixwire::type::ExecutionReport;
-    report.fields = {{tag::OrderID, venueId == 0 ? std::string("NONE") : std::to_string(venueId)},
-                     {tag::ExecID, std::to_string(m_nextExecId++)},
+    report.fields = {{tag::OrderID, order.venueId == 0 ? std::string("NONE") : std::to_string(order.venueId)},
+                     {tag::ExecID, text(m_execIdPrefix + QString::number(m_nextExecId++))},
                      {tag::ExecType, std::string(1, execType)},
-                     {tag::OrdStatus, std::string(1, status)},
-                     {tag::Side, order.buy ? "1" : "2"},
-                     {tag::LeavesQty, number(done ? 0 : order.quantity)},
-                     {tag::CumQty, number(filled ? lastQty : 0)},
-                     {tag::AvgPx, number(filled ? lastPrice : 0)},
-                     {tag::ClOrdID, text(order.clOrdId)},
-                     {tag::Symbol, text(order.symbol)},
-                     {tag::OrderQty, number(order.quantity)}};
+                     {tag::OrdStatus, std::string(1, order.status)},
+                     {tag::Side, request.buy ? "1" : "2"},
+                     {tag::LeavesQty, number(order.leavesQty())},
+                     {tag::CumQty, number(order.cumQty)},
+                     {tag::AvgPx, number(order.avgPx)},
+                     {tag::ClOrdID, text(clOrdId)},
+                     {tag::Symbol, text(request.symbol)},
+                     {tag::OrderQty, number(request.quantity)}};
     const auto setIf = [&report](bool present, int field, const std::string& value) {
         if (present)
             report.fields[field] = value;
     };
-    setIf(!order.origClOrdId.isEmpty(), tag::OrigClOrdID, text(order.origClOrdId));
-    setIf(!order.exchange.isEmpty(), tag::SecurityExchange, text(order.exchange));
-    setIf(!order.account.isEmpty(), tag::Account, text(order.account));
-    setIf(filled, tag::LastQty, number(lastQty));
-    setIf(filled, tag::LastPx, number(lastPrice));
-    setIf(!reason.isEmpty(), tag::Text, text(reason));
-    if (!m_send(report, order.session))
-        std::printf("fo-exchange: could not send the report of %s: session %s is down\n", qPrintable(order.clOrdId),
-                    qPrintable(order.session));
+    setIf(clOrdId != request.clOrdId, tag::OrigClOrdID, text(request.clOrdId));
+    setIf(!request.exchange.isEmpty(), tag::SecurityExchange, text(request.exchange));
+    setIf(!request.account.isEmpty(), tag::Account, text(request.account));
+    setIf(execType == kTrade, tag::LastQty, number(lastQty));
+    setIf(execType == kTrade, tag::LastPx, number(lastPrice));
+    setIf(!order.text.isEmpty(), tag::Text, text(order.text));
+    if (!m_send(report, request.session))
+        std::printf("fo-exchange: could not send the report of %s: session %s is down\n", qPrintable(clOrdId),
+                    qPrintable(request.session));
 }
 
 void CExchangeVenue::onMatched(const QList<SVenueMatch>& matches)
 {
     for (const SVenueMatch& match : matches) {
-        const SFixRequest order = m_working.take(match.order.id);
-        std::printf("fo-exchange: fill %s %s %s %s %lld @ %.4f\n", qPrintable(order.clOrdId), qPrintable(order.account),
-                    qPrintable(order.symbol), order.buy ? "buy" : "sell", static_cast<long long>(match.order.volume),
-                    match.price);
-        report(order, kTrade, kFilled, static_cast<double>(match.order.volume), match.price);
+        const auto found = m_orders.find(m_working.value(match.order.id));
+        if (found == m_orders.end())
+            continue;
+        SExchangeOrder order = *found;
+        const double lots = static_cast<double>(match.order.volume);
+        const double cumQty = order.cumQty + lots;
+        order.avgPx = cumQty > 0 ? (order.avgPx * order.cumQty + match.price * lots) / cumQty : 0;
+        order.cumQty = cumQty;
+        order.status = cumQty >= order.request.quantity - kTolerance ? SExchangeOrder::kFilled
+                                                                    : SExchangeOrder::kPartiallyFilled;
+        if (!order.isWorking())
+            m_working.remove(order.venueId);
+        std::printf("fo-exchange: fill %s %s %s %s %lld @ %.4f\n", qPrintable(order.request.clOrdId),
+                    qPrintable(order.request.account), qPrintable(order.request.symbol),
+                    order.request.buy ? "buy" : "sell", static_cast<long long>(match.order.volume), match.price);
+        // The venue's record is out before the counterparty hears of the fill.
+        std::fflush(stdout);
+        keep(order);
+        report(order, kTrade, order.request.clOrdId, lots, match.price);
     }
-    std::fflush(stdout);
 }
 
 } // namespace fo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/fo-exchange/SExchangeOrder.h"
 #include "apps/fo-exchange/SFixRequest.h"
 #include "venue/CMatchingEngine.h"
 
@@ -18,12 +19,17 @@ class CSimState;
 
 namespace fo {
 
+class CExchangeOrderStore;
+
 // The exchange behind fo-exchange's FIX sessions: it checks each new order (a known instrument, a whole
 // positive quantity, a limit inside the quote's price band, a ClOrdID new to its session), works it on the
-// simulated venue's matching and answers with ExecutionReports: new, fill, cancelled, or rejected with the
-// reason in Text (58). A cancel of an order that is no longer working gets an OrderCancelReject. Every fill is
-// written to standard output ("fill ClOrdID account symbol side qty @ price"): the venue's own record.
-// Runs on one thread; reports leave through `send`.
+// simulated venue's matching and answers with ExecutionReports: new, fill (whole or in parts, with CumQty,
+// LeavesQty and AvgPx over the parts), cancelled, or rejected with the reason in Text (58). A cancel of an order
+// that is no longer working gets an OrderCancelReject. An OrderStatusRequest, or a new order sent again with
+// PossResend (97=Y) whose ClOrdID it has, is answered with the order's status (ExecType I). Every change of an
+// order is kept in the order store before its report is sent, and restore() takes the orders back after a
+// restart. Every fill is written to standard output ("fill ClOrdID account symbol side qty @ price"): the venue's
+// own record. Runs on one thread; reports leave through `send`.
 class CExchangeVenue : public QObject
 {
     Q_OBJECT
@@ -31,27 +37,40 @@ public:
     // Sends a message on the session (its text id); false when the session is unknown or down.
     using Sender = std::function<bool(fixwire::SMessage& message, const QString& session)>;
 
-    CExchangeVenue(sim::CSimState& state, Sender send, QObject* parent = nullptr);
+    CExchangeVenue(sim::CSimState& state, Sender send, CExchangeOrderStore& store, QObject* parent = nullptr);
 
+    // The most lots one match fills; 0: the whole order.
+    void setFillLotsPerMatch(qint64 lots);
+    // Takes back the orders the store kept: they are known again, and those still working work again.
+    void restore(const QList<SExchangeOrder>& orders);
     void handle(const fo::SFixRequest& request);
 
 private:
     void newOrder(const SFixRequest& request);
     void cancel(const SFixRequest& request);
+    void answerStatus(const SFixRequest& request);
     // Why the order cannot work; empty when it can.
     QString refusalOf(const SFixRequest& request) const;
-    void report(const SFixRequest& order, char execType, char status, double lastQty, double lastPrice,
-                const QString& text = QString());
+    // Puts the order to work; false, with the reason, when the matching does not take it.
+    bool work(const SExchangeOrder& order, QString& reason);
+    // Records the order's new state, in memory and in the store; false when the store could not keep it.
+    bool keep(const SExchangeOrder& order);
+    // An ExecutionReport about the order; `clOrdId` other than the order's names the request it answers (a cancel).
+    void report(const SExchangeOrder& order, char execType, const QString& clOrdId, double lastQty = 0,
+                double lastPrice = 0);
     void onMatched(const QList<SVenueMatch>& matches);
 
     sim::CSimState& m_state;
     Sender m_send;
+    CExchangeOrderStore& m_store;
     CMatchingEngine m_engine;
-    // Orders working at the venue, by venue id.
-    QHash<qint64, SFixRequest> m_working;
-    // Every ClOrdID seen, per session: "session|ClOrdID" -> venue id (0 for an order refused).
-    QHash<QString, qint64> m_seen;
+    // Every order taken or refused, by "session|ClOrdID".
+    QHash<QString, SExchangeOrder> m_orders;
+    // The orders working at the venue: venue id -> "session|ClOrdID".
+    QHash<qint64, QString> m_working;
     qint64 m_nextId = 1;
+    // ExecIDs stay unique across restarts: the start time of the process, then a count.
+    QString m_execIdPrefix;
     qint64 m_nextExecId = 1;
 };
 

@@ -5,11 +5,11 @@
 
 namespace fo {
 
-// What the exchange needs of a NewOrderSingle (D) or an OrderCancelRequest (F), copied out of the FIX message
-// on the FIX engine's thread so that the venue can work on it on its own thread.
+// What the exchange needs of a NewOrderSingle (D), an OrderCancelRequest (F) or an OrderStatusRequest (H), copied
+// out of the FIX message on the FIX engine's thread so that the venue can work on it on its own thread.
 struct SFixRequest
 {
-    enum EKind { kNewOrder, kCancel };
+    enum EKind { kNewOrder, kCancel, kStatus };
     EKind kind = kNewOrder;
     QString session;             // the FIX session id, as text
     QString clOrdId;
@@ -21,6 +21,7 @@ struct SFixRequest
     double quantity = 0;         // as sent: a bad quantity is the venue's to refuse
     bool market = false;
     double price = 0;
+    bool possResend = false;     // PossResend (97) = Y: a new order sent again, perhaps taken before
 };
 
 } // namespace fo

@@ -1,6 +1,7 @@
 // fo-exchange: the simulated venue behind a FIX 4.4 acceptor (see docs/USER_GUIDE.md, "The FIX exchange").
 
 #include "apps/fo-exchange/CExchangeFixHandler.h"
+#include "apps/fo-exchange/CExchangeOrderStore.h"
 #include "apps/fo-exchange/CExchangeVenue.h"
 #include "apps/fo-exchange/SFixRequest.h"
 #include "fohost/sim/CFixtureLoader.h"
@@ -24,7 +25,9 @@ constexpr const char* kUsage =
     "Runs the simulated venue behind a FIX 4.4 acceptor. FILE is a QuickFIX settings file: its sessions\n"
     "(BeginString=FIX.4.4, SenderCompID, TargetCompID), SocketAcceptPort and FileStorePath, and in [DEFAULT]\n"
     "the venue's own keys: Fixture (the market, default: the sample terminal's), QuoteSeed (1) and\n"
-    "QuoteIntervalMs (300; 0: quotes do not move). Messages and session events are logged to standard output.\n";
+    "QuoteIntervalMs (300; 0: quotes do not move), FillLotsPerMatch (0: an order fills whole; N: at most N lots\n"
+    "per match, the rest working on). The orders are kept in FileStorePath/orders.jsonl and outlive a restart.\n"
+    "Messages and session events are logged to standard output.\n";
 
 std::atomic<bool> g_stop{false};
 
@@ -69,19 +72,29 @@ int main(int argc, char** argv)
     const QString fixture = QString::fromStdString(fix.setting("Fixture", FO_SOURCE_DIR "/data/default.json"));
     bool seedOk = false;
     bool intervalOk = false;
+    bool lotsOk = false;
     const quint32 seed = QString::fromStdString(fix.setting("QuoteSeed", "1")).toUInt(&seedOk);
     const int interval = QString::fromStdString(fix.setting("QuoteIntervalMs", "300")).toInt(&intervalOk);
-    if (!seedOk || !intervalOk || interval < 0)
-        return fail(configPath + ": QuoteSeed and QuoteIntervalMs must be whole numbers, 0 or more");
+    const qint64 lotsPerMatch = QString::fromStdString(fix.setting("FillLotsPerMatch", "0")).toLongLong(&lotsOk);
+    if (!seedOk || !intervalOk || interval < 0 || !lotsOk || lotsPerMatch < 0)
+        return fail(configPath + ": QuoteSeed, QuoteIntervalMs and FillLotsPerMatch must be whole numbers, 0 or more");
     QString error;
     if (!sim::CFixtureLoader::loadFile(fixture, terminal.state(), error))
         return fail(error.toStdString());
+    fo::CExchangeOrderStore store;
+    QList<fo::SExchangeOrder> kept;
+    if (!store.open(QString::fromStdString(fix.setting("FileStorePath", ".")), kept, error))
+        return fail(error.toStdString());
     fo::CQuoteSimulator quotes(terminal.state(), seed);
-    venue = std::make_unique<fo::CExchangeVenue>(terminal.state(), [&fix](fixwire::SMessage& message,
-                                                                          const QString& session) {
-        std::string ignored;
-        return fix.send(session.toStdString(), message, ignored);
-    });
+    venue = std::make_unique<fo::CExchangeVenue>(
+        terminal.state(),
+        [&fix](fixwire::SMessage& message, const QString& session) {
+            std::string ignored;
+            return fix.send(session.toStdString(), message, ignored);
+        },
+        store);
+    venue->setFillLotsPerMatch(lotsPerMatch);
+    venue->restore(kept);
     if (!fix.start(problem))
         return fail(configPath + ": " + problem);
 

@@ -24,6 +24,8 @@ SMessage plain(const FIX::Message& message)
         plain.seqNum = std::atoi(message.getHeader().getField(FIX::FIELD::MsgSeqNum).c_str());
     for (auto it = message.begin(); it != message.end(); ++it)
         plain.fields[it->getTag()] = it->getString();
+    if (message.getHeader().isSetField(FIX::FIELD::PossResend))
+        plain.fields[FIX::FIELD::PossResend] = message.getHeader().getField(FIX::FIELD::PossResend);
     return plain;
 }
 
@@ -183,8 +185,12 @@ bool CFixEndpoint::send(const std::string& session, SMessage& message, std::stri
 {
     FIX::Message fix;
     fix.getHeader().setField(FIX::MsgType(message.type));
-    for (const auto& field : message.fields)
-        fix.setField(field.first, field.second);
+    for (const auto& field : message.fields) {
+        if (FIX::Message::isHeaderField(field.first))
+            fix.getHeader().setField(field.first, field.second);
+        else
+            fix.setField(field.first, field.second);
+    }
     FIX::SessionID id;
     id.fromString(session);
     try {

@@ -16,6 +16,8 @@ using Fields = std::map<int, std::string>;
 struct SMessage
 {
     std::string type;            // MsgType (35), e.g. "D"
+    // The body; and PossResend (97), which the engine carries in the header: sent there when given here, and
+    // shown here when a message received has it.
     Fields fields;
     int seqNum = 0;              // MsgSeqNum (34): of a message received, or given to a message sent
 };

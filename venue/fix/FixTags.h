@@ -24,6 +24,7 @@ constexpr int Symbol = 55;
 constexpr int Text = 58;
 constexpr int TransactTime = 60;
 constexpr int PositionEffect = 77;
+constexpr int PossResend = 97;   // header field: CFixEndpoint carries it in SMessage::fields both ways
 constexpr int CxlRejReason = 102;
 constexpr int ExecType = 150;
 constexpr int LeavesQty = 151;
@@ -38,6 +39,7 @@ constexpr const char* ExecutionReport = "8";
 constexpr const char* OrderCancelReject = "9";
 constexpr const char* NewOrderSingle = "D";
 constexpr const char* OrderCancelRequest = "F";
+constexpr const char* OrderStatusRequest = "H";
 } // namespace type
 
 } // namespace fixwire
