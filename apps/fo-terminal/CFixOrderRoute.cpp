@@ -194,7 +194,7 @@ bool CFixOrderRoute::sendNewOrder(const SBlotterOrder& order, bool possResend, s
 {
     fixwire::SMessage message = newOrderOf(order);
     if (possResend)
-        message.fields[kPossResendTag] = "Y";
+        message.fields[tag::PossResend] = "Y";
     if (!m_endpoint) {
         error = "no FIX session";
         return false;
@@ -206,7 +206,7 @@ void CFixOrderRoute::askStatus(const SBlotterOrder& working)
 {
     const fixwire::SMessage order = newOrderOf(working);
     fixwire::SMessage request;
-    request.type = kOrderStatusRequest;
+    request.type = fixwire::type::OrderStatusRequest;
     request.fields = {{tag::ClOrdID, order.fields.at(tag::ClOrdID)},
                       {tag::Symbol, order.fields.at(tag::Symbol)},
                       {tag::Side, order.fields.at(tag::Side)}};

@@ -43,8 +43,6 @@ public:
     // The user-defined tag that carries the close-today choice of a closing order ("Y": close today's lots,
     // "N": close earlier lots; absent: a plain close).
     static constexpr int kCloseTodayTag = 20077;
-    static constexpr int kPossResendTag = 97;
-    static constexpr const char* kOrderStatusRequest = "H";
 
     CFixOrderRoute(sim::CSimState& state, QObject* parent = nullptr);
     ~CFixOrderRoute() override;
