@@ -1,8 +1,9 @@
 // kill -9 of the terminal while it trades over FIX: fo-exchange runs on a free loopback port, fo-terminal plays its
-// tour against it (headless) and is killed right after a step whose orders were stored and sent. Started again on
-// the same blotter and FIX store, it reconciles with the venue at the logon and quits after a screenshot. Then
-// every order of the blotter is there once, with the venue's fills (no lot lost, none booked twice), and the
-// stored positions are the fixture's plus those fills.
+// tour against it (headless) and is killed right after a step whose orders were stored and sent. The venue goes on
+// matching while the terminal is down; then it is restarted with its quotes standing still, so that its record is
+// final. The terminal, started again on the same blotter and FIX store, reconciles with the venue at the logon and
+// quits after a screenshot. Then every order of the blotter was taken by the venue once and has the venue's
+// status and fills (no lot lost, none booked twice), and the stored positions are the fixture's plus those fills.
 
 #include "FillRecords.h"
 #include "FixHarness.h"
@@ -95,6 +96,43 @@ Positions expectedPositions(const QString& path, const QStringList& accounts)
     return positions;
 }
 
+// The venue's record from its log of FIX messages: how often it took each ClOrdID as a new order, and the blotter
+// status its last report of the order stands for (resends of earlier reports left out).
+struct SVenueRecord
+{
+    QMap<QString, int> taken;
+    QMap<QString, int> status;
+};
+
+SVenueRecord venueRecord(const QString& logPath)
+{
+    static const QMap<QString, int> kStatusOf{{"0", fo::SBlotterOrder::kPending},
+                                              {"1", fo::SBlotterOrder::kPartFilled},
+                                              {"2", fo::SBlotterOrder::kFilled},
+                                              {"4", fo::SBlotterOrder::kCancelled},
+                                              {"8", fo::SBlotterOrder::kRejected}};
+    SVenueRecord record;
+    QFile log(logPath);
+    if (!log.open(QIODevice::ReadOnly))
+        return record;
+    for (const QByteArray& line : log.readAll().split('\n')) {
+        if (!line.contains("\x01" "35=8\x01") || !line.contains("\x01" "49=EXCHANGE\x01")
+            || line.contains("\x01" "43=Y\x01"))
+            continue;
+        QMap<QByteArray, QByteArray> fields;
+        for (const QByteArray& field : line.split('\x01')) {
+            const int equals = field.indexOf('=');
+            if (equals > 0)
+                fields.insert(field.left(equals).trimmed(), field.mid(equals + 1));
+        }
+        const QString id = QString::fromLatin1(fields.value("11"));
+        if (fields.value("150") == "0")
+            ++record.taken[id];
+        record.status[id] = kStatusOf.value(QString::fromLatin1(fields.value("39")), -1);
+    }
+    return record;
+}
+
 } // namespace
 
 class TestFixTerminalKill : public QObject
@@ -125,6 +163,7 @@ void TestFixTerminalKill::killedTerminalLosesAndDuplicatesNothing()
     QVERIFY(exchange.start());
     const QString journal = dir.filePath(QStringLiteral("blotter.sqlite"));
     const QStringList fix{QStringLiteral("--fix"), exchange.clientConfig(), QStringLiteral("--journal"), journal};
+    // (prepare() writes the terminal's settings again, with the port of the restarted venue, at the same path.)
 
     terminalprocess::CTerminalProcess tour;
     QVERIFY(tour.start(dir.path(), fix + QStringList{QStringLiteral("--tour"), dir.filePath(QStringLiteral("tour"))},
@@ -133,7 +172,14 @@ void TestFixTerminalKill::killedTerminalLosesAndDuplicatesNothing()
     QVERIFY(tour.kill(kKillWaitMs));
     const QStringList placed = harness::storedRows(journal, QStringLiteral("id, volume"));
     QVERIFY(!placed.isEmpty());
+    qInfo("at the kill: %d orders stored, fills stored %s, venue's fills so far %s", int(placed.size()),
+          qPrintable(fillrecords::blotterFills(journal).join(QStringLiteral(", "))),
+          qPrintable(fillrecords::venueFills(exchange.fills()).join(QStringLiteral(", "))));
 
+    // The venue, started again on its store with its quotes standing still: what it has matched is final.
+    exchange.stop();
+    QVERIFY(exchange.prepare(dir.path(), QStringLiteral("none"), QStringLiteral("QuoteIntervalMs=0\n")));
+    QVERIFY(exchange.start());
     terminalprocess::CTerminalProcess restarted;
     QVERIFY(restarted.start(dir.path(), fix + QStringList{QStringLiteral("--screenshot"),
                                                           dir.filePath(QStringLiteral("restarted.png"))},
@@ -142,18 +188,22 @@ void TestFixTerminalKill::killedTerminalLosesAndDuplicatesNothing()
     QFile errors(dir.filePath(QStringLiteral("terminal-errors.log")));
     QVERIFY(errors.open(QIODevice::ReadOnly));
     const QString errorText = QString::fromUtf8(errors.readAll());
-    QVERIFY2(!errorText.contains(QStringLiteral("not reconciled")) && !errorText.contains(QStringLiteral("without persistence")),
+    QVERIFY2(!errorText.contains(QStringLiteral("not reconciled"))
+                 && !errorText.contains(QStringLiteral("without persistence")),
              qPrintable(errorText));
 
     // Every order placed before the kill, once, and nothing more.
     QCOMPARE(harness::storedRows(journal, QStringLiteral("id, volume")), placed);
-    // Its fills are the venue's: no lot lost, none booked twice; an order filled whole shows as filled.
-    QCOMPARE(fillrecords::blotterFills(journal), fillrecords::venueFills(exchange.fills()));
-    for (const QString& row : harness::storedRows(journal, QStringLiteral("id, volume, status, filled_lots"))) {
-        const QStringList values = row.split(QLatin1Char(' '));
-        const bool filledWhole = values.at(1) == values.at(3);
-        QVERIFY2(filledWhole == (values.at(2).toInt() == fo::SBlotterOrder::kFilled), qPrintable(row));
+    // Each was taken by the venue once and shows the venue's status.
+    const SVenueRecord venue = venueRecord(dir.filePath(QStringLiteral("exchange.log")));
+    for (const QString& row : harness::storedRows(journal, QStringLiteral("id, status"))) {
+        const QString id = row.section(QLatin1Char(' '), 0, 0);
+        QVERIFY2(venue.taken.value(id) == 1, qPrintable(QStringLiteral("%1 taken %2 times").arg(id).arg(venue.taken.value(id))));
+        QVERIFY2(venue.status.value(id) == row.section(QLatin1Char(' '), 1).toInt(),
+                 qPrintable(QStringLiteral("%1: the venue's status %2").arg(row).arg(venue.status.value(id))));
     }
+    // Its fills are the venue's: no lot lost, none booked twice.
+    QCOMPARE(fillrecords::blotterFills(journal), fillrecords::venueFills(exchange.fills()));
     QStringList accounts;
     const Positions positions = storedPositions(journal, accounts);
     QCOMPARE(positions, expectedPositions(journal, accounts));
