@@ -430,6 +430,7 @@ void TestFixExchange::workingOrderIsCancelled()
     const fixwire::SMessage reject = m_main.counterparty.about("C2").front();
     QCOMPARE(reject.type, std::string(fixwire::type::OrderCancelReject));
     QCOMPARE(field(reject, tag::Text), std::string("too late to cancel"));
+    QCOMPARE(valueOf(reject, tag::OrdStatus), QStringLiteral("4"));   // the order's status: cancelled
 }
 
 void TestFixExchange::badOrderIsRejectedWithTheReason_data()
@@ -706,6 +707,14 @@ void TestFixExchange::ordersOutliveAnExchangeKill()
     QVERIFY(venue.sendAndWait(cancelOf("KP", "KP-C"), "KP-C", 1));
     QCOMPARE(reportsOf(venue.counterparty, "KP-C"), QStringList{QStringLiteral("4/4")});
     QCOMPARE(valueOf(venue.counterparty.about("KP-C").front(), tag::CumQty), QStringLiteral("2"));
+
+    // Every report has an ExecID of its own, across the restart too.
+    QStringList execIds;
+    for (const fixwire::SMessage& message : venue.counterparty.received()) {
+        if (message.type == fixwire::type::ExecutionReport)
+            execIds << valueOf(message, tag::ExecID);
+    }
+    QCOMPARE(execIds.removeDuplicates(), 0);
 
     // The venue's record across the restart: KF once, KP in two parts.
     QCOMPARE(venue.exchange.fills().filter(QRegularExpression("^K")),
