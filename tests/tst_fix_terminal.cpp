@@ -1,15 +1,19 @@
 // The terminal's orders over FIX: the test starts fo-exchange on a free loopback port, drives the terminal's
 // panel headless and checks the blotter, its database and the venue's own record of fills.
 
+#include "FillRecords.h"
 #include "FixHarness.h"
 #include "TerminalHarness.h"
 
 #include "apps/fo-terminal/CBlotterModel.h"
 #include "apps/fo-terminal/CFixOrderRoute.h"
+#include "fohost/records/CAccountData.h"
+#include "fohost/sim/CSimState.h"
 #include "fohost/toolkit/CMenu.h"
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -27,16 +31,46 @@ bool settled(const harness::Terminal& terminal)
     return terminal.session.fixRoute()->pendingCount() == 0;
 }
 
-// "id qty @ price" of every filled order of the database, as the venue records its fills.
-QStringList storedFills(const QString& path)
+bool loggedOn(const harness::Terminal& terminal)
 {
-    QStringList fills;
-    for (const QString& row : harness::storedRows(path, QStringLiteral("id, volume, fill_price, status"))) {
-        const QStringList values = row.split(QLatin1Char(' '));
-        if (values.value(3).toInt() == fo::SBlotterOrder::kFilled)
-            fills << QStringLiteral("%1 %2 @ %3").arg(values.at(0), values.at(1)).arg(values.at(2).toDouble());
+    return terminal.session.fixRoute()->sessionState() == QStringLiteral("已登录");
+}
+
+const char* const kAccount = "F001";
+const QString kPartFills = QStringLiteral("FillLotsPerMatch=1\n");
+
+const qpservice::CAccountDetail& fundsOf(const harness::Terminal& terminal)
+{
+    return *terminal.session.state().accountData(kAccount)->getAccountDetail();
+}
+
+// Long IF2412 lots of F001.
+qint64 longLotsOf(const harness::Terminal& terminal)
+{
+    qint64 lots = 0;
+    for (const qpservice::CPositionRecord& position : terminal.session.state().accountData(kAccount)->getPositions()) {
+        if (position.m_long && position.m_code == "IF2412")
+            lots += position.m_volume;
     }
-    return fills;
+    return lots;
+}
+
+// The terminal's store, with "disk full" for the writes after the first `stored` ones: `failures` of them (all
+// when negative).
+void failStores(harness::Terminal& terminal, int stored, int failures)
+{
+    fo::CFixOrderRoute* route = terminal.session.fixRoute();
+    const fo::CFixOrderRoute::Recorder store = route->recorder();
+    auto writes = std::make_shared<int>(0);
+    route->setRecorder([=](const QList<fo::SBlotterOrder>& outcomes, const QMap<QString, fo::SAccountBook>& books,
+                           QString& error) {
+        const int write = (*writes)++;
+        if (write >= stored && (failures < 0 || write < stored + failures)) {
+            error = QStringLiteral("disk full");
+            return false;
+        }
+        return store(outcomes, books, error);
+    });
 }
 
 } // namespace
@@ -52,8 +86,15 @@ private slots:
     void cancelReachesTheVenue();
     void restartReconcilesWorkingOrdersByClOrdId();
     void orderPlacedWhileTheExchangeIsDownIsSentAfterLogon();
+    void partFillsAreBookedAsTheyCome();
+    void cancelOfAPartFilledOrderKeepsItsFilledLots();
+    void workingOrdersHoldTheirFunds();
+    void fillThatCouldNotBeStoredIsBookedOnce();
+    void restartBooksTheFillsTheTerminalNeverStored();
 
 private:
+    void restartExchange(const QString& settings);
+
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<fixharness::CExchangeProcess> m_exchange;
     QString m_journal;
@@ -67,6 +108,13 @@ void TestFixTerminal::init()
     QVERIFY(m_exchange->prepare(m_dir->path()));
     QVERIFY(m_exchange->start());
     m_journal = m_dir->filePath(QStringLiteral("blotter.sqlite"));
+}
+
+void TestFixTerminal::restartExchange(const QString& settings)
+{
+    m_exchange = std::make_unique<fixharness::CExchangeProcess>();
+    QVERIFY(m_exchange->prepare(m_dir->path(), QStringLiteral("none"), settings));
+    QVERIFY(m_exchange->start());
 }
 
 void TestFixTerminal::cleanup()
@@ -98,11 +146,7 @@ void TestFixTerminal::fillsInTheBlotterEqualTheVenuesRecord()
     QVERIFY(waitFor([&] { return settled(terminal); }, fixharness::kWaitMs, processEvents));
     QCOMPARE(harness::storedStatuses(m_journal), QList<int>({1, 1, 1}));
     QVERIFY(waitFor([&] { return m_exchange->fills().size() == 3; }));
-    QStringList venue = m_exchange->fills();
-    QStringList blotter = storedFills(m_journal);
-    venue.sort();
-    blotter.sort();
-    QCOMPARE(blotter, venue);
+    QCOMPARE(fillrecords::blotterFills(m_journal), fillrecords::venueFills(m_exchange->fills()));
 }
 
 void TestFixTerminal::cancelReachesTheVenue()
@@ -134,9 +178,8 @@ void TestFixTerminal::restartReconcilesWorkingOrdersByClOrdId()
     // At the restart the working order is sent again; the venue knows its ClOrdID, so it stays one working order.
     harness::Terminal restarted(m_journal, harness::defaultFixture(), m_exchange->clientConfig());
     QVERIFY2(restarted.loaded && restarted.journalOpened, qPrintable(restarted.error));
-    QVERIFY(waitFor([&] { return restarted.session.fixRoute()->sessionState() == QStringLiteral("已登录"); },
-                    fixharness::kWaitMs, processEvents));
-    QTest::qWait(300);
+    QVERIFY(waitFor([&] { return restarted.session.fixRoute()->isReconciled(); }, fixharness::kWaitMs,
+                    processEvents));
     QCOMPARE(restarted.session.fixRoute()->pendingCount(), 1);
     QCOMPARE(harness::storedStatuses(m_journal), QList<int>{fo::SBlotterOrder::kPending});
     // The venue still has it: the cancel is carried out there.
@@ -162,7 +205,139 @@ void TestFixTerminal::orderPlacedWhileTheExchangeIsDownIsSentAfterLogon()
     QVERIFY(waitFor([&] { return settled(terminal); }, fixharness::kWaitMs, processEvents));
     QCOMPARE(harness::storedStatuses(m_journal), QList<int>{fo::SBlotterOrder::kFilled});
     QVERIFY(waitFor([&] { return m_exchange->fills().size() == 1; }));
-    QCOMPARE(storedFills(m_journal), m_exchange->fills());
+    QCOMPARE(fillrecords::blotterFills(m_journal), fillrecords::venueFills(m_exchange->fills()));
+}
+
+void TestFixTerminal::partFillsAreBookedAsTheyCome()
+{
+    restartExchange(kPartFills);
+    harness::Terminal terminal(m_journal, harness::defaultFixture(), m_exchange->clientConfig());
+    QVERIFY2(terminal.loaded && terminal.journalOpened, qPrintable(terminal.error));
+    QVERIFY(waitFor([&] { return loggedOn(terminal); }, fixharness::kWaitMs, processEvents));
+    const qint64 lotsBefore = longLotsOf(terminal);
+    QSignalSpy updates(&terminal.session, &fo::CTerminalSession::orderUpdated);
+    fo::CPanelDriver driver = terminal.driver();
+    QVERIFY2(harness::placeLimitOrder(driver, QStringLiteral("4200"), QStringLiteral("3")),
+             qPrintable(driver.lastError()));
+    QVERIFY(waitFor([&] { return settled(terminal); }, fixharness::kWaitMs, processEvents));
+
+    // One lot per match: two part fills, then the fill.
+    QStringList seen;
+    for (const QList<QVariant>& update : updates) {
+        const auto order = update.at(0).value<fo::SBlotterOrder>();
+        seen << QStringLiteral("%1 %2").arg(order.status).arg(order.filledLots);
+    }
+    QCOMPARE(seen, QStringList({"4 1", "4 2", "1 3"}));
+    QCOMPARE(harness::storedRows(m_journal, QStringLiteral("status, filled_lots")), QStringList{"1 3"});
+    QCOMPARE(longLotsOf(terminal), lotsBefore + 3);
+    QVERIFY(waitFor([&] { return m_exchange->fills().size() == 3; }));
+    QCOMPARE(fillrecords::blotterFills(m_journal), fillrecords::venueFills(m_exchange->fills()));
+    QCOMPARE(terminal.session.fixRoute()->reservedFunds(QStringLiteral("F001")), 0.0);
+}
+
+void TestFixTerminal::cancelOfAPartFilledOrderKeepsItsFilledLots()
+{
+    restartExchange(kPartFills);
+    harness::Terminal terminal(m_journal, harness::defaultFixture(), m_exchange->clientConfig());
+    QVERIFY2(terminal.loaded && terminal.journalOpened, qPrintable(terminal.error));
+    QVERIFY(waitFor([&] { return loggedOn(terminal); }, fixharness::kWaitMs, processEvents));
+    fo::CPanelDriver driver = terminal.driver();
+    QVERIFY2(harness::placeLimitOrder(driver, QStringLiteral("4200"), QStringLiteral("12")),
+             qPrintable(driver.lastError()));
+    QVERIFY(waitFor([&] { return terminal.session.orders().value(0).status == fo::SBlotterOrder::kPartFilled; },
+                    fixharness::kWaitMs, processEvents));
+    QCOMPARE(terminal.session.cancelAllOrders(), 1);
+    QVERIFY(waitFor([&] { return settled(terminal); }, fixharness::kWaitMs, processEvents));
+
+    const fo::SBlotterOrder cancelled = terminal.session.orders().value(0);
+    QCOMPARE(cancelled.status, int(fo::SBlotterOrder::kCancelled));
+    QVERIFY2(cancelled.filledLots > 0 && cancelled.filledLots < 12, qPrintable(QString::number(cancelled.filledLots)));
+    QCOMPARE(harness::storedRows(m_journal, QStringLiteral("status, filled_lots")),
+             QStringList{QStringLiteral("3 %1").arg(cancelled.filledLots)});
+    QCOMPARE(terminal.window->blotterModel()->index(0, fo::CBlotterModel::kColumnStatus).data().toString(),
+             QStringLiteral("已撤单 %1/12").arg(cancelled.filledLots));
+    QCOMPARE(fillrecords::blotterFills(m_journal), fillrecords::venueFills(m_exchange->fills()));
+    QCOMPARE(terminal.session.fixRoute()->reservedFunds(QStringLiteral("F001")), 0.0);
+    QCOMPARE(fundsOf(terminal).m_frozen, 0.0);
+}
+
+void TestFixTerminal::workingOrdersHoldTheirFunds()
+{
+    harness::Terminal terminal(m_journal, harness::defaultFixture(), m_exchange->clientConfig());
+    QVERIFY2(terminal.loaded && terminal.journalOpened, qPrintable(terminal.error));
+    const double available = fundsOf(terminal).m_available;
+    fo::CPanelDriver driver = terminal.driver();
+    QVERIFY2(harness::placeLimitOrder(driver, QStringLiteral("3800"), QStringLiteral("2")),
+             qPrintable(driver.lastError()));
+    // Margin (3800 × 300 × 0.12) and fee (23) of two lots, from available to frozen funds.
+    const double held = 2 * (3800.0 * 300 * 0.12 + 23);
+    QCOMPARE(terminal.session.fixRoute()->reservedFunds(QStringLiteral("F001")), held);
+    QCOMPARE(fundsOf(terminal).m_frozen, held);
+    QCOMPARE(fundsOf(terminal).m_available, available - held);
+    // The book stored is the one without the reservation.
+    QCOMPARE(terminal.session.cancelAllOrders(), 1);
+    QVERIFY(waitFor([&] { return settled(terminal); }, fixharness::kWaitMs, processEvents));
+    QCOMPARE(fundsOf(terminal).m_frozen, 0.0);
+    QCOMPARE(fundsOf(terminal).m_available, available);
+
+    // A fill gives back what it does not take; a refusal gives back everything.
+    QVERIFY2(harness::placeLimitOrder(driver, QStringLiteral("4200"), QStringLiteral("1")),
+             qPrintable(driver.lastError()));
+    QVERIFY(terminal.session.fixRoute()->reservedFunds(QStringLiteral("F001")) > 0);
+    QVERIFY(waitFor([&] { return settled(terminal); }, fixharness::kWaitMs, processEvents));
+    QCOMPARE(terminal.session.orders().last().status, int(fo::SBlotterOrder::kFilled));
+    QCOMPARE(fundsOf(terminal).m_frozen, 0.0);
+    const double fillPrice = terminal.session.orders().last().fillPrice;
+    QCOMPARE(fundsOf(terminal).m_available, available - (fillPrice * 300 * 0.12 + 23));
+}
+
+void TestFixTerminal::fillThatCouldNotBeStoredIsBookedOnce()
+{
+    harness::Terminal terminal(m_journal, harness::defaultFixture(), m_exchange->clientConfig());
+    QVERIFY2(terminal.loaded && terminal.journalOpened, qPrintable(terminal.error));
+    QVERIFY(waitFor([&] { return loggedOn(terminal); }, fixharness::kWaitMs, processEvents));
+    const qint64 lotsBefore = longLotsOf(terminal);
+    failStores(terminal, 0, 1);
+    fo::CPanelDriver driver = terminal.driver();
+    QVERIFY2(harness::placeLimitOrder(driver, QStringLiteral("4200"), QStringLiteral("2")),
+             qPrintable(driver.lastError()));
+    // The fill's report is not stored; the status the route asks for then is.
+    QVERIFY(waitFor([&] { return settled(terminal); }, fixharness::kWaitMs, processEvents));
+    QCOMPARE(harness::storedRows(m_journal, QStringLiteral("status, filled_lots")), QStringList{"1 2"});
+    QCOMPARE(longLotsOf(terminal), lotsBefore + 2);
+    QVERIFY(waitFor([&] { return m_exchange->fills().size() == 1; }));
+    QCOMPARE(fillrecords::blotterFills(m_journal), fillrecords::venueFills(m_exchange->fills()));
+    QCOMPARE(fundsOf(terminal).m_frozen, 0.0);
+}
+
+void TestFixTerminal::restartBooksTheFillsTheTerminalNeverStored()
+{
+    restartExchange(kPartFills);
+    qint64 lotsBefore = 0;
+    {
+        harness::Terminal terminal(m_journal, harness::defaultFixture(), m_exchange->clientConfig());
+        QVERIFY2(terminal.loaded && terminal.journalOpened, qPrintable(terminal.error));
+        QVERIFY(waitFor([&] { return loggedOn(terminal); }, fixharness::kWaitMs, processEvents));
+        lotsBefore = longLotsOf(terminal);
+        // The first part is stored; the terminal never gets to store the others (as when it dies after its FIX
+        // engine took a report and before the database did).
+        failStores(terminal, 1, -1);
+        fo::CPanelDriver driver = terminal.driver();
+        QVERIFY2(harness::placeLimitOrder(driver, QStringLiteral("4200"), QStringLiteral("3")),
+                 qPrintable(driver.lastError()));
+        QVERIFY(waitFor([&] { return m_exchange->fills().size() == 3; }, fixharness::kWaitMs, processEvents));
+        QCOMPARE(harness::storedRows(m_journal, QStringLiteral("status, filled_lots")), QStringList{"4 1"});
+    }
+    // At the restart the order is sent again; the venue answers with its status and the two lots are booked.
+    harness::Terminal restarted(m_journal, harness::defaultFixture(), m_exchange->clientConfig());
+    QVERIFY2(restarted.loaded && restarted.journalOpened, qPrintable(restarted.error));
+    QCOMPARE(longLotsOf(restarted), lotsBefore + 1);
+    QVERIFY(waitFor([&] { return settled(restarted); }, fixharness::kWaitMs, processEvents));
+    QCOMPARE(harness::storedRows(m_journal, QStringLiteral("status, filled_lots")), QStringList{"1 3"});
+    QCOMPARE(longLotsOf(restarted), lotsBefore + 3);
+    QCOMPARE(fillrecords::blotterFills(m_journal), fillrecords::venueFills(m_exchange->fills()));
+    QCOMPARE(m_exchange->fills().size(), 3);
+    QCOMPARE(restarted.session.fixRoute()->reservedFunds(QStringLiteral("F001")), 0.0);
 }
 
 QTEST_MAIN(TestFixTerminal)

@@ -585,7 +585,7 @@ void TestTerminal::foreignFileIsRefusedUntouched_data()
                                     << false << "is missing";
     QTest::newRow("other application") << QStringList{"PRAGMA application_id = 1234", "CREATE TABLE t (a)"} << false
                                        << "another application (application id 0x000004d2)";
-    QTest::newRow("newer format") << QStringList{"PRAGMA user_version = 3"} << true << "format 3";
+    QTest::newRow("newer format") << QStringList{"PRAGMA user_version = 4"} << true << "format 4";
     QTest::newRow("planted trigger")
         << QStringList{"CREATE TRIGGER wipe AFTER INSERT ON orders BEGIN DELETE FROM orders; END"} << true
         << "it holds the trigger \"wipe\", which the terminal does not create";
@@ -629,7 +629,8 @@ void TestTerminal::unmarkedBlotterIsMarkedAndKept()
         QString error;
         QCOMPARE(int(store.open(path, error)), int(fo::CBlotterStore::kOpened));
     }
-    QCOMPARE(execute(path, {"DROP TABLE position_averages", "PRAGMA application_id = 0", "PRAGMA user_version = 0",
+    QCOMPARE(execute(path, {"ALTER TABLE orders DROP COLUMN filled_lots", "DROP TABLE position_averages",
+                            "PRAGMA application_id = 0", "PRAGMA user_version = 0",
                             "INSERT INTO orders VALUES (7, 7, '2024-12-02T09:30:00.000', 'placeCommands', '', 'F001',"
                             " 'IF2412.CFFEX', 'IF2412', 0, 2, 3800, 11, 0, NULL, '', '')"}),
              QString());

@@ -147,6 +147,8 @@ void TestTerminalOrders::cancelAllLeavesSettledOrdersAlone()
     terminal.window->settle(2);
     QCOMPARE(harness::storedStatuses(path),
              (QList<int>{fo::SBlotterOrder::kPending, fo::SBlotterOrder::kFilled, fo::SBlotterOrder::kPending}));
+    // The in-process exchange fills whole: the filled order's filled lots are its lots.
+    QCOMPARE(harness::storedRows(path, QStringLiteral("filled_lots")), (QStringList{"0", "1", "0"}));
 
     auto* cancelAll = terminal.window->findChild<QPushButton*>(QStringLiteral("cancelAllOrders"));
     QVERIFY(cancelAll && cancelAll->isEnabled());

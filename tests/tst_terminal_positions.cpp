@@ -104,6 +104,7 @@ private slots:
     void averageAndFloatingProfit_data();
     void averageAndFloatingProfit();
     void blotterOfTheFirstFormatIsUpgraded();
+    void blotterOfTheSecondFormatGetsFilledLots();
 };
 
 void TestTerminalPositions::averageAndFloatingProfit_data()
@@ -192,7 +193,8 @@ void TestTerminalPositions::blotterOfTheFirstFormatIsUpgraded()
         QString error;
         QCOMPARE(int(store.open(path, error)), int(fo::CBlotterStore::kOpened));
     }
-    QCOMPARE(runSql(path, {"DROP TABLE position_averages", "PRAGMA user_version = 1",
+    QCOMPARE(runSql(path, {"ALTER TABLE orders DROP COLUMN filled_lots", "DROP TABLE position_averages",
+                           "PRAGMA user_version = 1",
                            "INSERT INTO funds VALUES ('F003', 700000, 860000, 0, 0)",
                            "INSERT INTO positions VALUES ('F003', 'CFFEX', 'IF2412', 1, 5, 5, 0, 0, 5700000)"}),
              QString());
@@ -221,3 +223,33 @@ void TestTerminalPositions::blotterOfTheFirstFormatIsUpgraded()
 
 QTEST_MAIN(TestTerminalPositions)
 #include "tst_terminal_positions.moc"
+
+void TestTerminalPositions::blotterOfTheSecondFormatGetsFilledLots()
+{
+    // A blotter as the terminal wrote it before orders could fill in parts: format 2, a filled order and a working
+    // one.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("blotter.sqlite"));
+    {
+        fo::CBlotterStore store;
+        QString error;
+        QCOMPARE(int(store.open(path, error)), int(fo::CBlotterStore::kOpened));
+    }
+    QCOMPARE(runSql(path, {"ALTER TABLE orders DROP COLUMN filled_lots", "PRAGMA user_version = 2",
+                           "INSERT INTO orders VALUES (1, 1, '2024-12-02T09:30:00.000', 'placeCommands', '', 'F003',"
+                           " 'IF2412.CFFEX', 'IF2412', 0, 3, 3800, 11, 1, 3799.8, '2024-12-02T09:30:01.000', '')",
+                           "INSERT INTO orders VALUES (2, 2, '2024-12-02T09:31:00.000', 'placeCommands', '', 'F003',"
+                           " 'IF2412.CFFEX', 'IF2412', 0, 2, 3000, 11, 0, NULL, '', '')"}),
+             QString());
+
+    Session session(path);
+    QVERIFY2(session.loaded, qPrintable(session.error));
+    QCOMPARE(userVersionOf(path), qint64(fo::CBlotterStore::kFormat));
+    const QList<fo::SBlotterOrder> orders = session.session.orders();
+    QCOMPARE(orders.size(), 2);
+    QCOMPARE(orders.at(0).filledLots, qint64(3));
+    QCOMPARE(orders.at(0).fillPrice, 3799.8);
+    QCOMPARE(orders.at(1).filledLots, qint64(0));
+    QCOMPARE(orders.at(1).status, int(fo::SBlotterOrder::kPending));
+}

@@ -13,13 +13,17 @@ namespace {
 
 constexpr int kPriceDecimals = 2;
 
-QString statusText(int status)
+// A part-filled order shows its filled lots of its lots ("部分成交 2/5"); so does an order cancelled after a part
+// of it filled.
+QString statusText(const SBlotterOrder& order)
 {
-    switch (status) {
+    const QString part = QStringLiteral(" %1/%2").arg(order.filledLots).arg(order.volume);
+    switch (order.status) {
     case SBlotterOrder::kFilled: return QStringLiteral("已成交");
     case SBlotterOrder::kRejected: return QStringLiteral("已拒绝");
-    case SBlotterOrder::kCancelled: return QStringLiteral("已撤单");
-    case SBlotterOrder::kPartFilled: return QStringLiteral("部分成交");
+    case SBlotterOrder::kCancelled:
+        return order.filledLots > 0 ? QStringLiteral("已撤单") + part : QStringLiteral("已撤单");
+    case SBlotterOrder::kPartFilled: return QStringLiteral("部分成交") + part;
     default: return QStringLiteral("已报");
     }
 }
@@ -62,7 +66,7 @@ QVariant CBlotterModel::displayValue(const SBlotterOrder& order, int column) con
     case kColumnVolume: return order.volume;
     case kColumnPrice: return formatPrice(order.price, kPriceDecimals);
     case kColumnPriceType: return priceTypeText(order.priceType);
-    case kColumnStatus: return statusText(order.status);
+    case kColumnStatus: return statusText(order);
     case kColumnFillPrice: return formatPrice(order.fillPrice, kPriceDecimals);
     case kColumnNote: return order.note;
     default: return QVariant();

@@ -48,25 +48,38 @@ const char* const kAveragesTable =
     " account TEXT NOT NULL, market TEXT NOT NULL, code TEXT NOT NULL, long_side INTEGER NOT NULL,"
     " average REAL NOT NULL, PRIMARY KEY (account, market, code, long_side))";
 
+// Added by format 3: the lots filled so far of each order (an exchange may fill an order in parts). The column
+// is added the same way to a new blotter and to an upgraded one, so that both have the same schema; orders filled
+// before are filled whole.
+const char* const kFilledLots[] = {
+    "ALTER TABLE orders ADD COLUMN filled_lots INTEGER NOT NULL DEFAULT 0",
+    "UPDATE orders SET filled_lots = volume WHERE status = 1",
+};
+
 constexpr int kFirstFormat = 1;
 
-// The statements that create an empty blotter of `format` (kFirstFormat or CBlotterStore::kFormat).
+// The statements that create an empty blotter of `format` (kFirstFormat up to CBlotterStore::kFormat); those of
+// a format start with those of the format before.
 QStringList schemaStatements(int format)
 {
     QStringList statements;
     for (const char* statement : kSchema)
         statements << QString::fromLatin1(statement);
-    if (format > kFirstFormat)
+    if (format >= 2)
         statements << QString::fromLatin1(kAveragesTable);
+    if (format >= 3) {
+        for (const char* statement : kFilledLots)
+            statements << QString::fromLatin1(statement);
+    }
     return statements;
 }
 
 // What an SQLite file's header says it is (https://www.sqlite.org/fileformat.html: the magic string, the
 // user version at offset 60 and the application id at offset 68).
-// kEarlier: a blotter of the first format, upgraded when opened.
+// kEarlier: a blotter of an earlier format (`earlier`), upgraded when opened.
 enum class EFileKind { kMissing, kEmpty, kBlotter, kUnmarked, kEarlier, kForeign };
 
-EFileKind classify(const QString& path, QString& problem)
+EFileKind classify(const QString& path, QString& problem, int& earlier)
 {
     const QFileInfo info(path);
     if (!info.exists())
@@ -96,8 +109,10 @@ EFileKind classify(const QString& path, QString& problem)
                       .arg(static_cast<quint32>(application), 8, 16, QLatin1Char('0'));
         return EFileKind::kForeign;
     }
-    if (format == kFirstFormat)
+    if (format >= kFirstFormat && format < CBlotterStore::kFormat) {
+        earlier = format;
         return EFileKind::kEarlier;
+    }
     if (format != CBlotterStore::kFormat) {
         problem = QStringLiteral("it is a blotter of format %1, which this terminal does not read (it reads format %2)")
                       .arg(format)
@@ -160,9 +175,13 @@ QStringList createdSchema(int format)
 
 const QStringList& blotterSchema(int format)
 {
-    static const QStringList first = createdSchema(kFirstFormat);
-    static const QStringList current = createdSchema(CBlotterStore::kFormat);
-    return format == kFirstFormat ? first : current;
+    static const std::vector<QStringList> schemas = [] {
+        std::vector<QStringList> byFormat;
+        for (int each = kFirstFormat; each <= CBlotterStore::kFormat; ++each)
+            byFormat.push_back(createdSchema(each));
+        return byFormat;
+    }();
+    return schemas.at(static_cast<size_t>(qBound(kFirstFormat, format, CBlotterStore::kFormat) - kFirstFormat));
 }
 
 // Amounts without value are stored as NULL.
@@ -293,7 +312,8 @@ CBlotterStore::EOpenResult CBlotterStore::open(const QString& path, QString& err
     };
     // A file that is not a blotter is refused before anything, even a lock file, is written.
     QString problem;
-    EFileKind kind = classify(absolute, problem);
+    int earlier = kFirstFormat;
+    EFileKind kind = classify(absolute, problem, earlier);
     if (kind == EFileKind::kForeign)
         return refuse(problem);
     if (kind == EFileKind::kUnmarked) {
@@ -309,7 +329,8 @@ CBlotterStore::EOpenResult CBlotterStore::open(const QString& path, QString& err
     if (!m_lock.acquire(absolute, error, inUse))
         return inUse ? kInUse : kRefused;
     // Another program may have changed the file before the lock was taken.
-    kind = classify(absolute, problem);
+    earlier = kFirstFormat;
+    kind = classify(absolute, problem, earlier);
     if (kind == EFileKind::kForeign)
         return refuse(problem);
     if (kind == EFileKind::kMissing && !createOwnerOnly(absolute, problem)) {
@@ -322,11 +343,11 @@ CBlotterStore::EOpenResult CBlotterStore::open(const QString& path, QString& err
         return refuse(problem);
     m_path = absolute;
     if (!fresh) {
-        problem = schemaProblem(kind == EFileKind::kBlotter ? kFormat : kFirstFormat);
+        problem = schemaProblem(kind == EFileKind::kBlotter ? kFormat : earlier);
         if (!problem.isEmpty())
             return refuse(problem);
     }
-    if (kind != EFileKind::kBlotter && !initialise(fresh ? 0 : kFirstFormat, problem)) {
+    if (kind != EFileKind::kBlotter && !initialise(fresh ? 0 : earlier, problem)) {
         close();
         error = QStringLiteral("cannot open %1: %2").arg(absolute, problem);
         return kRefused;
@@ -403,8 +424,8 @@ bool CBlotterStore::insertOrders(const QList<SBlotterOrder>& orders, QString& er
     QSqlQuery query(db);
     if (!query.prepare(QStringLiteral(
             "INSERT INTO orders (id, batch, placed_at, kind, command_key, account, code, name, operation, volume,"
-            " price, price_type, status, fill_price, updated_at, note)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))) {
+            " price, price_type, status, fill_price, updated_at, note, filled_lots)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))) {
         error = query.lastError().text();
         return false;
     }
@@ -413,7 +434,7 @@ bool CBlotterStore::insertOrders(const QList<SBlotterOrder>& orders, QString& er
                                   text(order.commandKey), text(order.account), text(order.code), text(order.name),
                                   order.operation, static_cast<qlonglong>(order.volume), amount(order.price),
                                   order.priceType, order.status, amount(order.fillPrice), timeText(order.updatedAt),
-                                  text(order.note)};
+                                  text(order.note), static_cast<qlonglong>(order.filledLots)};
         for (int i = 0; i < values.size(); ++i)
             query.bindValue(i, values.at(i));
         if (!run(query, error))
@@ -507,7 +528,7 @@ bool CBlotterStore::recordOutcomes(const QList<SBlotterOrder>& outcomes, const Q
     }
     QSqlQuery update(db);
     if (!update.prepare(QStringLiteral(
-            "UPDATE orders SET status = ?, fill_price = ?, updated_at = ?, note = ? WHERE id = ?"))) {
+            "UPDATE orders SET status = ?, fill_price = ?, updated_at = ?, note = ?, filled_lots = ? WHERE id = ?"))) {
         error = update.lastError().text();
         return false;
     }
@@ -516,7 +537,8 @@ bool CBlotterStore::recordOutcomes(const QList<SBlotterOrder>& outcomes, const Q
         update.bindValue(1, amount(order.fillPrice));
         update.bindValue(2, timeText(order.updatedAt));
         update.bindValue(3, text(order.note));
-        update.bindValue(4, order.id);
+        update.bindValue(4, static_cast<qlonglong>(order.filledLots));
+        update.bindValue(5, order.id);
         if (!run(update, error))
             return false;
     }
@@ -539,7 +561,7 @@ QList<SBlotterOrder> CBlotterStore::loadOrders(QString& error) const
     QSqlQuery query(database());
     query.prepare(QStringLiteral(
         "SELECT id, batch, placed_at, kind, command_key, account, code, name, operation, volume, price, price_type,"
-        " status, fill_price, updated_at, note FROM orders ORDER BY id"));
+        " status, fill_price, updated_at, note, filled_lots FROM orders ORDER BY id"));
     if (!run(query, error))
         return orders;
     while (query.next()) {
@@ -560,6 +582,7 @@ QList<SBlotterOrder> CBlotterStore::loadOrders(QString& error) const
         order.fillPrice = amountOf(query.value(13));
         order.updatedAt = QDateTime::fromString(query.value(14).toString(), Qt::ISODateWithMs);
         order.note = query.value(15).toString();
+        order.filledLots = query.value(16).toLongLong();
         orders.append(order);
     }
     return orders;

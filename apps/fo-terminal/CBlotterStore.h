@@ -25,14 +25,15 @@ namespace fo {
 // One terminal owns a database (CJournalLock). The database is created owner-only and marked as a blotter
 // (application_id, user_version). Any other file is refused before anything is written to it: not an SQLite
 // database, marked by another application or a newer format, or holding tables, indexes, views or triggers
-// the terminal does not create. A blotter of an earlier format (the unmarked first one, or format 1) is upgraded
-// when opened: marked, and given the table of the positions' average open prices.
+// the terminal does not create. A blotter of an earlier format (the unmarked first one, format 1 or 2) is upgraded
+// when opened: marked, and given what later formats added (format 2: the table of the positions' average open
+// prices; format 3: the lots each order has filled so far).
 class CBlotterStore
 {
 public:
     enum EOpenResult { kOpened, kInUse, kRefused };
     static constexpr qint32 kApplicationId = 0x464f424c;   // "FOBL"
-    static constexpr int kFormat = 2;
+    static constexpr int kFormat = 3;
 
     CBlotterStore();
     ~CBlotterStore();
@@ -48,7 +49,7 @@ public:
 
     // Adds the orders of one batch, all or none.
     bool insertOrders(const QList<SBlotterOrder>& orders, QString& error);
-    // Writes the outcomes of orders (status, fill price, time, note) together with the funds and positions of
+    // Writes the outcomes of orders (status, filled lots and their average price, time, note) together with the funds and positions of
     // the accounts their fills changed, all or none.
     bool recordOutcomes(const QList<SBlotterOrder>& outcomes, const QMap<QString, SAccountBook>& books,
                         QString& error);

@@ -1,5 +1,7 @@
 #include "apps/fo-terminal/CFixOrderRoute.h"
 
+#include "apps/fo-terminal/SFixExecution.h"
+
 #include "fohost/records/CPriceData.h"
 #include "fohost/records/TradeFunctions.h"
 #include "fohost/records/TradeTypes.h"
@@ -8,6 +10,7 @@
 
 #include <QDateTime>
 #include <QMetaObject>
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -43,12 +46,28 @@ bool isCloseEarlier(int operation)
     return operation == 4 || operation == 1;
 }
 
+std::string transactTime()
+{
+    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HH:mm:ss.zzz")).toStdString();
+}
+
+// The average price of `held` lots at `average` and `lots` more at `price`.
+double averageAfter(qint64 held, double average, qint64 lots, double price)
+{
+    if (held <= 0 || !hasValue(average))
+        return price;
+    const double total = static_cast<double>(held) + static_cast<double>(lots);
+    const double weighted = (average * static_cast<double>(held) + price * static_cast<double>(lots)) / total;
+    return std::isfinite(weighted) ? weighted : price;
+}
+
 } // namespace
 
 CFixOrderRoute::CFixOrderRoute(sim::CSimState& state, QObject* parent)
     : QObject(parent)
     , m_sim(state)
     , m_book(state)
+    , m_reservations(state)
     , m_state(QStringLiteral("已断开"))
 {
 }
@@ -93,9 +112,7 @@ fixwire::SMessage CFixOrderRoute::newOrderOf(const SBlotterOrder& order) const
                       {tag::Symbol, instrument ? instrument->m_instrumentId : order.code.toStdString()},
                       {tag::Side, TC::isBuy(order.operation) ? "1" : "2"},
                       {tag::OrderQty, std::to_string(order.volume)},
-                      {tag::TransactTime, QDateTime::currentDateTimeUtc()
-                                              .toString(QStringLiteral("yyyyMMdd-HH:mm:ss.zzz"))
-                                              .toStdString()},
+                      {tag::TransactTime, transactTime()},
                       {tag::PositionEffect, TC::isClose(order.operation) ? "C" : "O"}};
     if (instrument)
         message.fields[tag::SecurityExchange] = instrument->m_marketId;
@@ -119,16 +136,83 @@ void CFixOrderRoute::submit(const QList<SBlotterOrder>& orders)
     for (const SBlotterOrder& order : orders) {
         if (!order.isWorking() || m_orders.contains(order.id))
             continue;
-        m_orders.insert(order.id, order);
-        fixwire::SMessage message = newOrderOf(order);
+        track(order);
         std::string error;
-        if (!m_endpoint || !m_endpoint->send(m_session, message, error)) {
+        if (!sendNewOrder(order, false, error)) {
             SBlotterOrder refused = order;
             refused.status = SBlotterOrder::kRejected;
+            refused.updatedAt = QDateTime::currentDateTime();
             refused.note = QStringLiteral("未能发往交易所: %1").arg(QString::fromStdString(error));
             settle(refused, {});
         }
     }
+}
+
+void CFixOrderRoute::resume(const QList<SBlotterOrder>& orders)
+{
+    for (const SBlotterOrder& order : orders) {
+        if (order.isWorking() && !m_orders.contains(order.id))
+            track(order);
+    }
+    // Otherwise the logon, still to come (or queued), sends them.
+    if (m_state == QStringLiteral("已登录"))
+        reconcile();
+}
+
+void CFixOrderRoute::track(const SBlotterOrder& order)
+{
+    m_orders.insert(order.id, order);
+    m_reservations.reserve(order, order.priceType == qpservice::kPriceSpecified ? order.price : DBL_MAX);
+}
+
+void CFixOrderRoute::reconcile()
+{
+    QList<qint64> ids = m_orders.keys();
+    std::sort(ids.begin(), ids.end());
+    m_reconciled = false;
+    m_unanswered.clear();
+    for (qint64 id : ids) {
+        std::string error;
+        if (sendNewOrder(m_orders.value(id), true, error))
+            m_unanswered.insert(id);
+        else
+            emit problem(QStringLiteral("委托 #%1 未能向交易所核对: %2").arg(id).arg(QString::fromStdString(error)));
+    }
+    answered(0);
+}
+
+void CFixOrderRoute::answered(qint64 id)
+{
+    m_unanswered.remove(id);
+    if (m_reconciled || !m_unanswered.isEmpty() || m_state != QStringLiteral("已登录"))
+        return;
+    m_reconciled = true;
+    emit reconciled();
+}
+
+bool CFixOrderRoute::sendNewOrder(const SBlotterOrder& order, bool possResend, std::string& error)
+{
+    fixwire::SMessage message = newOrderOf(order);
+    if (possResend)
+        message.fields[tag::PossResend] = "Y";
+    if (!m_endpoint) {
+        error = "no FIX session";
+        return false;
+    }
+    return m_endpoint->send(m_session, message, error);
+}
+
+void CFixOrderRoute::askStatus(const SBlotterOrder& working)
+{
+    const fixwire::SMessage order = newOrderOf(working);
+    fixwire::SMessage request;
+    request.type = fixwire::type::OrderStatusRequest;
+    request.fields = {{tag::ClOrdID, order.fields.at(tag::ClOrdID)},
+                      {tag::Symbol, order.fields.at(tag::Symbol)},
+                      {tag::Side, order.fields.at(tag::Side)}};
+    std::string error;
+    if (!m_endpoint || !m_endpoint->send(m_session, request, error))
+        emit problem(QStringLiteral("委托 #%1 的状态查询未能发出: %2").arg(working.id).arg(QString::fromStdString(error)));
 }
 
 int CFixOrderRoute::cancel(const QList<qint64>& ids)
@@ -144,9 +228,7 @@ int CFixOrderRoute::cancel(const QList<qint64>& ids)
                           {tag::ClOrdID, QStringLiteral("%1-C%2").arg(id).arg(m_nextCancelId++).toStdString()},
                           {tag::Side, TC::isBuy(found->operation) ? "1" : "2"},
                           {tag::Symbol, newOrderOf(*found).fields.at(tag::Symbol)},
-                          {tag::TransactTime, QDateTime::currentDateTimeUtc()
-                                                  .toString(QStringLiteral("yyyyMMdd-HH:mm:ss.zzz"))
-                                                  .toStdString()}};
+                          {tag::TransactTime, transactTime()}};
         std::string error;
         if (m_endpoint->send(m_session, request, error))
             ++asked;
@@ -168,8 +250,14 @@ void CFixOrderRoute::onSessionEvent(const std::string&, const std::string& event
     const QString state = event == "logon" ? QStringLiteral("已登录")
         : event == "logout"                ? QStringLiteral("重连中")
                                            : QString();
-    if (!state.isEmpty())
-        QMetaObject::invokeMethod(this, [this, state] { setSessionState(state); }, Qt::QueuedConnection);
+    if (state.isEmpty())
+        return;
+    const bool logon = event == "logon";
+    QMetaObject::invokeMethod(this, [this, state, logon] {
+        setSessionState(state);
+        if (logon)
+            reconcile();
+    }, Qt::QueuedConnection);
 }
 
 void CFixOrderRoute::setSessionState(const QString& state)
@@ -177,6 +265,7 @@ void CFixOrderRoute::setSessionState(const QString& state)
     if (state == m_state)
         return;
     m_state = state;
+    m_reconciled = false;
     emit sessionStateChanged(state);
 }
 
@@ -195,7 +284,8 @@ void CFixOrderRoute::onReport(const fixwire::SMessage& report)
     const qint64 id = clOrdId.toLongLong(&ok);
     const auto found = m_orders.constFind(id);
     if (!ok || found == m_orders.constEnd()) {
-        if (!cancelReject)
+        // A status answer may come for an order that settled meanwhile (its fill was resent first).
+        if (!cancelReject && fieldOf(report, tag::ExecType) != QLatin1String("I"))
             emit problem(QStringLiteral("执行回报的委托未知或已了结: ClOrdID %1").arg(clOrdId));
         return;
     }
@@ -203,44 +293,71 @@ void CFixOrderRoute::onReport(const fixwire::SMessage& report)
         emit problem(QStringLiteral("撤单被拒绝 #%1: %2").arg(id).arg(fieldOf(report, tag::Text)));
         return;
     }
-    SBlotterOrder order = *found;
+    onExecution(*found, report);
+    // An order sent again is answered by its status or its refusal as a duplicate. One the counterparty never had
+    // and takes now is answered once it has settled: until then the blotter does not show where it ends.
     const QString execType = fieldOf(report, tag::ExecType);
-    order.updatedAt = QDateTime::currentDateTime();
-    if (execType == QLatin1String("F")) {
-        const double price = fieldOf(report, tag::LastPx).toDouble();
-        SAccountBook book = m_book.bookOf(order.account);
-        QString reason;
-        if (!m_book.bookFill(order, price, book, reason)) {
-            order.status = SBlotterOrder::kRejected;
-            order.note = QStringLiteral("成交无法记账: %1").arg(reason);
-            settle(order, {});
-            return;
-        }
-        order.status = SBlotterOrder::kFilled;
-        order.fillPrice = price;
-        settle(order, {{order.account, book}});
-    } else if (execType == QLatin1String("8") && fieldOf(report, tag::Text) == QLatin1String("duplicate ClOrdID")) {
-        // An order sent again at a restart that the counterparty had already: it keeps working there.
-        return;
-    } else if (execType == QLatin1String("8")) {
-        order.status = SBlotterOrder::kRejected;
-        order.note = fieldOf(report, tag::Text);
-        settle(order, {});
-    } else if (execType == QLatin1String("4")) {
-        order.status = SBlotterOrder::kCancelled;
-        settle(order, {});
-    }
+    if (execType == QLatin1String("I") || execType == QLatin1String("8") || !m_orders.contains(id))
+        answered(id);
 }
 
-void CFixOrderRoute::settle(SBlotterOrder order, const QMap<QString, SAccountBook>& books)
+void CFixOrderRoute::onExecution(SBlotterOrder order, const fixwire::SMessage& report)
+{
+    const SFixExecution execution = SFixExecution::of(report);
+    // An order sent again that the counterparty had already: it keeps working there.
+    if (execution.isDuplicateRefusal())
+        return;
+    const SBlotterOrder before = order;
+    QMap<QString, SAccountBook> books;
+    QString unbookable;
+    const qint64 unbooked = execution.unbookedLots(order);
+    if (unbooked > 0) {
+        const double price = execution.priceOfUnbooked(order, unbooked);
+        SBlotterOrder part = order;
+        part.volume = unbooked;
+        SAccountBook book = m_reservations.baseBookOf(order.account);
+        if (!hasValue(price))
+            unbookable = QStringLiteral("成交价格未知");
+        else if (m_book.bookFill(part, price, book, unbookable)) {
+            order.fillPrice = averageAfter(order.filledLots, order.fillPrice, unbooked, price);
+            order.filledLots += unbooked;
+            books.insert(order.account, book);
+        }
+    }
+    if (!unbookable.isEmpty()) {
+        order.status = SBlotterOrder::kRejected;
+        order.note = QStringLiteral("成交无法记账: %1").arg(unbookable);
+    } else {
+        order.status = execution.statusOf(order);
+        if (order.status == SBlotterOrder::kRejected)
+            order.note = execution.text;
+    }
+    if (books.isEmpty() && order.status == before.status && order.note == before.note)
+        return;   // nothing new (an acknowledgement, or a report the blotter has booked already)
+    order.updatedAt = QDateTime::currentDateTime();
+    // A report that could not be stored is asked for again; a status answer that could not be stored waits for
+    // the next logon, so that a database that keeps failing does not keep the counterparty busy.
+    if (!settle(order, books) && !execution.isStatusAnswer())
+        askStatus(before);
+}
+
+bool CFixOrderRoute::settle(const SBlotterOrder& order, const QMap<QString, SAccountBook>& books)
 {
     QString error;
     if (m_recorder && !m_recorder({order}, books, error))
-        return;   // not stored: the order stays working, as it is on disk
-    for (auto it = books.cbegin(); it != books.cend(); ++it)
-        m_book.apply(it.key(), it.value());
-    m_orders.remove(order.id);
+        return false;   // not stored: the order stays as it is on disk
+    const SAccountBook base = books.contains(order.account) ? books.value(order.account)
+                                                            : m_reservations.baseBookOf(order.account);
+    if (order.isWorking()) {
+        m_orders.insert(order.id, order);
+        m_reservations.keepFor(order.id, order.volume - order.filledLots);
+    } else {
+        m_orders.remove(order.id);
+        m_reservations.keepFor(order.id, 0);
+    }
+    m_reservations.applyBase(order.account, base);
     emit orderUpdated(order);
+    return true;
 }
 
 } // namespace fo

@@ -1,22 +1,14 @@
 #include "apps/fo-terminal/CSimExchange.h"
 
-#include "fohost/records/CPriceData.h"
 #include "fohost/sim/CSimState.h"
 
 #include <QDateTime>
 #include <QTimer>
 #include <algorithm>
-#include <cfloat>
-#include <cmath>
 
 namespace fo {
 
 namespace {
-
-bool hasValue(double price)
-{
-    return price != DBL_MAX && std::isfinite(price);
-}
 
 SVenueOrder venueOrderOf(const SBlotterOrder& order)
 {
@@ -34,9 +26,9 @@ SVenueOrder venueOrderOf(const SBlotterOrder& order)
 
 CSimExchange::CSimExchange(sim::CSimState& state, QObject* parent)
     : QObject(parent)
-    , m_state(state)
     , m_book(state)
     , m_engine(state)
+    , m_reservations(state)
 {
     connect(&m_engine, &CMatchingEngine::matched, this, &CSimExchange::onMatched);
 }
@@ -56,7 +48,7 @@ void CSimExchange::submit(const QList<SBlotterOrder>& orders)
             continue;
         }
         m_orders.insert(order.id, order);
-        reserve(order, m_state.quote(order.code).get());
+        m_reservations.reserve(order, m_engine.limitOf(order.id));
     }
 }
 
@@ -80,11 +72,12 @@ void CSimExchange::settleGroup()
     for (const SVenueMatch& match : group) {
         SBlotterOrder order = m_orders.value(match.order.id);
         if (!books.contains(order.account))
-            books.insert(order.account, baseBookOf(order.account));
+            books.insert(order.account, m_reservations.baseBookOf(order.account));
         SAccountBook book = books.value(order.account);
         QString reason;
         if (m_book.bookFill(order, match.price, book, reason)) {
             order.status = SBlotterOrder::kFilled;
+            order.filledLots = order.volume;
             order.fillPrice = match.price;
             books.insert(order.account, book);
         } else {
@@ -113,11 +106,11 @@ void CSimExchange::settleGroup()
     }
     m_matched = m_matched.mid(group.size());
     for (const SVenueMatch& match : group) {
-        m_reserved.remove(match.order.id);
+        m_reservations.keepFor(match.order.id, 0);
         m_orders.remove(match.order.id);
     }
     for (auto it = bases.cbegin(); it != bases.cend(); ++it)
-        applyBase(it.key(), it.value());
+        m_reservations.applyBase(it.key(), it.value());
     for (const SBlotterOrder& order : outcomes)
         emit orderUpdated(order);
     m_backlogSettled += group.size();
@@ -132,51 +125,6 @@ void CSimExchange::settleGroup()
         m_groupScheduled = true;
         QTimer::singleShot(0, this, &CSimExchange::settleGroup);
     }
-}
-
-void CSimExchange::reserve(const SBlotterOrder& order, const TC::CPriceData* quote)
-{
-    double price = m_engine.limitOf(order.id);
-    if (!hasValue(price) && quote)
-        price = quote->getOriginPrice(order.priceType, order.operation);
-    if (!hasValue(price) && quote)
-        price = quote->m_lastPrice;
-    const double amount = hasValue(price) ? m_book.openingFunds(order, price) : 0.0;
-    if (amount <= 0 || !std::isfinite(amount))
-        return;
-    const SAccountBook base = baseBookOf(order.account);
-    m_reserved.insert(order.id, qMakePair(order.account, amount));
-    applyBase(order.account, base);
-}
-
-double CSimExchange::reservedFunds(const QString& account) const
-{
-    double total = 0;
-    for (const auto& reserved : m_reserved) {
-        if (reserved.first == account)
-            total += reserved.second;
-    }
-    return total;
-}
-
-SAccountBook CSimExchange::baseBookOf(const QString& account) const
-{
-    SAccountBook book = m_book.bookOf(account);
-    const double reserved = reservedFunds(account);
-    if (book.funds.m_available != DBL_MAX)
-        book.funds.m_available += reserved;
-    book.funds.m_frozen -= reserved;
-    return book;
-}
-
-void CSimExchange::applyBase(const QString& account, const SAccountBook& book)
-{
-    SAccountBook held = book;
-    const double reserved = reservedFunds(account);
-    if (held.funds.m_available != DBL_MAX)
-        held.funds.m_available -= reserved;
-    held.funds.m_frozen += reserved;
-    m_book.apply(account, held);
 }
 
 QList<qint64> CSimExchange::workingIds() const
@@ -203,15 +151,15 @@ int CSimExchange::cancel(const QList<qint64>& ids, QString& error)
     QMap<QString, SAccountBook> bases;
     for (const SBlotterOrder& order : outcomes) {
         if (!bases.contains(order.account))
-            bases.insert(order.account, baseBookOf(order.account));
+            bases.insert(order.account, m_reservations.baseBookOf(order.account));
     }
     for (const SBlotterOrder& order : outcomes) {
         m_engine.remove(order.id);
-        m_reserved.remove(order.id);
+        m_reservations.keepFor(order.id, 0);
         m_orders.remove(order.id);
     }
     for (auto it = bases.cbegin(); it != bases.cend(); ++it)
-        applyBase(it.key(), it.value());
+        m_reservations.applyBase(it.key(), it.value());
     for (const SBlotterOrder& order : outcomes)
         emit orderUpdated(order);
     return outcomes.size();

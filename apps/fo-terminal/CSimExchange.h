@@ -1,8 +1,9 @@
 #pragma once
 
+#include "apps/fo-terminal/CFundsReservations.h"
 #include "apps/fo-terminal/CPositionBook.h"
-#include "venue/CMatchingEngine.h"
 #include "apps/fo-terminal/SBlotterOrder.h"
+#include "venue/CMatchingEngine.h"
 
 #include <boost/shared_ptr.hpp>
 #include <QHash>
@@ -10,10 +11,6 @@
 #include <QMap>
 #include <QObject>
 #include <functional>
-
-namespace TC {
-class CPriceData;
-}
 
 namespace sim {
 class CSimState;
@@ -31,10 +28,9 @@ namespace fo {
 // and settle at a later quote. A backlog larger than one group (orders resumed at start) is settled one group
 // per turn of the event loop, with its progress announced.
 //
-// An opening order reserves the funds its fill would take (margin and fees at its limit, or at the price its
-// price type stands for) while it works: they move from available to frozen funds and come back when it is
-// settled or cancelled. Reservations are never stored: the database holds the books without them, and the
-// orders resumed at start reserve again. A working order can be cancelled; the cancel is stored before it is
+// An opening order reserves the funds its fill would take while it works (CFundsReservations): they come back
+// when it is settled or cancelled. Reservations are never stored; the orders resumed at start reserve again.
+// The venue fills an order whole: a filled order's filled lots are its lots. A working order can be cancelled; the cancel is stored before it is
 // applied.
 class CSimExchange : public QObject
 {
@@ -56,7 +52,7 @@ public:
     // Ids of the orders working now, oldest first.
     QList<qint64> workingIds() const;
     // Funds the account's working orders hold.
-    double reservedFunds(const QString& account) const;
+    double reservedFunds(const QString& account) const { return m_reservations.reservedFunds(account); }
     // Orders not settled yet: working, or matched and waiting for their group.
     int pendingCount() const { return m_orders.size(); }
 
@@ -70,13 +66,7 @@ private:
     void onMatched(const QList<SVenueMatch>& matches);
     // Settles the next group of matched orders; schedules the one after.
     void settleGroup();
-    void reserve(const SBlotterOrder& order, const TC::CPriceData* quote);
-    // The account's book without the funds its working orders hold.
-    SAccountBook baseBookOf(const QString& account) const;
-    // Gives the state `book` (an account's base book) less what its working orders hold.
-    void applyBase(const QString& account, const SAccountBook& book);
 
-    sim::CSimState& m_state;
     CPositionBook m_book;
     CMatchingEngine m_engine;
     Recorder m_recorder;
@@ -84,8 +74,7 @@ private:
     QHash<qint64, SBlotterOrder> m_orders;
     // Matched orders waiting to be settled, in the order they matched.
     QList<SVenueMatch> m_matched;
-    // Funds held by working opening orders, by order id: account and amount.
-    QHash<qint64, QPair<QString, double>> m_reserved;
+    CFundsReservations m_reservations;
     int m_backlogSettled = 0;
     bool m_groupScheduled = false;
 };

@@ -125,10 +125,10 @@ CBlotterStore::EOpenResult CTerminalSession::openJournal(const QString& path, QS
     m_nextOrderId = nextId;
     m_orders = saved;
     restoreCommandProgress(saved);
-    // Over FIX, the counterparty knows the orders it was sent by their ClOrdID and refuses them again as
-    // duplicates; those it never got are placed now.
+    // Over FIX, the working orders are sent again at the logon, flagged as possible resends: the counterparty
+    // places those it never got and answers the status of the others, fills made meanwhile included.
     if (m_fix)
-        m_fix->submit(saved);
+        m_fix->resume(saved);
     else if (m_exchange)
         m_exchange->submit(saved);
     return CBlotterStore::kOpened;

@@ -34,8 +34,9 @@ struct SBlotterOrder
     double price = DBL_MAX;      // the record's price; DBL_MAX for none
     int priceType = 11;
     int status = kPending;
-    double fillPrice = DBL_MAX;
-    QDateTime updatedAt;         // when filled, rejected or cancelled
+    qint64 filledLots = 0;       // lots filled so far (all of them once filled)
+    double fillPrice = DBL_MAX;  // the average price of the filled lots; DBL_MAX while none is filled
+    QDateTime updatedAt;         // when last filled (in part or whole), rejected or cancelled
     QString note;                // why the exchange rejected it
 
     // Still at the exchange: it may fill, and it may be cancelled.

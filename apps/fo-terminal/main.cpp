@@ -1,5 +1,6 @@
 // fo-terminal: the sample terminal of the futures/options order panel (see docs/USER_GUIDE.md).
 
+#include "apps/fo-terminal/CFixOrderRoute.h"
 #include "apps/fo-terminal/CMainWindow.h"
 #include "venue/CQuoteSimulator.h"
 #include "apps/fo-terminal/CTerminalOptions.h"
@@ -13,9 +14,11 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFontDatabase>
 #include <QSettings>
+#include <QTimer>
 #include <cstdio>
 #include <memory>
 
@@ -24,6 +27,7 @@ namespace {
 constexpr int kQuoteIntervalMs = 300;   // about three quotes a second per instrument
 constexpr int kScreenshotTicks = 6;
 constexpr int kDebugFileCategory = 51;  // the module's debug lines
+constexpr int kReconcileWaitMs = 10000;
 
 // Chinese texts need a CJK font; the offscreen platform has no fallback of its own.
 void useCjkFont()
@@ -50,6 +54,22 @@ void enableModuleLogging()
     utils::CLogCenter::setLogEnabled(true);
     utils::CLogCenter::setFileLogEnabled(kDebugFileCategory, true);
     qpDbgFileLogger()->setLevel(log4cxx::Level::getDebug());
+}
+
+// Over FIX, a screenshot or a tour starts once the session has logged on and the counterparty has answered the
+// orders sent again at the logon; after kReconcileWaitMs it starts anyway.
+void waitForReconciliation(const fo::CTerminalSession& session)
+{
+    fo::CFixOrderRoute* route = session.fixRoute();
+    if (!route || route->isReconciled())
+        return;
+    QEventLoop loop;
+    QObject::connect(route, &fo::CFixOrderRoute::reconciled, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kReconcileWaitMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (!route->isReconciled())
+        std::fprintf(stderr, "fo-terminal: the FIX session has not reconciled yet (%s); going on\n",
+                     qPrintable(route->sessionState()));
 }
 
 void printError(const QString& text)
@@ -144,6 +164,8 @@ int main(int argc, char** argv)
     window.setWorkspace(workspace.get());
     window.show();
 
+    if (!options.screenshotPath.isEmpty() || !options.tourDir.isEmpty())
+        waitForReconciliation(session);
     if (!options.screenshotPath.isEmpty()) {
         window.settle(kScreenshotTicks);
         if (!window.saveScreenshot(options.screenshotPath, error)) {
