@@ -166,7 +166,10 @@ bool CLoadRun::placeAndSettle(CTerminalSession& session, TC::CFutureOptionOperat
     }
     if (runEventsUntil([&] { return settled == expected; }, m_options.timeoutSeconds * 1000))
         return true;
-    error = QStringLiteral("%1 of %2 orders settled within %3 s").arg(settled).arg(expected).arg(m_options.timeoutSeconds);
+    error = QStringLiteral("%1 of %2 orders settled within %3 s")
+                .arg(settled)
+                .arg(expected)
+                .arg(m_options.timeoutSeconds);
     return false;
 }
 

@@ -71,7 +71,7 @@ int main(int argc, char** argv)
     const QCommandLineOption panelOnly(QStringLiteral("panel-only"),
                                        QStringLiteral("The panel alone, without the terminal's main window."));
     const QCommandLineOption timeout(QStringLiteral("timeout"),
-                                     QStringLiteral("Seconds a run may take to settle (default 900)."),
+                                     QStringLiteral("Seconds a run may take to settle, up to 86400 (default 900)."),
                                      QStringLiteral("s"), QStringLiteral("900"));
     parser.addOptions({mode, accounts, presses, panelOnly, timeout});
     parser.process(app);
@@ -86,10 +86,10 @@ int main(int argc, char** argv)
     options.window = !parser.isSet(panelOnly);
     const QString chosen = parser.value(mode);
     if (!accountsOk || !pressesOk || !timeoutOk || options.accounts < 1 || options.accounts > 9999
-        || burstPresses < 1 || burstPresses > 100 || options.timeoutSeconds < 1
+        || burstPresses < 1 || burstPresses > 100 || options.timeoutSeconds < 1 || options.timeoutSeconds > 86400
         || (chosen != QLatin1String("both") && chosen != QLatin1String("split") && chosen != QLatin1String("burst"))) {
         std::fprintf(stderr, "fo-fix-load: expected --mode split|burst|both, --accounts 1..9999, --presses 1..100, "
-                             "--timeout 1 or more\n");
+                             "--timeout 1..86400\n");
         return 2;
     }
 
