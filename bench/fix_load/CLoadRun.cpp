@@ -1,0 +1,203 @@
+#include "CLoadRun.h"
+
+#include "CLoadFixture.h"
+#include "tests/FixHarness.h"
+
+#include "apps/common/CPanelDriver.h"
+#include "apps/fo-terminal/CFixOrderRoute.h"
+#include "apps/fo-terminal/CMainWindow.h"
+#include "apps/fo-terminal/CTerminalSession.h"
+#include "fohost/sim/CSimTerminal.h"
+#include "futureoption/CFutureOptionOperationPanel.h"
+
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+
+namespace fo {
+
+namespace {
+
+constexpr int kSetupWaitMs = 15000;
+constexpr int kPollMs = 5;
+constexpr int kBuyOpen = 0;
+constexpr int kMarketPrice = 6;
+const QString kInstrument = QStringLiteral("IF2412.CFFEX");
+const QString kTrader = QStringLiteral("u90");
+const QString kLoggedOn = QStringLiteral("已登录");
+
+// Runs the event loop (never sleeping past it) until `done` holds or `timeoutMs` passed; whether it holds.
+bool runEventsUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(kPollMs);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+qint64 lotsOf(const QStringList& fills)
+{
+    qint64 lots = 0;
+    for (const QString& fill : fills)
+        lots += fill.section(QLatin1Char(' '), 1, 1).toLongLong();
+    return lots;
+}
+
+} // namespace
+
+CLoadRun::CLoadRun(const SLoadOptions& options)
+    : m_options(options)
+{
+}
+
+CLoadRun::~CLoadRun() = default;
+
+double CLoadRun::elapsedMs() const
+{
+    return m_clock.nsecsElapsed() / 1e6;
+}
+
+std::unique_ptr<QWidget> CLoadRun::showView(CTerminalSession& session, TC::CFutureOptionOperationPanel*& panel) const
+{
+    std::unique_ptr<QWidget> view;
+    if (m_options.window) {
+        auto window = std::make_unique<CMainWindow>(session);
+        panel = window->panel();
+        view = std::move(window);
+    } else {
+        auto alone = std::make_unique<TC::CFutureOptionOperationPanel>(1, nullptr);
+        alone->setGroupNumber(1);
+        alone->refreshAccounts();
+        panel = alone.get();
+        view = std::move(alone);
+    }
+    view->show();
+    return view;
+}
+
+bool CLoadRun::run(SLoadFigures& figures, QString& error)
+{
+    figures = SLoadFigures();
+    QTemporaryDir dir;
+    fixharness::CExchangeProcess exchange;
+    if (!dir.isValid() || !exchange.prepare(dir.path()) || !exchange.start()) {
+        error = QStringLiteral("cannot start fo-exchange in %1").arg(dir.path());
+        return false;
+    }
+    const QString fixture = dir.filePath(QStringLiteral("fixture.json"));
+    const QString journal = dir.filePath(QStringLiteral("blotter.sqlite"));
+    if (!CLoadFixture::write(fixture, m_options.accounts, m_keys, error))
+        return false;
+    {
+        CTerminalSession session(1);
+        if (!session.load(fixture, kTrader, error) || !session.routeOverFix(exchange.clientConfig(), error)
+            || session.openJournal(journal, error) != CBlotterStore::kOpened)
+            return false;
+        TC::CFutureOptionOperationPanel* panel = nullptr;
+        const std::unique_ptr<QWidget> view = showView(session, panel);
+        const CFixOrderRoute* route = session.fixRoute();
+        if (!panel || !runEventsUntil([route] { return route->sessionState() == kLoggedOn; }, kSetupWaitMs)) {
+            error = QStringLiteral("the FIX session did not log on within %1 s").arg(kSetupWaitMs / 1000);
+            return false;
+        }
+        if (!placeAndSettle(session, panel, figures, error))
+            return false;
+    }
+    const auto venueFills = [&exchange] { return exchange.fills(); };
+    return compareRecords(journal, venueFills, figures, error);
+}
+
+bool CLoadRun::placeAndSettle(CTerminalSession& session, TC::CFutureOptionOperationPanel* panel,
+                              SLoadFigures& figures, QString& error)
+{
+    CPanelDriver driver(panel);
+    if (!driver.tickAccounts(m_keys) || !driver.typeCode(kInstrument)) {
+        error = QStringLiteral("cannot set the panel up: %1").arg(driver.lastError());
+        return false;
+    }
+    const qint64 expected = static_cast<qint64>(m_options.accounts) * m_options.presses;
+    qint64 settled = 0;
+    QObject context;
+    QObject::connect(&session, &CTerminalSession::ordersPlaced, &context, [&](const QList<SBlotterOrder>& orders) {
+        figures.orders += orders.size();
+        figures.storedMs = elapsedMs();
+    });
+    // Connected after the session's own handler, which hands the batch's orders to the FIX route: called once
+    // they are all sent.
+    QObject::connect(&session.terminal(), &sim::CSimTerminal::batchAccepted, &context,
+                     [&] { figures.sentMs = elapsedMs(); });
+    QObject::connect(&session, &CTerminalSession::orderUpdated, &context, [&](const SBlotterOrder& order) {
+        if (order.isWorking())
+            return;
+        if (figures.firstReportMs < 0)
+            figures.firstReportMs = elapsedMs();
+        if (order.status != SBlotterOrder::kFilled)
+            ++figures.rejected;
+        if (++settled == expected)
+            figures.lastReportMs = elapsedMs();
+    });
+    QObject::connect(&session, &CTerminalSession::problem, &context,
+                     [](const QString& text) { qWarning("fo-fix-load: %s", qPrintable(text)); });
+    m_clock.start();
+    for (int i = 0; i < m_options.presses; ++i) {
+        // A placed order takes the panel back to its default price type: the market price is chosen for each.
+        const qint64 before = figures.orders;
+        if (!driver.choosePriceType(kMarketPrice) || !driver.typeTotal(QString::number(m_options.accounts))
+            || !driver.clickOrderButton(kBuyOpen)) {
+            error = QStringLiteral("press %1: %2").arg(i + 1).arg(driver.lastError());
+            return false;
+        }
+        if (figures.orders - before != m_options.accounts) {
+            error = QStringLiteral("press %1 placed %2 orders instead of %3")
+                        .arg(i + 1)
+                        .arg(figures.orders - before)
+                        .arg(m_options.accounts);
+            return false;
+        }
+    }
+    if (runEventsUntil([&] { return settled == expected; }, m_options.timeoutSeconds * 1000))
+        return true;
+    error = QStringLiteral("%1 of %2 orders settled within %3 s")
+                .arg(settled)
+                .arg(expected)
+                .arg(m_options.timeoutSeconds);
+    return false;
+}
+
+bool CLoadRun::compareRecords(const QString& journal, const std::function<QStringList()>& exchangeFills,
+                              SLoadFigures& figures, QString& error)
+{
+    QStringList blotter;
+    {
+        // A session of its own reads back what the blotter stored, as the terminal does at its next start.
+        CTerminalSession reader(1);
+        if (reader.openJournal(journal, error) != CBlotterStore::kOpened)
+            return false;
+        for (const SBlotterOrder& order : reader.orders()) {
+            if (order.status == SBlotterOrder::kFilled)
+                blotter << QStringLiteral("%1 %2 @ %3").arg(order.id).arg(order.volume).arg(order.fillPrice);
+        }
+    }
+    QStringList venue;
+    // The venue logs a fill just before it sends its report; the last lines may still be on their way.
+    runEventsUntil([&] { return (venue = exchangeFills()).size() >= blotter.size(); }, kSetupWaitMs);
+    blotter.sort();
+    venue.sort();
+    figures.blotterFills = blotter.size();
+    figures.blotterLots = lotsOf(blotter);
+    figures.venueFills = venue.size();
+    figures.venueLots = lotsOf(venue);
+    figures.recordsAgree = blotter == venue;
+    return true;
+}
+
+} // namespace fo
