@@ -1,4 +1,5 @@
-// The panel from the keyboard, in the sample terminal: the focused control shows it, the lots typed and
+// The panel from the keyboard, in the sample terminal: Tab and Shift+Tab go through each layout's controls in
+// the order they are read, every control shows a focus mark while it has the focus, the lots typed and
 // confirmed with Return stay as typed, and the traditional form's order button is pressed with Return.
 
 #include "TerminalFixture.h"
@@ -6,6 +7,8 @@
 #include "fohost/sim/CJournal.h"
 #include "fohost/sim/CSimTerminal.h"
 #include "fohost/toolkit/CMenu.h"
+#include "fohost/toolkit/CParameterCell.h"
+#include "fohost/toolkit/CUiResource.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -35,6 +38,74 @@ QAbstractButton* traditionalOrderButton(const fo::CPanelDriver& driver)
     return nullptr;
 }
 
+// What a trader calls a control: a button's text, a cell's label, otherwise the control's object or class name.
+QString controlName(const QWidget* control)
+{
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+        const QString text = button->text().simplified().remove(QLatin1Char(' '));
+        if (!text.isEmpty())
+            return text;
+    }
+    if (const auto* cell = qobject_cast<const ZR::CParameterCell*>(control->parentWidget())) {
+        const QString label = cell->label().simplified().remove(QLatin1Char(' '));
+        if (!label.isEmpty())
+            return label;
+        // The traditional form's cells have their caption beside them.
+        static const QMap<int, QString> captions{{-1, QStringLiteral("手数")}, {15, QStringLiteral("价格")}};
+        return captions.value(cell->id(), QStringLiteral("cell %1").arg(cell->id()));
+    }
+    return control->objectName().isEmpty() ? QString::fromLatin1(control->metaObject()->className())
+                                           : control->objectName();
+}
+
+QWidget* shownControl(QWidget* panel, const QString& name)
+{
+    for (QWidget* widget : panel->findChildren<QWidget*>()) {
+        if (widget->isVisible() && (widget->focusPolicy() & Qt::TabFocus) && controlName(widget) == name)
+            return widget;
+    }
+    return nullptr;
+}
+
+// Whether `control` shows the focus mark: the accent colour along its edge.
+bool showsFocusMark(QWidget* control)
+{
+    const QImage image = control->grab().toImage();
+    const QColor accent = ZR::CUiResource::instance()->getColor(QStringLiteral("clr_focus_mark"));
+    return !image.isNull() && image.pixelColor(0, image.height() / 2) == accent
+        && image.pixelColor(image.width() / 2, image.height() - 1) == accent;
+}
+
+// Presses `key` from `start` until the focus comes back to it (through the rest of the terminal's window),
+// and lists the panel's controls it went through, `start` first. Empty, with `error` set, when the focus
+// does not come back, leaves the window or a control lacks its mark or changes its size.
+QStringList focusCycle(QWidget* panel, QWidget* start, Qt::Key key, QString& error)
+{
+    constexpr int kMaxPresses = 400;
+    QStringList visited{controlName(start)};
+    for (int press = 0; press < kMaxPresses; ++press) {
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused) {
+            error = QStringLiteral("the focus left the window after %1").arg(visited.join(QLatin1Char(',')));
+            return {};
+        }
+        const QSize before = focused->size();
+        QTest::keyClick(focused, key);
+        focused = QApplication::focusWidget();
+        if (focused == start)
+            return visited;
+        if (!focused || !panel->isAncestorOf(focused))
+            continue;
+        visited << controlName(focused);
+        if (!showsFocusMark(focused))
+            error += QStringLiteral("%1 shows no focus mark; ").arg(visited.last());
+        if (focused->size() != before && focused == QApplication::focusWidget() && visited.size() > 1)
+            error += QStringLiteral("%1 changed its size; ").arg(visited.last());
+    }
+    error = QStringLiteral("the focus did not come back after %1").arg(visited.join(QLatin1Char(',')));
+    return {};
+}
+
 } // namespace
 
 class TestTerminalKeyboard : public QObject
@@ -44,6 +115,8 @@ class TestTerminalKeyboard : public QObject
 private slots:
     void cleanup();
 
+    void tabFollowsTheForm_data();
+    void tabFollowsTheForm();
     void lotsConfirmedWithReturnStayAsTyped_data();
     void lotsConfirmedWithReturnStayAsTyped();
     void traditionalOrderButtonShowsFocusAndTakesReturn();
@@ -52,6 +125,63 @@ private slots:
 void TestTerminalKeyboard::cleanup()
 {
     ZR::CMenu::clearChooser();
+}
+
+void TestTerminalKeyboard::tabFollowsTheForm_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("standard page") << QStringLiteral("u90") << QStringLiteral("Vennor风格")
+                                   << QStringList{QStringLiteral("stock_code_edit")};
+    QTest::newRow("institutional page") << QStringLiteral("u90") << QStringLiteral("机构风格")
+                                        << QStringList{QStringLiteral("stock_code_edit")};
+    QTest::newRow("traditional form") << QStringLiteral("u90") << QStringLiteral("传统风格")
+                                      << QStringList{QStringLiteral("accounts_combo_box")};
+    QTest::newRow("dispatcher") << QStringLiteral("u200") << QStringLiteral("Vennor风格")
+                                << QStringList{QStringLiteral("stock_code_edit")};
+}
+
+void TestTerminalKeyboard::tabFollowsTheForm()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, layout);
+    QFETCH(QStringList, order);
+    TerminalFixture terminal(user);
+    QVERIFY(terminal.loaded);
+    fo::CPanelDriver driver = terminal.driver();
+    QVERIFY2(driver.chooseStyle(layout), qPrintable(driver.lastError()));
+    QApplication::processEvents();
+    terminal.window->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), terminal.window.get());
+
+    QWidget* panel = terminal.window->panel();
+    // The percent buttons and the price links are mouse shortcuts: the cells they fill are on the way.
+    for (QAbstractButton* button : panel->findChildren<QAbstractButton*>()) {
+        const bool shortcut = button->objectName().startsWith(QLatin1String("rate_button_"))
+            || button->objectName().startsWith(QLatin1String("price_link_"));
+        if (shortcut)
+            QVERIFY2(!(button->focusPolicy() & Qt::TabFocus), qPrintable(button->text()));
+    }
+
+    QWidget* first = shownControl(panel, order.first());
+    QVERIFY2(first, qPrintable(order.first()));
+    first->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(first->hasFocus());
+    QVERIFY(showsFocusMark(first));
+
+    QString error;
+    const QStringList forward = focusCycle(panel, first, Qt::Key_Tab, error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    qInfo() << "tab order" << forward;
+    QCOMPARE(forward, order);
+
+    const QStringList backward = focusCycle(panel, first, Qt::Key_Backtab, error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QStringList reversed{order.first()};
+    for (auto it = order.crbegin(); it != std::prev(order.crend()); ++it)
+        reversed << *it;
+    QCOMPARE(backward, reversed);
 }
 
 void TestTerminalKeyboard::lotsConfirmedWithReturnStayAsTyped_data()

@@ -19,6 +19,7 @@
 #include "fohost/records/CUserConfig.h"
 #include "fohost/sim/CSimState.h"
 #include "fohost/sim/CSimTerminal.h"
+#include "fohost/toolkit/CFocusMark.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -117,6 +118,7 @@ CMainWindow::CMainWindow(CTerminalSession& session, QWidget* parent)
     buildMenus();
     buildPanel();
     updateTitle();
+    ZR::CFocusMark::install(this);
 
     connect(&session, &CTerminalSession::ordersPlaced, this, &CMainWindow::onOrdersPlaced);
     connect(&session, &CTerminalSession::orderUpdated, this, &CMainWindow::onOrderUpdated);
