@@ -82,6 +82,9 @@ bool showsFocusMark(QWidget* control)
 QStringList focusCycle(QWidget* panel, QWidget* start, Qt::Key key, QString& error)
 {
     constexpr int kMaxPresses = 400;
+    QHash<const QWidget*, QSize> unfocusedSizes;
+    for (const QWidget* widget : panel->findChildren<QWidget*>())
+        unfocusedSizes.insert(widget, widget->size());
     QStringList visited{controlName(start)};
     for (int press = 0; press < kMaxPresses; ++press) {
         QWidget* focused = QApplication::focusWidget();
@@ -89,7 +92,6 @@ QStringList focusCycle(QWidget* panel, QWidget* start, Qt::Key key, QString& err
             error = QStringLiteral("the focus left the window after %1").arg(visited.join(QLatin1Char(',')));
             return {};
         }
-        const QSize before = focused->size();
         QTest::keyClick(focused, key);
         focused = QApplication::focusWidget();
         if (focused == start)
@@ -99,7 +101,7 @@ QStringList focusCycle(QWidget* panel, QWidget* start, Qt::Key key, QString& err
         visited << controlName(focused);
         if (!showsFocusMark(focused))
             error += QStringLiteral("%1 shows no focus mark; ").arg(visited.last());
-        if (focused->size() != before && focused == QApplication::focusWidget() && visited.size() > 1)
+        if (focused->size() != unfocusedSizes.value(focused))
             error += QStringLiteral("%1 changed its size; ").arg(visited.last());
     }
     error = QStringLiteral("the focus did not come back after %1").arg(visited.join(QLatin1Char(',')));
@@ -132,14 +134,31 @@ void TestTerminalKeyboard::tabFollowsTheForm_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("layout");
     QTest::addColumn<QStringList>("order");
-    QTest::newRow("standard page") << QStringLiteral("u90") << QStringLiteral("Vennor风格")
-                                   << QStringList{QStringLiteral("stock_code_edit")};
-    QTest::newRow("institutional page") << QStringLiteral("u90") << QStringLiteral("机构风格")
-                                        << QStringList{QStringLiteral("stock_code_edit")};
-    QTest::newRow("traditional form") << QStringLiteral("u90") << QStringLiteral("传统风格")
-                                      << QStringList{QStringLiteral("accounts_combo_box")};
+    // The operation tabs on the left edge, the page, then the accounts on the right. A group of exclusive choices
+    // (买入/卖出, 开仓/平今/平仓) is one stop, at its checked choice; the arrow keys choose within it.
+    const QStringList tabs{QStringLiteral("开平"), QStringLiteral("行权"), QStringLiteral("展期"), QStringLiteral("对冲")};
+    const QStringList entry{QStringLiteral("stock_code_edit"), QStringLiteral("收起▲"), QStringLiteral("基准价"),
+                            QStringLiteral("总量")};
+    const QStringList orderParameters{QStringLiteral("order_sizing_choice"), QStringLiteral("price_type_choice"),
+                                      QStringLiteral("order_type_choice"), QStringLiteral("hedge_choice")};
+    const QStringList orderButtons{QStringLiteral("买开"), QStringLiteral("卖开"), QStringLiteral("买平"),
+                                   QStringLiteral("卖平"), QStringLiteral("买平今"), QStringLiteral("卖平今")};
+    const QStringList accounts{QStringLiteral("全选"), QStringLiteral("独立下单"), QStringLiteral("QComboBox"),
+                               QStringLiteral("QTableView")};
+    const QStringList standardPage = entry + QStringList{QStringLiteral("rate_reference_choice")} + orderParameters
+        + orderButtons + accounts;
+
+    QTest::newRow("standard page") << QStringLiteral("u90") << QStringLiteral("Vennor风格") << tabs + standardPage;
+    QTest::newRow("institutional page")
+        << QStringLiteral("u90") << QStringLiteral("机构风格")
+        << tabs + entry + QStringList{QStringLiteral("zr_combo_box")} + orderParameters + orderButtons + accounts;
+    QTest::newRow("traditional form")
+        << QStringLiteral("u90") << QStringLiteral("传统风格")
+        << QStringList{QStringLiteral("accounts_combo_box"), QStringLiteral("stock_code_edit"), QStringLiteral("买入"),
+                       QStringLiteral("开平"), QStringLiteral("开仓"), QStringLiteral("手数"), QStringLiteral("指定价"),
+                       QStringLiteral("价格"), QStringLiteral("下单"), QStringLiteral("重置")};
     QTest::newRow("dispatcher") << QStringLiteral("u200") << QStringLiteral("Vennor风格")
-                                << QStringList{QStringLiteral("stock_code_edit")};
+                                << tabs.mid(0, 2) + standardPage;
 }
 
 void TestTerminalKeyboard::tabFollowsTheForm()
@@ -173,7 +192,6 @@ void TestTerminalKeyboard::tabFollowsTheForm()
     QString error;
     const QStringList forward = focusCycle(panel, first, Qt::Key_Tab, error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    qInfo() << "tab order" << forward;
     QCOMPARE(forward, order);
 
     const QStringList backward = focusCycle(panel, first, Qt::Key_Backtab, error);

@@ -20,6 +20,7 @@
 #include "fohost/sim/CSimState.h"
 #include "fohost/sim/CSimTerminal.h"
 #include "fohost/toolkit/CFocusMark.h"
+#include "fohost/toolkit/CFormTabOrder.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -119,6 +120,7 @@ CMainWindow::CMainWindow(CTerminalSession& session, QWidget* parent)
     buildPanel();
     updateTitle();
     ZR::CFocusMark::install(this);
+    ZR::CFormTabOrder::letTabLeaveLists(this);
 
     connect(&session, &CTerminalSession::ordersPlaced, this, &CMainWindow::onOrdersPlaced);
     connect(&session, &CTerminalSession::orderUpdated, this, &CMainWindow::onOrderUpdated);

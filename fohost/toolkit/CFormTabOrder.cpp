@@ -1,5 +1,6 @@
 #include "fohost/toolkit/CFormTabOrder.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -96,6 +97,15 @@ void CFormTabOrder::apply(const QWidget* form)
     const QList<QWidget*> order = readingOrder(form);
     for (int index = 1; index < order.size(); ++index)
         QWidget::setTabOrder(order.at(index - 1), order.at(index));
+    letTabLeaveLists(form);
+}
+
+void CFormTabOrder::letTabLeaveLists(const QWidget* root)
+{
+    if (!root)
+        return;
+    for (QAbstractItemView* view : root->findChildren<QAbstractItemView*>())
+        view->setTabKeyNavigation(false);
 }
 
 bool CFormTabOrder::eventFilter(QObject* watched, QEvent* event)

@@ -21,8 +21,11 @@ public:
     static void follow(QWidget* form);
     // The shown controls under `form` that Tab stops at, in reading order.
     static QList<QWidget*> readingOrder(const QWidget* form);
-    // Chains readingOrder(form) with QWidget::setTabOrder.
+    // Chains readingOrder(form) with QWidget::setTabOrder; the form's lists let Tab go on (letTabLeaveLists).
     static void apply(const QWidget* form);
+    // Lists and tables under `root` pass Tab and Shift+Tab on to the next control instead of moving from cell to
+    // cell, which would hold the focus in them for good; the arrow keys move inside them.
+    static void letTabLeaveLists(const QWidget* root);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
