@@ -8,8 +8,8 @@ class QWidget;
 
 namespace ZR {
 
-// The terminal's focus mark: whichever control has the keyboard focus (line edit, spin box, combo box, button,
-// check box, radio button, tab bar, table) shows a 2-px frame in the accent colour (clr_focus_mark) along its
+// The terminal's focus mark: the control Tab reaches that has the keyboard focus (line edit, spin box, combo box,
+// button, check box, radio button, tab bar, table) shows a 2-px frame in the accent colour (clr_focus_mark) along its
 // edge, with a 1-px line of clr_focus_mark_inner inside it, so that the mark shows on a button of the accent
 // colour too. Style sheets that hide the style's own focus rectangle do not hide it. The frame is laid over the
 // control as a child that takes no room, no mouse events and no focus: no size changes with the focus.
