@@ -42,6 +42,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -371,6 +372,13 @@ ZR::CRadioButtonGroup* COpFutureOperatorTraditionalWidget::createChoiceGroup(int
 }
 
 void COpFutureOperatorTraditionalWidget::scaleChanged()
+{
+    fitToScale();
+    // The children follow the scale after this handler has run: fit the form again once they have.
+    QTimer::singleShot(0, this, &COpFutureOperatorTraditionalWidget::fitToScale);
+}
+
+void COpFutureOperatorTraditionalWidget::fitToScale()
 {
     if (!m_contentWidget)
         return;

@@ -84,6 +84,8 @@ private:
     ZR::CRadioButtonGroup* createChoiceGroup(int count);
     static void fitChoice(QWidget* choice);
     int contentHeight() const;
+    // The captions' width and the content's size, from the children's current sizes.
+    void fitToScale();
 
     void onCodeTyped();
     void onPriceLevelChosen(int priceType);

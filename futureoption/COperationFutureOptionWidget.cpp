@@ -17,6 +17,7 @@
 #include "fohost/records/CUserConfig.h"
 #include "fohost/records/TradeFunctions.h"
 #include "fohost/records/TradeTypes.h"
+#include "fohost/toolkit/CFormTabOrder.h"
 #include "fohost/toolkit/CPushButton.h"
 #include "fohost/toolkit/CUiResource.h"
 #include "fohost/toolkit/CWidgetList.h"
@@ -132,7 +133,9 @@ COperationFutureOptionWidget::COperationFutureOptionWidget(QWidget* parent)
         m_openCloseWidget->m_accountsWidget = m_accountsWidget;
         m_openCloseWidget->show();
     }
-    setFocusPolicy(Qt::StrongFocus);
+    // A click on the background takes the focus; Tab stops at the controls only, in the order they are read.
+    setFocusPolicy(Qt::ClickFocus);
+    ZR::CFormTabOrder::follow(this);
 }
 
 COperationFutureOptionWidget::~COperationFutureOptionWidget() = default;

@@ -120,7 +120,8 @@ IBaseOpenCloseWidget::IBaseOpenCloseWidget(int widgetType, QWidget* parent)
     , m_widgetType(widgetType)
     , m_dispatchMode(readDispatchMode())
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // A click on the page takes the focus from an editor; Tab stops at the page's controls, not at the page.
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 IBaseOpenCloseWidget::~IBaseOpenCloseWidget()

@@ -90,8 +90,13 @@ private slots:
 
     void panelIsReadableAndReachable_data();
     void panelIsReadableAndReachable();
+    void traditionalFormComesBackToItsSize_data();
+    void traditionalFormComesBackToItsSize();
 
 private:
+    // The desktop's font size, as the application font, and the panel's own fonts at `scale`.
+    void applyScale(double scale) const;
+
     QFont m_font;
 };
 
@@ -105,6 +110,17 @@ void TestTerminalLayout::cleanup()
     ZR::CMenu::clearChooser();
     QApplication::setFont(m_font);
     ZR::CUiResource::instance()->setScale(1.0);
+}
+
+void TestTerminalLayout::applyScale(double scale) const
+{
+    QFont font = m_font;
+    if (m_font.pointSizeF() > 0)
+        font.setPointSizeF(m_font.pointSizeF() * scale);
+    else
+        font.setPixelSize(qRound(m_font.pixelSize() * scale));
+    QApplication::setFont(font);
+    ZR::CUiResource::instance()->setScale(scale);
 }
 
 void TestTerminalLayout::panelIsReadableAndReachable_data()
@@ -127,14 +143,7 @@ void TestTerminalLayout::panelIsReadableAndReachable()
     QFETCH(QSize, screen);
     QFETCH(double, scale);
     QFETCH(QString, layout);
-    // The desktop's font size, as the application font, and the panel's own fonts.
-    QFont font = m_font;
-    if (m_font.pointSizeF() > 0)
-        font.setPointSizeF(m_font.pointSizeF() * scale);
-    else
-        font.setPixelSize(qRound(m_font.pixelSize() * scale));
-    QApplication::setFont(font);
-    ZR::CUiResource::instance()->setScale(scale);
+    applyScale(scale);
 
     TerminalFixture terminal(QStringLiteral("u90"), screen);
     QVERIFY(terminal.loaded);
@@ -175,6 +184,37 @@ void TestTerminalLayout::panelIsReadableAndReachable()
     QVERIFY(driver.chooseStyle(QStringLiteral("Vennor风格")));
     QApplication::processEvents();
     QCOMPARE(terminal.window->panelDock()->width(), firstDockWidth);
+}
+
+void TestTerminalLayout::traditionalFormComesBackToItsSize_data()
+{
+    QTest::addColumn<QList<double>>("detour");
+    QTest::newRow("1.25 and back") << QList<double>{1.25, 1.0};
+    QTest::newRow("1.5 and back") << QList<double>{1.5, 1.0};
+    QTest::newRow("1.25, 1.5 and back") << QList<double>{1.25, 1.5, 1.0};
+}
+
+void TestTerminalLayout::traditionalFormComesBackToItsSize()
+{
+    QFETCH(QList<double>, detour);
+    TerminalFixture terminal;
+    QVERIFY(terminal.loaded);
+    fo::CPanelDriver driver = terminal.driver();
+    QVERIFY(driver.chooseStyle(QStringLiteral("传统风格")));
+    QApplication::processEvents();
+    QWidget* form = driver.currentPage();
+    QVERIFY(form);
+    auto* content = form->findChild<QWidget*>(QStringLiteral("qelpa_widget"));
+    QVERIFY(content);
+    const QSize contentSize = content->size();
+    const QSize formSize = form->sizeHint();
+
+    for (double scale : detour) {
+        applyScale(scale);
+        QApplication::processEvents();
+    }
+    QCOMPARE(content->size(), contentSize);
+    QCOMPARE(form->sizeHint(), formSize);
 }
 
 QTEST_MAIN(TestTerminalLayout)

@@ -19,6 +19,8 @@
 #include "fohost/records/CUserConfig.h"
 #include "fohost/sim/CSimState.h"
 #include "fohost/sim/CSimTerminal.h"
+#include "fohost/toolkit/CFocusMark.h"
+#include "fohost/toolkit/CFormTabOrder.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -117,6 +119,8 @@ CMainWindow::CMainWindow(CTerminalSession& session, QWidget* parent)
     buildMenus();
     buildPanel();
     updateTitle();
+    ZR::CFocusMark::install(this);
+    ZR::CFormTabOrder::letTabLeaveLists(this);
 
     connect(&session, &CTerminalSession::ordersPlaced, this, &CMainWindow::onOrdersPlaced);
     connect(&session, &CTerminalSession::orderUpdated, this, &CMainWindow::onOrderUpdated);

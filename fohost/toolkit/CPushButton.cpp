@@ -131,18 +131,6 @@ void CPushButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     drawBackground(painter);
     drawText(painter);
-    drawFocusMark(painter);
-}
-
-void CPushButton::drawFocusMark(QPainter& painter) const
-{
-    // The keyboard's place: a dotted frame inside the edge, as the platform's own buttons show it.
-    if (!hasFocus())
-        return;
-    QPen pen(CUiResource::instance()->getColor(m_colorPress), 1, Qt::DotLine);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect().adjusted(2, 2, -3, -3));
 }
 
 void CPushButton::keyPressEvent(QKeyEvent* event)

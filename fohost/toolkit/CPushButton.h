@@ -48,7 +48,6 @@ protected:
 private:
     void drawBackground(QPainter& painter) const;
     void drawText(QPainter& painter) const;
-    void drawFocusMark(QPainter& painter) const;
     void onClicked(bool checked);
 
     int m_id;

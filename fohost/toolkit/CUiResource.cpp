@@ -48,6 +48,8 @@ const QHash<QString, QColor>& builtInColors()
         {QStringLiteral("clr_tip_error_background"), QColor(0xFD, 0xE7, 0xE9)},
         {QStringLiteral("clr_tip_text"), QColor(0x22, 0x26, 0x2E)},
         {QStringLiteral("clr_tip_frame"), QColor(0xE0, 0x7B, 0x00)},
+        {QStringLiteral("clr_focus_mark"), QColor(0x1F, 0x6F, 0xEB)},
+        {QStringLiteral("clr_focus_mark_inner"), QColor(0xFF, 0xFF, 0xFF)},
     };
     return colors;
 }
