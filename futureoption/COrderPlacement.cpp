@@ -6,6 +6,7 @@
 #include "futureoption/COrderAssembly.h"
 #include "futureoption/CPreOrderCheck.h"
 #include "futureoption/CommandRules.h"
+#include "futureoption/DispatchUser.h"
 #include "futureoption/IBaseOpenCloseWidget.h"
 #include "futureoption/RefusedBatchMessage.h"
 #include "fohost/ordering/CCodeOrderParamTable.h"
@@ -25,8 +26,6 @@
 namespace TC {
 
 namespace {
-
-constexpr int kDispatchUserType = 200;
 
 // User types that always place commands.
 bool placesCommandsAlways(int userType)
@@ -78,7 +77,7 @@ void COrderPlacement::place(qpservice::EOperationType operation)
         || (config && (config->hasTraderTradingAuth() || hasAccpeterCreateCmdAuth())
             && config->isTraderPlaceOrder(command))) {
         placed = placeCommands(records, hint, hintFlag);
-    } else if (userType == kDispatchUserType) {
+    } else if (isDispatchUserType(userType)) {
         placed = placeTasksOfCommand(records, command);
     } else {
         FO_PAGE_LOG_INFO(m_page, "doOperation", boost::format("user type %1% may not place orders.") % userType);
