@@ -3,10 +3,12 @@
 
 Builds, in a temporary folder, a market of N accounts (the sample market's instruments, quotes and fees; each
 account with funds and a long and a short IF2412 position; one user of type 90 holding every account) and a
-blotter journal holding M filled orders spread over the accounts, then starts the sample terminal on both,
-headless (`--screenshot`: it opens the journal, lists the orders, shows the window with the panel docked and exits
-once settled). The peak resident set size of the terminal process is what the kernel reports for the child
-(getrusage, RUSAGE_CHILDREN), in MiB. Python 3 standard library only; local files only.
+blotter journal holding M orders, then starts the sample terminal on both, headless (`--screenshot`: it opens the
+journal, lists the orders, shows the window with the panel docked and exits once settled). The journal is the
+terminal's own: its scripted tour (`--tour`) writes a blotter of the orders it places, and their rows are repeated
+until the blotter holds M orders, so the file always has the terminal's current format. The peak resident set size
+of the terminal process is what the kernel reports for the child (getrusage, RUSAGE_CHILDREN), in MiB. Python 3
+standard library only; local files only.
 
     bench/terminal_memory.py build/apps/fo-terminal/fo-terminal            # 5000 accounts, 1000 orders
     bench/terminal_memory.py TERMINAL --accounts 100 --orders 0 --runs 3
@@ -15,6 +17,7 @@ once settled). The peak resident set size of the terminal process is what the ke
 import argparse
 import json
 import os
+import shutil
 import sqlite3
 import statistics
 import subprocess
@@ -23,26 +26,7 @@ import tempfile
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
-APPLICATION_ID = 0x464F424C  # the blotter's application id ("FOBL")
-BLOTTER_FORMAT = 1
-# The blotter's tables, as the terminal creates them (the terminal compares the stored schema with its own).
-BLOTTER_SCHEMA = [
-    "CREATE TABLE orders ("
-    " id INTEGER PRIMARY KEY, batch INTEGER NOT NULL, placed_at TEXT NOT NULL, kind TEXT NOT NULL,"
-    " command_key TEXT NOT NULL, account TEXT NOT NULL, code TEXT NOT NULL, name TEXT NOT NULL,"
-    " operation INTEGER NOT NULL, volume INTEGER NOT NULL, price REAL, price_type INTEGER NOT NULL,"
-    " status INTEGER NOT NULL, fill_price REAL, updated_at TEXT, note TEXT NOT NULL)",
-    "CREATE TABLE funds ("
-    " account TEXT PRIMARY KEY, available REAL, balance REAL, market_value REAL, frozen REAL NOT NULL)",
-    "CREATE TABLE positions ("
-    " account TEXT NOT NULL, market TEXT NOT NULL, code TEXT NOT NULL, long_side INTEGER NOT NULL,"
-    " volume INTEGER NOT NULL, today INTEGER NOT NULL, frozen_today INTEGER NOT NULL,"
-    " frozen_history INTEGER NOT NULL, market_value REAL NOT NULL)",
-]
 CODE = "IF2412.CFFEX"
-NAME = "沪深300指数2412"
-FILLED = 1
-ORDERS_PER_BATCH = 10
 
 
 def account_key(index):
@@ -66,29 +50,57 @@ def write_fixture(path, accounts):
     path.write_text(json.dumps(fixture, ensure_ascii=False), encoding="utf-8")
 
 
-def write_blotter(path, accounts, orders):
-    db = sqlite3.connect(str(path))
-    for statement in BLOTTER_SCHEMA:
-        db.execute(statement)
-    db.execute("PRAGMA application_id = %d" % APPLICATION_ID)
-    db.execute("PRAGMA user_version = %d" % BLOTTER_FORMAT)
-    rows = []
-    for order_id in range(1, orders + 1):
-        batch = order_id - (order_id - 1) % ORDERS_PER_BATCH
-        placed = "2026-12-11T09:%02d:%02d.000" % ((order_id // 60) % 60, order_id % 60)
-        rows.append((order_id, batch, placed, "placeCommands", "", account_key((order_id - 1) % accounts + 1), CODE,
-                     NAME, 0, 1, 3900.0, 11, FILLED, 3900.0, placed, ""))
-    db.executemany("INSERT INTO orders VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", rows)
-    db.commit()
-    db.close()
-
-
-def peak_rss_mib(terminal, fixture, journal, folder):
-    """Runs the terminal once; returns its peak resident set size in MiB (None when it failed)."""
+def terminal_environment(folder):
     environment = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     runtime = folder / "xdg"
     runtime.mkdir(mode=0o700, exist_ok=True)
     environment["XDG_RUNTIME_DIR"] = str(runtime)
+    return environment
+
+
+def write_tour_blotter(terminal, folder):
+    """Plays the terminal's tour, which writes its blotter; returns the blotter's path (None when it failed)."""
+    tour = folder / "tour"
+    done = subprocess.run([str(terminal), "--tour", str(tour)], env=terminal_environment(folder),
+                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=600)
+    blotter = tour / "blotter.sqlite"
+    if done.returncode != 0 or not blotter.is_file():
+        sys.stderr.write("terminal_memory: the tour failed:\n%s\n" % done.stderr.decode(errors="replace")[-2000:])
+        return None
+    return blotter
+
+
+def fill_blotter(path, orders):
+    """Repeats the orders of the blotter at `path` until it holds `orders` of them; False when it holds none.
+
+    Only the orders table's name is assumed: its columns are read from the file, and the key of every copy is
+    left to SQLite."""
+    db = sqlite3.connect(str(path))
+    try:
+        columns = db.execute("PRAGMA table_info(orders)").fetchall()
+        keys = [column[1] for column in columns if column[5]]
+        copied = ", ".join('"%s"' % column[1] for column in columns if not column[5])
+        if len(keys) != 1:
+            return False
+        key = '"%s"' % keys[0]
+        templates = [row[0] for row in db.execute("SELECT %s FROM orders ORDER BY %s" % (key, key))]
+        if not templates:
+            return orders == 0
+        if orders < len(templates):
+            db.execute("DELETE FROM orders WHERE %s NOT IN (SELECT %s FROM orders ORDER BY %s LIMIT ?)"
+                       % (key, key, key), (orders,))
+        else:
+            db.executemany("INSERT INTO orders (%s) SELECT %s FROM orders WHERE %s = ?" % (copied, copied, key),
+                           [(templates[i % len(templates)],) for i in range(orders - len(templates))])
+        db.commit()
+        return True
+    finally:
+        db.close()
+
+
+def peak_rss_mib(terminal, fixture, journal, folder):
+    """Runs the terminal once; returns its peak resident set size in MiB (None when it failed)."""
+    environment = terminal_environment(folder)
     command = [str(terminal), "--fixture", str(fixture), "--journal", str(journal), "--user", "u90",
                "--screenshot", str(folder / "window.png")]
     # A fresh process per run: RUSAGE_CHILDREN then holds the largest child so far, so each run is measured in
@@ -119,10 +131,16 @@ def main():
         folder = Path(name)
         fixture = folder / "market.json"
         write_fixture(fixture, arguments.accounts)
+        tour_blotter = write_tour_blotter(arguments.terminal, folder)
+        if tour_blotter is None:
+            return 1
         peaks = []
         for run in range(arguments.runs):
             journal = folder / ("blotter%d.db" % run)
-            write_blotter(journal, arguments.accounts, arguments.orders)
+            shutil.copy(str(tour_blotter), str(journal))
+            if not fill_blotter(journal, arguments.orders):
+                sys.stderr.write("terminal_memory: the tour's blotter holds no orders to repeat\n")
+                return 1
             peak = peak_rss_mib(arguments.terminal, fixture, journal, folder)
             if peak is None:
                 return 1

@@ -6,6 +6,7 @@
 #include "futureoption/AccountLoginCheck.h"
 #include "futureoption/CCommandLimit.h"
 #include "futureoption/CTraditionalCanOrderQuery.h"
+#include "futureoption/DispatchUser.h"
 #include "futureoption/RefusedBatchMessage.h"
 #include "fohost/ordering/CAccountsComboBox.h"
 #include "fohost/ordering/CQuotesPricesList.h"
@@ -82,7 +83,6 @@ enum EEvent {
     kAccountChosen = 1188,
 };
 
-constexpr int kDispatchUserType = 200;
 constexpr int kAccountDataType = 543;
 constexpr int kSpeculationHedgeFlag = 49;
 constexpr int kOrderTypeNone = -1;
@@ -141,7 +141,7 @@ EOrderRoute orderRouteOf(const CUserConfig* config, const boost::shared_ptr<qpse
         && config->isTraderPlaceOrder(command);
     if (placesCommandsByType(userType) || traderPlacesOrder)
         return EOrderRoute::Commands;
-    if (userType == kDispatchUserType)
+    if (isDispatchUserType(userType))
         return command ? EOrderRoute::Tasks : EOrderRoute::NoCommandToWork;
     return EOrderRoute::Nowhere;
 }
@@ -484,7 +484,7 @@ void COpFutureOperatorTraditionalWidget::setOperationType(qpservice::EOperationT
 
 void COpFutureOperatorTraditionalWidget::updateOpWidgetUi()
 {
-    if (userTypeCode() != kDispatchUserType)
+    if (!isDispatchUser())
         return;
     const CUserConfig* config = getUserConfig();
     const bool enabled = config && config->hasTraderTradingAuth();
@@ -765,7 +765,7 @@ void COpFutureOperatorTraditionalWidget::lockManualControls()
 
 void COpFutureOperatorTraditionalWidget::resetCommand()
 {
-    if (userTypeCode() != kDispatchUserType)
+    if (!isDispatchUser())
         return;
     m_command.reset();
     updateOpWidgetUi();

@@ -6,6 +6,7 @@
 #include "futureoption/COrderAssembly.h"
 #include "futureoption/CPreOrderCheck.h"
 #include "futureoption/CommandRules.h"
+#include "futureoption/DispatchUser.h"
 #include "futureoption/IBaseOpenCloseWidget.h"
 #include "futureoption/RefusedBatchMessage.h"
 #include "fohost/ordering/CCodeOrderParamTable.h"
@@ -25,8 +26,6 @@
 namespace TC {
 
 namespace {
-
-constexpr int kDispatchUserType = 200;
 
 // User types that always place commands.
 bool placesCommandsAlways(int userType)
@@ -71,6 +70,8 @@ void COrderPlacement::place(qpservice::EOperationType operation)
 
     // The user's type and rights are read at the press: they decide the route of this order.
     const auto command = CTradeClient::instance()->getCommandByKey(m_page.m_commandKey);
+    // Read before the order counts against the command's lines.
+    const bool commandRulesTable = isCommandWorkable(command);
     const CUserConfig* config = CUserManager::instance()->getUserConfig();
     const int userType = config ? config->userType() : 0;
     bool placed = false;
@@ -78,7 +79,7 @@ void COrderPlacement::place(qpservice::EOperationType operation)
         || (config && (config->hasTraderTradingAuth() || hasAccpeterCreateCmdAuth())
             && config->isTraderPlaceOrder(command))) {
         placed = placeCommands(records, hint, hintFlag);
-    } else if (userType == kDispatchUserType) {
+    } else if (isDispatchUserType(userType)) {
         placed = placeTasksOfCommand(records, command);
     } else {
         FO_PAGE_LOG_INFO(m_page, "doOperation", boost::format("user type %1% may not place orders.") % userType);
@@ -86,7 +87,16 @@ void COrderPlacement::place(qpservice::EOperationType operation)
     }
     // A refused order leaves the entry as the user made it, to be corrected and pressed again.
     if (placed && m_page.m_paramTable)
-        m_page.m_paramTable->resetOrderParamSetting();
+        resetParamTable(commandRulesTable ? command : nullptr);
+}
+
+void COrderPlacement::resetParamTable(const boost::shared_ptr<qpservice::COrderCommand>& boundCommand)
+{
+    COrderParamBaseTable& table = *m_page.m_paramTable;
+    table.resetOrderParamSetting();
+    // A bound command keeps ruling the table: the next press orders at its price type again, as the page shows.
+    if (boundCommand)
+        table.loadFromOrderParam(boundCommand->m_lines.front(), true, boundCommand);
 }
 
 bool COrderPlacement::placeTasksOfCommand(const std::vector<qpservice::CCodeOrderParam>& records,

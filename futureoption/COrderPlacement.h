@@ -17,9 +17,9 @@ class IBaseOpenCloseWidget;
 
 // Places the order of a page after its checks passed: assembles the batch, routes it by the user's type and
 // rights (read at the press) to the trade client as commands or, for a dispatching user working a command, as
-// tasks, and resets the page's parameter table once the trade client took the batch. Every press that places
-// nothing shows why (the assembly's refusal, no route, no workable command, the terminal's refusal of the
-// batch); the entry then stays as it is.
+// tasks, and resets the page's parameter table once the trade client took the batch (to the bound command's
+// settings while a command is bound). Every press that places nothing shows why (the assembly's refusal, no
+// route, no workable command, the terminal's refusal of the batch); the entry then stays as it is.
 class COrderPlacement
 {
 public:
@@ -36,6 +36,8 @@ private:
     // False when the trade client refused the tasks.
     bool placeTasks(const std::vector<qpservice::CCodeOrderParam>& records,
                     const boost::shared_ptr<qpservice::COrderCommand>& command);
+    // Back to the table's defaults after a placed order, or to the settings of the command bound to the page.
+    void resetParamTable(const boost::shared_ptr<qpservice::COrderCommand>& boundCommand);
     // Shows and logs the trade client's refusal of the batch handed over by `route`.
     void reportRefusedBatch(const char* route) const;
 

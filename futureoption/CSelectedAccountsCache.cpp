@@ -1,10 +1,11 @@
-// The selected accounts and weights a page's split previews reuse until the selection, the user or the
-// accounts widget's listing changes.
+// The selected accounts and weights a page's split previews reuse until the selection, the user, the terminal's
+// accounts or the accounts widget's listing changes.
 #include "futureoption/CSelectedAccountsCache.h"
 
 #include "fohost/backend/Backend.h"
 #include "fohost/ordering/COpAccountsWidget.h"
 #include "fohost/records/CUserConfig.h"
+#include "fohost/services/TraderCenter.h"
 
 namespace TC {
 
@@ -25,9 +26,11 @@ CSelectedAccountsCache::lookUp(const QVector<QString>& selection, const COpAccou
 
 bool CSelectedAccountsCache::SSources::operator==(const SSources& other) const
 {
-    return accountsWidget == other.accountsWidget && accountsRevision == other.accountsRevision
-        && config == other.config && terminalAccounts == other.terminalAccounts && selection == other.selection
-        && configAccountKeys == other.configAccountKeys;
+    // Without a revision of the terminal's accounts nothing tells that they still hold: never equal then.
+    return terminalAccountsRevision && accountsWidget == other.accountsWidget
+        && accountsRevision == other.accountsRevision && config == other.config
+        && terminalAccounts == other.terminalAccounts && terminalAccountsRevision == other.terminalAccountsRevision
+        && selection == other.selection && configAccountKeys == other.configAccountKeys;
 }
 
 CSelectedAccountsCache::SSources CSelectedAccountsCache::currentSources(const QVector<QString>& selection,
@@ -41,6 +44,8 @@ CSelectedAccountsCache::SSources CSelectedAccountsCache::currentSources(const QV
     if (sources.config)
         sources.configAccountKeys = sources.config->m_accountKeys;
     sources.terminalAccounts = fohost::accounts().get();
+    if (const qpservice::CDataCenter* dataCenter = qpservice::TraderCenter::instance()->getDataCenter())
+        sources.terminalAccountsRevision = dataCenter->accountsRevision();
     return sources;
 }
 

@@ -7,6 +7,7 @@
 #include <QVector>
 #include <QtGlobal>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace fohost {
@@ -20,9 +21,11 @@ class CUserConfig;
 
 // Keeps the selected accounts of a page's last split preview, so that a key typed into the total does not look
 // every account and weight up again. They are looked up again on any change of what they were read from: the
-// selection, the user configuration (the user, or the user's list of accounts), the terminal's accounts, or the
-// accounts widget's listing and weights (a reload of an account the terminal reports changed bumps its
-// revision). Comparing the lists is cheap: an unchanged QVector shares its data with the copy kept here.
+// selection, the user configuration (the user, or the user's list of accounts), the terminal's accounts (an
+// account added, replaced or dropped changes their revision, whether or not the accounts widget was reloaded),
+// or the accounts widget's listing and weights (a reload of an account the terminal reports changed bumps its
+// revision). A terminal that keeps no revision of its accounts gets them looked up at every preview. Comparing
+// the lists is cheap: an unchanged QVector shares its data with the copy kept here.
 class CSelectedAccountsCache
 {
 public:
@@ -53,6 +56,7 @@ private:
         const CUserConfig* config = nullptr;
         QVector<QString> configAccountKeys;
         const fohost::IAccountsBackend* terminalAccounts = nullptr;
+        std::optional<quint64> terminalAccountsRevision;
 
         bool operator==(const SSources& other) const;
     };

@@ -7,6 +7,7 @@
 #include "futureoption/COrderPlacement.h"
 #include "futureoption/CPreOrderCheck.h"
 #include "futureoption/CommandRules.h"
+#include "futureoption/DispatchUser.h"
 #include "fohost/ordering/CCodeOrderParamTable.h"
 #include "fohost/ordering/COpAccountsWidget.h"
 #include "fohost/ordering/COpFOButtonsBar.h"
@@ -83,12 +84,6 @@ constexpr int kCellEditFinished = 115;
 // A press that chose another operation, whose lots differ from those shown before it.
 const char* const kLotsChangedMessage = "下单手数已随操作更新, 请确认后再下单!";
 
-bool readDispatchMode()
-{
-    const CUserConfig* config = CUserManager::instance()->getUserConfig();
-    return config && config->userType() == 200;
-}
-
 boost::shared_ptr<qpservice::CAccountData> accountDataOf(const std::string& accountKey)
 {
     qpservice::CDataCenter* dataCenter = qpservice::TraderCenter::instance()->getDataCenter();
@@ -118,7 +113,7 @@ const char* lastingName(const std::string& name)
 IBaseOpenCloseWidget::IBaseOpenCloseWidget(int widgetType, QWidget* parent)
     : ZR::CBaseWidget(QString::fromLatin1(kObjectName), false, parent)
     , m_widgetType(widgetType)
-    , m_dispatchMode(readDispatchMode())
+    , m_dispatchMode(isDispatchUser())
 {
     // A click on the page takes the focus from an editor; Tab stops at the page's controls, not at the page.
     setFocusPolicy(Qt::ClickFocus);

@@ -305,10 +305,21 @@ void TstCommandBinding::boundCommandShowsWhatWillBeOrdered()
     }
     QCOMPARE(margins, QStringList{margin});
 
-    host().clickOrderButton(0);
-    const QVariantList records = m_sim->lastRecords("placeCommands");
-    QCOMPARE(records.size(), 1);
-    QCOMPARE(records.at(0).toMap().value("priceType").toInt(), priceType);
+    // One lot, then the other: the placed order leaves the command ruling the table, so the page still shows the
+    // command's price type and the second press orders at it too.
+    for (int press = 0; press < 2; ++press) {
+        host().typeTotal("1");
+        host().clickOrderButton(0);
+        QCOMPARE(m_sim->messageTexts(), QStringList());
+        const QVariantList records = m_sim->lastRecords("placeCommands");
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.at(0).toMap().value("volume").toLongLong(), 1LL);
+        QCOMPARE(records.at(0).toMap().value("priceType").toInt(), priceType);
+        QTest::qWait(0);
+        QCOMPARE(host().table()->priceType(), priceType);
+        QCOMPARE(host().table()->priceTypeChoice()->currentData().toInt(), priceType);
+        QCOMPARE(host().bar()->infoText(), barInfo);
+    }
 }
 
 QTEST_MAIN(TstCommandBinding)

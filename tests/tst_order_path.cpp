@@ -431,7 +431,7 @@ void TstOrderPath::routes_data()
     QTest::addColumn<QString>("command");     // "", "workable" or "another user's"
     QTest::addColumn<QString>("placed");      // journal kind, "" for nothing
     QTest::addColumn<QStringList>("lines");   // doOperation's log lines
-    QTest::addColumn<bool>("tableReset");
+    QTest::addColumn<int>("priceTypeAfter");  // the table's after the press (the entry's is 11)
     QTest::addColumn<QString>("message");     // shown when nothing is placed
 
     const TC::CUserRights none = rights(false, false, false, false);
@@ -439,24 +439,25 @@ void TstOrderPath::routes_data()
     const QStringList placeLine{kPlaceLine};
     const QString noRight = QStringLiteral("没有下单权限, 无法下单!");
     const QStringList noRouteLine{"user type 300 may not place orders."};
-    QTest::newRow("trader type") << 90 << none << "" << "placeCommands" << placeLine << true << "";
-    QTest::newRow("trader type with a command") << 90 << none << "workable" << "placeCommands" << placeLine << true
+    // A placed order resets the table to its default price type (1), or to the bound command's (11).
+    QTest::newRow("trader type") << 90 << none << "" << "placeCommands" << placeLine << 1 << "";
+    QTest::newRow("trader type with a command") << 90 << none << "workable" << "placeCommands" << placeLine << 11
                                                 << "";
     // A press that places nothing says why and leaves the entry as it was.
-    QTest::newRow("no route") << 300 << none << "" << "" << noRouteLine << false << noRight;
+    QTest::newRow("no route") << 300 << none << "" << "" << noRouteLine << 11 << noRight;
     QTest::newRow("trading right, trader places")
-        << 300 << rights(true, true, false, false) << "" << "placeCommands" << placeLine << true << "";
+        << 300 << rights(true, true, false, false) << "" << "placeCommands" << placeLine << 1 << "";
     QTest::newRow("create right, trader places")
-        << 300 << rights(false, true, true, false) << "" << "placeCommands" << placeLine << true << "";
+        << 300 << rights(false, true, true, false) << "" << "placeCommands" << placeLine << 1 << "";
     QTest::newRow("trading right alone") << 300 << rights(true, false, false, false) << "" << "" << noRouteLine
-                                         << false << noRight;
+                                         << 11 << noRight;
     QTest::newRow("dispatcher with a command") << 200 << dispatcher << "workable" << "placeTasks" << QStringList()
-                                               << true << "";
+                                               << 11 << "";
     QTest::newRow("dispatcher without command") << 200 << dispatcher << "" << "" << QStringList{"command is null."}
-                                                << false << "请先选择要执行的指令!";
+                                                << 11 << "请先选择要执行的指令!";
     QTest::newRow("dispatcher with another user's command")
         << 200 << dispatcher << "another user's" << "" << QStringList{"command 7 is not workable by this user."}
-        << false << "指令 7 不可由当前用户执行, 无法下单!";
+        << 11 << "指令 7 不可由当前用户执行, 无法下单!";
 }
 
 void TstOrderPath::routes()
@@ -466,7 +467,7 @@ void TstOrderPath::routes()
     QFETCH(QString, command);
     QFETCH(QString, placed);
     QFETCH(QStringList, lines);
-    QFETCH(bool, tableReset);
+    QFETCH(int, priceTypeAfter);
     QFETCH(QString, message);
     m_sim->setCurrentUser(userType, userRights);
     if (!command.isEmpty()) {
@@ -492,7 +493,7 @@ void TstOrderPath::routes()
     QCOMPARE(m_sim->count("placeCommands"), placed == QLatin1String("placeCommands") ? 1 : 0);
     QCOMPARE(m_sim->count("placeTasks"), placed == QLatin1String("placeTasks") ? 1 : 0);
     QCOMPARE(linesOf(capture, "doOperation"), lines);
-    QCOMPARE(host().table()->priceType(), tableReset ? 1 : 11);
+    QCOMPARE(host().table()->priceType(), priceTypeAfter);
     if (placed == QLatin1String("placeTasks")) {
         const QVariantMap batch = m_sim->lastFields("placeTasks");
         QCOMPARE(batch.value("traderType").toInt(), 1024);

@@ -267,20 +267,28 @@ void tst_see_equals_order::mendedFindingsKeepTheirPromise()
 void tst_see_equals_order::pressOfAnotherOperationSendsOnlyLotsShown_data()
 {
     QTest::addColumn<int>("layout");
+    QTest::addColumn<QStringList>("accounts");
     QTest::addColumn<int>("pressed");
     QTest::addColumn<QList<qint64>>("firstPress");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QList<qint64>>("secondPress");
 
     const QStringList changed{QStringLiteral("下单手数已随操作更新, 请确认后再下单!")};
-    // 10 % of what A1 can order: 5 lots to buy-open, 10 to sell-open.
-    QTest::newRow("standard, the operation shown") << 0 << 0 << QList<qint64>{5} << QStringList() << QList<qint64>{5};
-    QTest::newRow("standard, another operation") << 0 << 3 << QList<qint64>() << changed << QList<qint64>{10};
+    const QStringList a1{QStringLiteral("A1")};
+    // 10 % of what A1 can order: 5 lots to buy-open, 10 to sell-open; of what A2 can: 10 and 5.
+    QTest::newRow("standard, the operation shown")
+        << 0 << a1 << 0 << QList<qint64>{5} << QStringList() << QList<qint64>{5};
+    QTest::newRow("standard, another operation") << 0 << a1 << 3 << QList<qint64>() << changed << QList<qint64>{10};
+    // The percentage and the sum of the lots stay; only the lots shown for each account change.
+    QTest::newRow("standard, another operation, the accounts' lots trade places")
+        << 0 << QStringList{QStringLiteral("A1"), QStringLiteral("A2")} << 3 << QList<qint64>() << changed
+        << QList<qint64>{10, 5};
 }
 
 void tst_see_equals_order::pressOfAnotherOperationSendsOnlyLotsShown()
 {
     QFETCH(int, layout);
+    QFETCH(QStringList, accounts);
     QFETCH(int, pressed);
     QFETCH(QList<qint64>, firstPress);
     QFETCH(QStringList, messages);
@@ -288,12 +296,14 @@ void tst_see_equals_order::pressOfAnotherOperationSendsOnlyLotsShown()
     SimFixture sim;
     sim.pinCanOrder(QStringLiteral("A1"), 0, 50);
     sim.pinCanOrder(QStringLiteral("A1"), 3, 100);
+    sim.pinCanOrder(QStringLiteral("A2"), 0, 100);
+    sim.pinCanOrder(QStringLiteral("A2"), 3, 50);
     TC::CFutureOptionOperationPanel panel(1, nullptr);
     panel.resize(1000, 600);
     panel.show();
     fo::CPanelDriver driver(&panel);
     panel.showTypeUi(layout);
-    QVERIFY2(driver.tickAccounts({QStringLiteral("A1")}), qPrintable(driver.lastError()));
+    QVERIFY2(driver.tickAccounts(accounts), qPrintable(driver.lastError()));
     QVERIFY2(driver.typeCode(QStringLiteral("IF2412.CFFEX")), qPrintable(driver.lastError()));
     QVERIFY2(driver.chooseTotalUnit(QStringLiteral("%")), qPrintable(driver.lastError()));
     QVERIFY2(driver.typeTotal(QStringLiteral("10")), qPrintable(driver.lastError()));
@@ -315,7 +325,8 @@ void tst_see_equals_order::pressOfAnotherOperationSendsOnlyLotsShown()
     // What the press showed is on screen now: the next press of that operation sends it.
     QCoreApplication::processEvents();
     sim.clearJournal();
-    QCOMPARE(driver.splitVolume(QStringLiteral("A1")), double(secondPress.value(0)));
+    for (int i = 0; i < accounts.size(); ++i)
+        QCOMPARE(driver.splitVolume(accounts.at(i)), double(secondPress.value(i)));
     QVERIFY2(driver.typeTotal(QStringLiteral("10")), qPrintable(driver.lastError()));
     QCoreApplication::processEvents();
     QVERIFY2(driver.clickOrderButton(pressed), qPrintable(driver.lastError()));

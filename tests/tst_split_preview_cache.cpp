@@ -125,6 +125,18 @@ void TstSplitPreviewCache::nextPreviewSeesChange_data()
     QTest::newRow("another user logged in")
         << Change([](OpenClosePageHost&, SimFixture& sim) { sim.setCurrentUser(90, TC::CUserRights::all(), {"A2"}); })
         << "A1=,A2=12,A3=";
+    // The terminal changes its accounts without reloading the accounts widget.
+    QTest::newRow("account dropped by the terminal")
+        << Change([](OpenClosePageHost&, SimFixture& sim) { sim.state().removeAccount("A2"); }) << "A1=12,A2=,A3=";
+    QTest::newRow("account the terminal dropped is back")
+        << Change([](OpenClosePageHost& host, SimFixture& sim) {
+               const TC::CAccount dropped = *sim.state().account("A2");
+               sim.state().removeAccount("A2");
+               host.typeTotal("12");
+               QCOMPARE(shownSplit(*host.accounts()), QStringLiteral("A1=12,A2=,A3="));
+               sim.state().addAccount(dropped);
+           })
+        << "A1=6,A2=6,A3=";
 }
 
 void TstSplitPreviewCache::nextPreviewSeesChange()

@@ -9,6 +9,8 @@
 
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
+#include <QtGlobal>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,10 @@ public:
                                                                                const DataCallback& callback) = 0;    // Keys of accounts the terminal's accounts widget lists besides the current user's own, which the user
     // configuration does not hold (its getAccountData answers null for them). None by default.
     virtual std::vector<std::string> accountsWidgetExtraKeys() const { return {}; }
+    // A number that changes whenever an account is added, replaced or taken away, so that a caller keeping
+    // account records can tell whether they still hold. None when the back end keeps no such number: callers
+    // then look the accounts up at each use.
+    virtual std::optional<quint64> accountsRevision() const { return std::nullopt; }
 };
 
 } // namespace fohost

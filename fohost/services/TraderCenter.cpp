@@ -46,6 +46,11 @@ boost::shared_ptr<CDataSubscription> CDataCenter::subscribe(const std::string& a
     return fohost::accounts()->subscribeAccountData(accountKey, dataType, callback);
 }
 
+std::optional<quint64> CDataCenter::accountsRevision() const
+{
+    return fohost::accounts()->accountsRevision();
+}
+
 qint64 CCalculator::getCanOrderVolume(const CalcParameter& param) const
 {
     return param.m_accountData ? fohost::calculator()->canOrderVolume(*param.m_accountData, param) : 0;

@@ -10,6 +10,7 @@
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 #include <QtGlobal>
+#include <optional>
 #include <string>
 
 namespace qpservice {
@@ -28,6 +29,9 @@ public:
     // may run on any thread; releasing the handle waits for a running callback (fohost::IAccountsBackend).
     boost::shared_ptr<CDataSubscription> subscribe(const std::string& accountKey, int dataType,
                                                    const std::string& tag, const DataCallback& callback);
+    // Changes whenever the terminal adds, replaces or takes away an account; none when the terminal keeps no
+    // such number (fohost::IAccountsBackend::accountsRevision).
+    std::optional<quint64> accountsRevision() const;
 };
 
 class CCalculator

@@ -56,4 +56,9 @@ std::vector<std::string> CSimAccountsBackend::accountsWidgetExtraKeys() const
     return state().accountsWidgetExtraKeys();
 }
 
+std::optional<quint64> CSimAccountsBackend::accountsRevision() const
+{
+    return state().accountsRevision();
+}
+
 } // namespace sim

@@ -16,6 +16,7 @@ public:
     boost::shared_ptr<qpservice::CDataSubscription> subscribeAccountData(const std::string& accountKey, int dataType,
                                                                        const DataCallback& callback) override;
     std::vector<std::string> accountsWidgetExtraKeys() const override;
+    std::optional<quint64> accountsRevision() const override;
 };
 
 } // namespace sim

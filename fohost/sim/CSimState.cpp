@@ -7,12 +7,25 @@
 
 #include <boost/make_shared.hpp>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace sim {
 
+namespace {
+
+// Revisions of the accounts of every state, drawn from one sequence.
+quint64 nextAccountsRevision()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
+} // namespace
+
 CSimState::CSimState()
     : m_quoteFeed(std::make_shared<CQuoteFeed>())
+    , m_accountsRevision(nextAccountsRevision())
     , m_accountDataFeed(std::make_shared<CAccountDataFeed>())
 {
 }
@@ -138,6 +151,7 @@ boost::shared_ptr<TC::CAccount> CSimState::addAccount(const TC::CAccount& accoun
         m_accountIndex.emplace(account.m_key, m_accounts.size());
         m_accounts.push_back(added);
     }
+    m_accountsRevision = nextAccountsRevision();
     return added.identity;
 }
 
@@ -212,6 +226,7 @@ void CSimState::removeAccount(const std::string& key)
     m_accountIndex.clear();
     for (std::size_t i = 0; i < m_accounts.size(); ++i)
         m_accountIndex.emplace(m_accounts[i].identity->m_key, i);
+    m_accountsRevision = nextAccountsRevision();
 }
 
 void CSimState::addAccountsWidgetExtraKey(const std::string& key)

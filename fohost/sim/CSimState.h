@@ -107,6 +107,9 @@ public:
     // Takes the account away with its funds and positions; users that list its key keep it (the terminal then
     // knows the key but not the account). Records already handed out stay valid.
     void removeAccount(const std::string& key);
+    // Changes with every account added, replaced or taken away; never the same number in two states, so that a
+    // record kept from another terminal is not taken for current.
+    quint64 accountsRevision() const { return m_accountsRevision; }
     // Accounts the accounts widget lists besides the current user's own (known accounts the user configuration
     // does not hold), in the order added; an account removed from the terminal leaves the list.
     void addAccountsWidgetExtraKey(const std::string& key);
@@ -198,6 +201,7 @@ private:
     std::shared_ptr<CQuoteFeed> m_quoteFeed;
     std::vector<Account> m_accounts;
     std::unordered_map<std::string, std::size_t> m_accountIndex;   // account key -> position in m_accounts
+    quint64 m_accountsRevision;
     std::shared_ptr<CAccountDataFeed> m_accountDataFeed;
     std::vector<std::string> m_accountsWidgetExtraKeys;
     std::vector<std::unique_ptr<TC::CUserConfig>> m_users;
