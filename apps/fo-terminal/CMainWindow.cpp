@@ -124,6 +124,9 @@ CMainWindow::CMainWindow(CTerminalSession& session, QWidget* parent)
 
     connect(&session, &CTerminalSession::ordersPlaced, this, &CMainWindow::onOrdersPlaced);
     connect(&session, &CTerminalSession::orderUpdated, this, &CMainWindow::onOrderUpdated);
+    m_afterOutcomes.setSingleShot(true);
+    m_afterOutcomes.setInterval(0);
+    connect(&m_afterOutcomes, &QTimer::timeout, this, &CMainWindow::afterOutcomes);
     connect(&session.exchange(), &CSimExchange::settlementProgress, this, &CMainWindow::onSettlementProgress);
     connect(&session, &CTerminalSession::problem, this, [this](const QString& text) {
         m_notifications->notify(text, 3);
@@ -355,9 +358,8 @@ void CMainWindow::onOrdersPlaced(const QList<SBlotterOrder>& orders)
 void CMainWindow::onOrderUpdated(const SBlotterOrder& order)
 {
     m_blotterModel->updateOrder(order);
-    m_portfolio->refresh();
-    if (m_panel)
-        m_panel->doSlotCanOrderNum();
+    if (!m_afterOutcomes.isActive())
+        m_afterOutcomes.start();
     if (order.status == SBlotterOrder::kFilled) {
         const QString text = QStringLiteral("[成交] #%1 %2 %3 %4手 @ %5")
                                  .arg(order.id)
@@ -365,15 +367,34 @@ void CMainWindow::onOrderUpdated(const SBlotterOrder& order)
                                  .arg(order.volume)
                                  .arg(formatPrice(order.fillPrice, 2));
         m_log->appendLine(text);
-        m_notifications->notifyWithCue(text, kInformationNotice);
+        cueLater(text, kInformationNotice);
     } else if (order.status == SBlotterOrder::kCancelled) {
         m_log->appendLine(
             QStringLiteral("[撤单] #%1 %2 %3 %4手").arg(order.id).arg(order.account, order.code).arg(order.volume));
     } else if (order.status == SBlotterOrder::kRejected) {
         const QString text = QStringLiteral("[拒绝] #%1 %2 %3: %4").arg(order.id).arg(order.account, order.code, order.note);
         m_log->appendLine(text);
-        m_notifications->notifyWithCue(text, kErrorNotice);
+        cueLater(text, kErrorNotice);
     }
+}
+
+void CMainWindow::cueLater(const QString& text, int level)
+{
+    // A refusal is not hidden by a fill that came in the same turn.
+    if (m_cueText.isEmpty() || level >= m_cueLevel) {
+        m_cueText = text;
+        m_cueLevel = level;
+    }
+}
+
+void CMainWindow::afterOutcomes()
+{
+    m_portfolio->refresh();
+    if (m_panel)
+        m_panel->doSlotCanOrderNum();
+    if (!m_cueText.isEmpty())
+        m_notifications->notifyWithCue(m_cueText, m_cueLevel);
+    m_cueText.clear();
 }
 
 void CMainWindow::settle(int ticks)

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 class QActionGroup;
 class QDockWidget;
@@ -78,6 +79,10 @@ private:
     void onSettlementProgress(int settled, int total);
     void onOrdersPlaced(const QList<SBlotterOrder>& orders);
     void onOrderUpdated(const SBlotterOrder& order);
+    // What one order's outcome changes beyond its own row (funds and positions of every account, the panel's
+    // can-order numbers, the cue) is redrawn once for all the outcomes one turn of the event loop brought.
+    void afterOutcomes();
+    void cueLater(const QString& text, int level);
 
     CTerminalSession& m_session;
     QPointer<TC::CFutureOptionOperationPanel> m_panel;
@@ -93,6 +98,9 @@ private:
     CNotificationArea* m_notifications = nullptr;
     QLabel* m_storeLabel = nullptr;
     QActionGroup* m_userActions = nullptr;
+    QTimer m_afterOutcomes;
+    QString m_cueText;   // the latest fill or refusal of the outcomes waiting for afterOutcomes; empty for none
+    int m_cueLevel = 0;
 };
 
 } // namespace fo

@@ -123,7 +123,9 @@ CBlotterStore::EOpenResult CTerminalSession::openJournal(const QString& path, QS
     if (!m_store.restorePortfolio(state(), error))
         return refuse(QStringLiteral("cannot read %1: %2").arg(m_store.path(), error));
     m_nextOrderId = nextId;
-    m_orders = saved;
+    m_orders.clear();
+    m_indexOfId.clear();
+    appendOrders(saved);
     restoreCommandProgress(saved);
     // Over FIX, the working orders are sent again at the logon, flagged as possible resends: the counterparty
     // places those it never got and answers the status of the others, fills made meanwhile included.
@@ -217,7 +219,7 @@ void CTerminalSession::onBatchAccepted()
 {
     const QList<SBlotterOrder> orders = m_accepting;
     m_accepting.clear();
-    m_orders.append(orders);
+    appendOrders(orders);
     emit ordersPlaced(orders);
     if (m_fix)
         m_fix->submit(orders);
@@ -225,12 +227,19 @@ void CTerminalSession::onBatchAccepted()
         m_exchange->submit(orders);
 }
 
+void CTerminalSession::appendOrders(const QList<SBlotterOrder>& orders)
+{
+    for (const SBlotterOrder& order : orders) {
+        m_indexOfId.insert(order.id, m_orders.size());
+        m_orders.append(order);
+    }
+}
+
 void CTerminalSession::onOrderUpdated(const SBlotterOrder& order)
 {
-    const auto found = std::find_if(m_orders.begin(), m_orders.end(),
-                                    [&](const SBlotterOrder& each) { return each.id == order.id; });
-    if (found != m_orders.end())
-        *found = order;
+    const int index = m_indexOfId.value(order.id, -1);
+    if (index >= 0)
+        m_orders[index] = order;
     state().notifyAccountData(order.account.toStdString());
     emit orderUpdated(order);
 }

@@ -4,6 +4,7 @@
 #include "apps/fo-terminal/CRiskGuard.h"
 #include "apps/fo-terminal/SBlotterOrder.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -92,6 +93,7 @@ private:
                         QString& error);
     void onBatchAccepted();
     void onOrderUpdated(const SBlotterOrder& order);
+    void appendOrders(const QList<SBlotterOrder>& orders);
 
     std::unique_ptr<sim::CSimTerminal> m_terminal;
     std::unique_ptr<CQuoteSimulator> m_quotes;
@@ -101,6 +103,7 @@ private:
     CRiskGuard m_guard;
     int m_guardRefusals = 0;
     QList<SBlotterOrder> m_orders;
+    QHash<qint64, int> m_indexOfId;   // where each order is in m_orders: an outcome finds its order at once
     // Orders of the batch between the accept hook and the batchAccepted signal.
     QList<SBlotterOrder> m_accepting;
     qint64 m_nextOrderId = 1;
