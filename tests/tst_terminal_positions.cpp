@@ -95,6 +95,18 @@ QString runSql(const QString& path, const QStringList& statements)
     return error;
 }
 
+// A blotter the terminal creates at `path`, taken back to an older format by `statements`; the error, if any.
+QString olderBlotter(const QString& path, const QStringList& statements)
+{
+    {
+        fo::CBlotterStore store;
+        QString error;
+        if (store.open(path, error) != fo::CBlotterStore::kOpened)
+            return error;
+    }
+    return runSql(path, statements);
+}
+
 } // namespace
 
 class TestTerminalPositions : public QObject
@@ -188,12 +200,7 @@ void TestTerminalPositions::blotterOfTheFirstFormatIsUpgraded()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("blotter.sqlite"));
-    {
-        fo::CBlotterStore store;
-        QString error;
-        QCOMPARE(int(store.open(path, error)), int(fo::CBlotterStore::kOpened));
-    }
-    QCOMPARE(runSql(path, {"ALTER TABLE orders DROP COLUMN filled_lots", "DROP TABLE position_averages",
+    QCOMPARE(olderBlotter(path, {"ALTER TABLE orders DROP COLUMN filled_lots", "DROP TABLE position_averages",
                            "PRAGMA user_version = 1",
                            "INSERT INTO funds VALUES ('F003', 700000, 860000, 0, 0)",
                            "INSERT INTO positions VALUES ('F003', 'CFFEX', 'IF2412', 1, 5, 5, 0, 0, 5700000)"}),
@@ -221,9 +228,6 @@ void TestTerminalPositions::blotterOfTheFirstFormatIsUpgraded()
     QCOMPARE(shownFigures(view, QStringLiteral("空")), QStringLiteral("3910.000|3000.00"));
 }
 
-QTEST_MAIN(TestTerminalPositions)
-#include "tst_terminal_positions.moc"
-
 void TestTerminalPositions::blotterOfTheSecondFormatGetsFilledLots()
 {
     // A blotter as the terminal wrote it before orders could fill in parts: format 2, a filled order and a working
@@ -231,12 +235,7 @@ void TestTerminalPositions::blotterOfTheSecondFormatGetsFilledLots()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("blotter.sqlite"));
-    {
-        fo::CBlotterStore store;
-        QString error;
-        QCOMPARE(int(store.open(path, error)), int(fo::CBlotterStore::kOpened));
-    }
-    QCOMPARE(runSql(path, {"ALTER TABLE orders DROP COLUMN filled_lots", "PRAGMA user_version = 2",
+    QCOMPARE(olderBlotter(path, {"ALTER TABLE orders DROP COLUMN filled_lots", "PRAGMA user_version = 2",
                            "INSERT INTO orders VALUES (1, 1, '2024-12-02T09:30:00.000', 'placeCommands', '', 'F003',"
                            " 'IF2412.CFFEX', 'IF2412', 0, 3, 3800, 11, 1, 3799.8, '2024-12-02T09:30:01.000', '')",
                            "INSERT INTO orders VALUES (2, 2, '2024-12-02T09:31:00.000', 'placeCommands', '', 'F003',"
@@ -253,3 +252,6 @@ void TestTerminalPositions::blotterOfTheSecondFormatGetsFilledLots()
     QCOMPARE(orders.at(1).filledLots, qint64(0));
     QCOMPARE(orders.at(1).status, int(fo::SBlotterOrder::kPending));
 }
+
+QTEST_MAIN(TestTerminalPositions)
+#include "tst_terminal_positions.moc"
