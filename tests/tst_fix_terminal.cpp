@@ -7,6 +7,7 @@
 
 #include "apps/fo-terminal/CBlotterModel.h"
 #include "apps/fo-terminal/CFixOrderRoute.h"
+#include "apps/fo-terminal/CLogPane.h"
 #include "fohost/records/CAccountData.h"
 #include "fohost/sim/CSimState.h"
 #include "fohost/toolkit/CMenu.h"
@@ -228,6 +229,11 @@ void TestFixTerminal::partFillsAreBookedAsTheyCome()
         seen << QStringLiteral("%1 %2").arg(order.status).arg(order.filledLots);
     }
     QCOMPARE(seen, QStringList({"4 1", "4 2", "1 3"}));
+    const QString log = terminal.window->logPane()->shownText();
+    for (const QString& line : {QStringLiteral("[部分成交] #1 F001 IF2412.CFFEX 1/3手"),
+                                QStringLiteral("[部分成交] #1 F001 IF2412.CFFEX 2/3手"),
+                                QStringLiteral("[成交] #1 F001 IF2412.CFFEX 3手")})
+        QVERIFY2(log.contains(line), qPrintable(log));
     QCOMPARE(harness::storedRows(m_journal, QStringLiteral("status, filled_lots")), QStringList{"1 3"});
     QCOMPARE(longLotsOf(terminal), lotsBefore + 3);
     QVERIFY(waitFor([&] { return m_exchange->fills().size() == 3; }));

@@ -368,6 +368,15 @@ void CMainWindow::onOrderUpdated(const SBlotterOrder& order)
                                  .arg(formatPrice(order.fillPrice, 2));
         m_log->appendLine(text);
         cueLater(text, kInformationNotice);
+    } else if (order.status == SBlotterOrder::kPartFilled) {
+        const QString text = QStringLiteral("[部分成交] #%1 %2 %3 %4/%5手 @ %6")
+                                 .arg(order.id)
+                                 .arg(order.account, order.code)
+                                 .arg(order.filledLots)
+                                 .arg(order.volume)
+                                 .arg(formatPrice(order.fillPrice, 2));
+        m_log->appendLine(text);
+        cueLater(text, kInformationNotice);
     } else if (order.status == SBlotterOrder::kCancelled) {
         m_log->appendLine(
             QStringLiteral("[撤单] #%1 %2 %3 %4手").arg(order.id).arg(order.account, order.code).arg(order.volume));
