@@ -3,6 +3,8 @@
 // The sample terminal as fo-terminal builds it, for the tests of its orders: the session on the default market
 // (or a fixture written from it), the user logged in, the blotter database and the main window shown offscreen.
 
+#include "BlotterSql.h"
+
 #include "apps/common/CPanelDriver.h"
 #include "apps/fo-terminal/CBlotterStore.h"
 #include "apps/fo-terminal/CMainWindow.h"
@@ -13,9 +15,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStringList>
 #include <QString>
 #include <memory>
@@ -77,22 +76,7 @@ inline bool placeLimitOrder(fo::CPanelDriver& driver, const QString& price, cons
 // `columns` of each order in the database file at `path`, by id, read through a connection of its own.
 inline QStringList storedRows(const QString& path, const QString& columns)
 {
-    QStringList rows;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("harness-reader"));
-        db.setDatabaseName(path);
-        if (db.open()) {
-            QSqlQuery query(QStringLiteral("SELECT %1 FROM orders ORDER BY id").arg(columns), db);
-            while (query.next()) {
-                QStringList values;
-                for (int i = 0; i < query.record().count(); ++i)
-                    values << query.value(i).toString();
-                rows << values.join(QLatin1Char(' '));
-            }
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("harness-reader"));
-    return rows;
+    return blottersql::rows(path, QStringLiteral("SELECT %1 FROM orders ORDER BY id").arg(columns));
 }
 
 // The status of each order in the database file at `path`, by id, read through a connection of its own.

@@ -17,8 +17,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -55,20 +53,11 @@ Positions fixturePositions()
 Positions storedPositions(const QString& path, QStringList& accounts)
 {
     Positions positions;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("kill-reader"));
-        db.setDatabaseName(path);
-        if (db.open()) {
-            QSqlQuery query(QStringLiteral("SELECT account, code, long_side, volume FROM positions"), db);
-            while (query.next())
-                positions[positionKey(query.value(0).toString(), query.value(1).toString(), query.value(2).toBool())]
-                    += query.value(3).toLongLong();
-            QSqlQuery funds(QStringLiteral("SELECT account FROM funds"), db);
-            while (funds.next())
-                accounts << funds.value(0).toString();
-        }
+    for (const QString& row : blottersql::rows(path, QStringLiteral("SELECT account, code, long_side, volume FROM positions"))) {
+        const QStringList values = row.split(QLatin1Char(' '));
+        positions[positionKey(values.value(0), values.value(1), values.value(2).toInt() != 0)] += values.value(3).toLongLong();
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("kill-reader"));
+    accounts << blottersql::rows(path, QStringLiteral("SELECT account FROM funds"));
     return positions;
 }
 

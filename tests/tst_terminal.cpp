@@ -1,6 +1,8 @@
 // The sample terminal: its blotter database, its simulated exchange, its views and the panel driver that the
 // terminal, its tour and the scenario runner use to act on the panel.
 
+#include "BlotterSql.h"
+
 #include "apps/common/CPanelDriver.h"
 #include "apps/fo-terminal/CBlotterModel.h"
 #include "apps/fo-terminal/CMainWindow.h"
@@ -22,9 +24,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -68,48 +67,12 @@ struct Terminal
     QString journalError;
 };
 
-// Runs `statements` on the database file at `path` through a connection of its own; the first error, if any.
-QString execute(const QString& path, const QStringList& statements)
-{
-    QString error;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
-        db.setDatabaseName(path);
-        if (!db.open())
-            error = db.lastError().text();
-        for (const QString& statement : statements) {
-            QSqlQuery query(db);
-            if (error.isEmpty() && !query.exec(statement))
-                error = query.lastError().text();
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("writer"));
-    return error;
-}
-
-// One number a query of the database file at `path` answers.
-qint64 queryNumber(const QString& path, const QString& statement)
-{
-    qint64 number = -1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
-        db.setDatabaseName(path);
-        if (db.open()) {
-            QSqlQuery query(statement, db);
-            if (query.next())
-                number = query.value(0).toLongLong();
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("reader"));
-    return number;
-}
-
 // F001's long IF2412 lots as stored, and as the fixture's 6 plus the stored fills would make them.
 QPair<qint64, qint64> storedAndFixturePlusFills(const QString& path)
 {
-    const qint64 stored = queryNumber(path, QStringLiteral("SELECT volume FROM positions WHERE account = 'F001'"
+    const qint64 stored = blottersql::number(path, QStringLiteral("SELECT volume FROM positions WHERE account = 'F001'"
                                                            " AND code = 'IF2412' AND long_side = 1"));
-    const qint64 filled = queryNumber(path, QStringLiteral("SELECT COALESCE(SUM(volume), 0) FROM orders WHERE"
+    const qint64 filled = blottersql::number(path, QStringLiteral("SELECT COALESCE(SUM(volume), 0) FROM orders WHERE"
                                                            " account = 'F001' AND code = 'IF2412.CFFEX' AND status = 1"
                                                            " AND operation = 0"));
     return qMakePair(stored, 6 + filled);
@@ -149,22 +112,9 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000)
 }
 
 // The orders table of a database file, read through a connection of its own: "account code operation volume".
-QStringList storedOrders(const QString& path)
+QStringList storedOrderLines(const QString& path)
 {
-    QStringList rows;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
-        db.setDatabaseName(path);
-        if (db.open()) {
-            QSqlQuery query(QStringLiteral("SELECT account, code, operation, volume FROM orders ORDER BY id"), db);
-            while (query.next()) {
-                rows << QStringLiteral("%1 %2 %3 %4").arg(query.value(0).toString(), query.value(1).toString(),
-                                                          query.value(2).toString(), query.value(3).toString());
-            }
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("reader"));
-    return rows;
+    return blottersql::rows(path, QStringLiteral("SELECT account, code, operation, volume FROM orders ORDER BY id"));
 }
 
 // Buys `lots` of IF2412 on F001 through the standard page: a limit far below the market, so it keeps working.
@@ -261,7 +211,7 @@ void TestTerminal::batchIsStoredBeforeSuccessAndShownAfterRestart()
         terminal.state().setWorkedCommandKey("CMD-1001");
         QStringList storedWhenAccepted;
         connect(&terminal.session.terminal(), &sim::CSimTerminal::batchAccepted, this,
-                [&] { storedWhenAccepted = storedOrders(path); });
+                [&] { storedWhenAccepted = storedOrderLines(path); });
         fo::CPanelDriver driver = terminal.driver();
         QVERIFY2(placeWorkingOrder(driver, QStringLiteral("3")), qPrintable(driver.lastError()));
         QCOMPARE(terminal.journal().last(QStringLiteral("placeCommands")).fields.value("accepted").toBool(), true);
@@ -269,7 +219,7 @@ void TestTerminal::batchIsStoredBeforeSuccessAndShownAfterRestart()
     }
     Terminal restarted(path);
     QVERIFY(restarted.journalOpened);
-    QCOMPARE(storedOrders(path), expected);
+    QCOMPARE(storedOrderLines(path), expected);
     fo::CBlotterModel* blotter = restarted.window->blotterModel();
     QCOMPARE(blotter->rowCount(), 1);
     QCOMPARE(blotter->orderAt(0).account, QStringLiteral("F001"));
@@ -461,10 +411,10 @@ void TestTerminal::failedFillWriteIsNotAppliedAndRestartMatchesStoredFills()
     const QString path = m_dir->filePath(QStringLiteral("blotter.sqlite"));
     // A write that fails as a full disk would: the update of one order's outcome is aborted.
     const auto sabotage = [&](qint64 id) {
-        return execute(path, {QStringLiteral("CREATE TRIGGER sabotage BEFORE UPDATE ON orders WHEN OLD.id = %1"
+        return blottersql::execute(path, {QStringLiteral("CREATE TRIGGER sabotage BEFORE UPDATE ON orders WHEN OLD.id = %1"
                                              " BEGIN SELECT RAISE(ABORT, 'disk full'); END").arg(id)});
     };
-    const auto repair = [&] { return execute(path, {QStringLiteral("DROP TRIGGER sabotage")}); };
+    const auto repair = [&] { return blottersql::execute(path, {QStringLiteral("DROP TRIGGER sabotage")}); };
     {
         Terminal terminal(path);
         QVERIFY(terminal.journalOpened);
@@ -514,7 +464,7 @@ void TestTerminal::refusedBatchWriteShowsTheReasonInThePanel()
     const QString path = m_dir->filePath(QStringLiteral("blotter.sqlite"));
     Terminal terminal(path);
     QVERIFY(terminal.journalOpened);
-    QCOMPARE(execute(path, {QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON orders"
+    QCOMPARE(blottersql::execute(path, {QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON orders"
                                            " BEGIN SELECT RAISE(ABORT, 'disk full'); END")}),
              QString());
     fo::CPanelDriver driver = terminal.driver();
@@ -605,7 +555,7 @@ void TestTerminal::foreignFileIsRefusedUntouched()
         QString error;
         QCOMPARE(int(store.open(path, error)), int(fo::CBlotterStore::kOpened));
     }
-    QCOMPARE(execute(path, statements), QString());
+    QCOMPARE(blottersql::execute(path, statements), QString());
     const QByteArray before = contentOf(path);
     QVERIFY(!before.isEmpty());
 
@@ -629,7 +579,7 @@ void TestTerminal::unmarkedBlotterIsMarkedAndKept()
         QString error;
         QCOMPARE(int(store.open(path, error)), int(fo::CBlotterStore::kOpened));
     }
-    QCOMPARE(execute(path, {"ALTER TABLE orders DROP COLUMN filled_lots", "DROP TABLE position_averages",
+    QCOMPARE(blottersql::execute(path, {"ALTER TABLE orders DROP COLUMN filled_lots", "DROP TABLE position_averages",
                             "PRAGMA application_id = 0", "PRAGMA user_version = 0",
                             "INSERT INTO orders VALUES (7, 7, '2024-12-02T09:30:00.000', 'placeCommands', '', 'F001',"
                             " 'IF2412.CFFEX', 'IF2412', 0, 2, 3800, 11, 0, NULL, '', '')"}),
@@ -637,8 +587,8 @@ void TestTerminal::unmarkedBlotterIsMarkedAndKept()
     Terminal terminal(path);
     QVERIFY2(terminal.journalOpened, qPrintable(terminal.journalError));
     QCOMPARE(terminal.session.orders().size(), 1);
-    QCOMPARE(queryNumber(path, QStringLiteral("PRAGMA application_id")), qint64(fo::CBlotterStore::kApplicationId));
-    QCOMPARE(queryNumber(path, QStringLiteral("PRAGMA user_version")), qint64(fo::CBlotterStore::kFormat));
+    QCOMPARE(blottersql::number(path, QStringLiteral("PRAGMA application_id")), qint64(fo::CBlotterStore::kApplicationId));
+    QCOMPARE(blottersql::number(path, QStringLiteral("PRAGMA user_version")), qint64(fo::CBlotterStore::kFormat));
 }
 
 void TestTerminal::newJournalIsOwnerOnly()
@@ -672,7 +622,7 @@ void TestTerminal::orderIdsNearTheLimit()
         fo::CPanelDriver driver = terminal.driver();
         QVERIFY2(placeWorkingOrder(driver, QStringLiteral("2")), qPrintable(driver.lastError()));
     }
-    QCOMPARE(execute(path, {QStringLiteral("UPDATE orders SET id = %1").arg(lastId)}), QString());
+    QCOMPARE(blottersql::execute(path, {QStringLiteral("UPDATE orders SET id = %1").arg(lastId)}), QString());
     Terminal terminal(path);
     QCOMPARE(terminal.journalOpened, opens);
     if (!opens) {

@@ -1,6 +1,8 @@
 // The sample terminal's positions view: the average open price of each position, its floating profit at the
 // latest quote, and both kept across a restart through the blotter database.
 
+#include "BlotterSql.h"
+
 #include "apps/fo-terminal/CBlotterStore.h"
 #include "apps/fo-terminal/CPortfolioView.h"
 #include "apps/fo-terminal/CPositionBook.h"
@@ -8,8 +10,6 @@
 #include "fohost/records/CPriceData.h"
 #include "fohost/sim/CSimState.h"
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -61,40 +61,6 @@ void publishLast(sim::CSimState& state, double last)
     state.publishQuote(kCode, quote);
 }
 
-qint64 userVersionOf(const QString& path)
-{
-    qint64 version = -1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("positions-reader"));
-        db.setDatabaseName(path);
-        if (db.open()) {
-            QSqlQuery query(QStringLiteral("PRAGMA user_version"), db);
-            if (query.next())
-                version = query.value(0).toLongLong();
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("positions-reader"));
-    return version;
-}
-
-QString runSql(const QString& path, const QStringList& statements)
-{
-    QString error;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("positions-writer"));
-        db.setDatabaseName(path);
-        if (!db.open())
-            error = QStringLiteral("cannot open");
-        for (const QString& statement : statements) {
-            QSqlQuery query(db);
-            if (error.isEmpty() && !query.exec(statement))
-                error = statement;
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("positions-writer"));
-    return error;
-}
-
 // A blotter the terminal creates at `path`, taken back to an older format by `statements`; the error, if any.
 QString olderBlotter(const QString& path, const QStringList& statements)
 {
@@ -104,7 +70,7 @@ QString olderBlotter(const QString& path, const QStringList& statements)
         if (store.open(path, error) != fo::CBlotterStore::kOpened)
             return error;
     }
-    return runSql(path, statements);
+    return blottersql::execute(path, statements);
 }
 
 } // namespace
@@ -208,7 +174,7 @@ void TestTerminalPositions::blotterOfTheFirstFormatIsUpgraded()
 
     Session session(path);
     QVERIFY2(session.loaded, qPrintable(session.error));
-    QCOMPARE(userVersionOf(path), qint64(fo::CBlotterStore::kFormat));
+    QCOMPARE(blottersql::number(path, QStringLiteral("PRAGMA user_version")), qint64(fo::CBlotterStore::kFormat));
     fo::CPortfolioView view(session.session.state());
     QCOMPARE(shownFigures(view, QStringLiteral("多")), QStringLiteral("|"));
 
@@ -244,7 +210,7 @@ void TestTerminalPositions::blotterOfTheSecondFormatGetsFilledLots()
 
     Session session(path);
     QVERIFY2(session.loaded, qPrintable(session.error));
-    QCOMPARE(userVersionOf(path), qint64(fo::CBlotterStore::kFormat));
+    QCOMPARE(blottersql::number(path, QStringLiteral("PRAGMA user_version")), qint64(fo::CBlotterStore::kFormat));
     const QList<fo::SBlotterOrder> orders = session.session.orders();
     QCOMPARE(orders.size(), 2);
     QCOMPARE(orders.at(0).filledLots, qint64(3));
