@@ -175,11 +175,9 @@ void CFutureOptionOperationPanel::setSingleCommand(std::string key)
 
 void CFutureOptionOperationPanel::announceWorkedCommand()
 {
-    if (!m_tabWidget)
-        return;
-    const std::string key = m_tabWidget->workedCommandKey();
-    if (key != singleCommandKey())
-        setSingleCommandKey(key);
+    // Told every time, also when the key did not change: the terminal may have taken a command the page refused.
+    if (m_tabWidget)
+        setSingleCommandKey(m_tabWidget->workedCommandKey());
 }
 
 void CFutureOptionOperationPanel::setEnableCmdOrder(std::string key, bool enable)

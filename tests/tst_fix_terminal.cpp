@@ -9,6 +9,7 @@
 #include "apps/fo-terminal/CFixOrderRoute.h"
 #include "apps/fo-terminal/CLogPane.h"
 #include "fohost/records/CAccountData.h"
+#include "fohost/records/TradeTypes.h"
 #include "fohost/sim/CSimState.h"
 #include "fohost/toolkit/CMenu.h"
 
@@ -90,6 +91,7 @@ private slots:
     void partFillsAreBookedAsTheyCome();
     void cancelOfAPartFilledOrderKeepsItsFilledLots();
     void workingOrdersHoldTheirFunds();
+    void limitOrderWithoutAPriceIsNeverSent();
     void fillThatCouldNotBeStoredIsBookedOnce();
     void restartBooksTheFillsTheTerminalNeverStored();
 
@@ -344,6 +346,41 @@ void TestFixTerminal::restartBooksTheFillsTheTerminalNeverStored()
     QCOMPARE(fillrecords::blotterFills(m_journal), fillrecords::venueFills(m_exchange->fills()));
     QCOMPARE(m_exchange->fills().size(), 3);
     QCOMPARE(restarted.session.fixRoute()->reservedFunds(QStringLiteral("F001")), 0.0);
+}
+
+void TestFixTerminal::limitOrderWithoutAPriceIsNeverSent()
+{
+    harness::Terminal terminal(m_journal, harness::defaultFixture(), m_exchange->clientConfig());
+    QVERIFY2(terminal.loaded && terminal.journalOpened, qPrintable(terminal.error));
+    QVERIFY(waitFor([&] { return loggedOn(terminal); }, fixharness::kWaitMs, processEvents));
+    fo::CFixOrderRoute* route = terminal.session.fixRoute();
+    const fo::CFixOrderRoute::Recorder stored = route->recorder();
+    route->setRecorder([](const QList<fo::SBlotterOrder>&, const QMap<QString, fo::SAccountBook>&, QString&) {
+        return true;
+    });
+    QSignalSpy updates(route, &fo::CFixOrderRoute::orderUpdated);
+    fo::SBlotterOrder unpriced;
+    unpriced.id = 999;
+    unpriced.account = QString::fromLatin1(kAccount);
+    unpriced.code = QStringLiteral("IF2412.CFFEX");
+    unpriced.volume = 1;
+    unpriced.priceType = qpservice::kPriceSpecified;   // a limit order whose price has no value
+    route->submit({unpriced});
+    QCOMPARE(updates.size(), 1);
+    const auto refused = updates.at(0).at(0).value<fo::SBlotterOrder>();
+    QCOMPARE(refused.status, int(fo::SBlotterOrder::kRejected));
+    QCOMPARE(refused.note, QStringLiteral("未能发往交易所: 无效价格"));
+    QCOMPARE(route->reservedFunds(QString::fromLatin1(kAccount)), 0.0);
+
+    // An order sent after it fills: had the unpriced one gone out (at the market), the venue would have filled it
+    // first on the same session.
+    route->setRecorder(stored);
+    fo::CPanelDriver driver = terminal.driver();
+    QVERIFY2(harness::placeLimitOrder(driver, QStringLiteral("4200"), QStringLiteral("1")),
+             qPrintable(driver.lastError()));
+    QVERIFY(waitFor([&] { return settled(terminal); }, fixharness::kWaitMs, processEvents));
+    QVERIFY(waitFor([&] { return m_exchange->fills().size() == 1; }));
+    QVERIFY2(!m_exchange->fills().first().startsWith(QStringLiteral("999 ")), qPrintable(m_exchange->fills().first()));
 }
 
 QTEST_MAIN(TestFixTerminal)

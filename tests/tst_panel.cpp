@@ -320,16 +320,22 @@ void TestPanel::terminalWorksTheCommandThePageHolds_data()
     QTest::addColumn<QString>("switchBy");
     QTest::addColumn<int>("switchTo");
     QTest::addColumn<QString>("worked");
+    // The terminal records the command it asks for as worked before it hands it to the panel.
+    QTest::addColumn<bool>("terminalTakesItFirst");
 
     // "one" has one line; "two" has two, which the traditional form refuses.
-    QTest::newRow("standard page binds") << 0 << QStringList{"one"} << QString() << -1 << "one";
-    QTest::newRow("form refuses the first command") << 2 << QStringList{"two"} << QString() << -1 << "";
-    QTest::newRow("form refuses, keeps the bound one") << 2 << QStringList{"one", "two"} << QString() << -1 << "one";
+    QTest::newRow("standard page binds") << 0 << QStringList{"one"} << QString() << -1 << "one" << false;
+    QTest::newRow("form refuses the first command") << 2 << QStringList{"two"} << QString() << -1 << "" << false;
+    QTest::newRow("form refuses, keeps the bound one") << 2 << QStringList{"one", "two"} << QString() << -1 << "one" << false;
     QTest::newRow("form's command to restored institutional layout")
-        << 2 << QStringList{"one"} << "setParam" << 1 << "one";
-    QTest::newRow("form's command to standard layout") << 2 << QStringList{"one"} << "showTypeUi" << 0 << "one";
-    QTest::newRow("page's command to the form") << 1 << QStringList{"one"} << "showTypeUi" << 2 << "one";
-    QTest::newRow("form refuses the page's command") << 0 << QStringList{"two"} << "showTypeUi" << 2 << "";
+        << 2 << QStringList{"one"} << "setParam" << 1 << "one" << false;
+    QTest::newRow("form's command to standard layout") << 2 << QStringList{"one"} << "showTypeUi" << 0 << "one" << false;
+    QTest::newRow("page's command to the form") << 1 << QStringList{"one"} << "showTypeUi" << 2 << "one" << false;
+    QTest::newRow("form refuses the first command, the terminal had taken it")
+        << 2 << QStringList{"two"} << QString() << -1 << "" << true;
+    QTest::newRow("form refuses, the terminal had taken it")
+        << 2 << QStringList{"one", "two"} << QString() << -1 << "one" << true;
+    QTest::newRow("form refuses the page's command") << 0 << QStringList{"two"} << "showTypeUi" << 2 << "" << false;
 }
 
 void TestPanel::terminalWorksTheCommandThePageHolds()
@@ -339,14 +345,18 @@ void TestPanel::terminalWorksTheCommandThePageHolds()
     QFETCH(QString, switchBy);
     QFETCH(int, switchTo);
     QFETCH(QString, worked);
+    QFETCH(bool, terminalTakesItFirst);
     SimFixture sim;
     sim.addCommand(QStringLiteral("one"), {sim.commandLine(QStringLiteral("A1"), QStringLiteral("IF2412"), 0, 6)});
     sim.addCommand(QStringLiteral("two"), {sim.commandLine(QStringLiteral("A1"), QStringLiteral("IF2412"), 0, 6),
                                            sim.commandLine(QStringLiteral("A2"), QStringLiteral("IF2412"), 0, 6)});
     CFutureOptionOperationPanel panel(1, nullptr);
     panel.showTypeUi(layout);
-    for (const QString& key : commands)
+    for (const QString& key : commands) {
+        if (terminalTakesItFirst)
+            sim.state().setWorkedCommandKey(key.toStdString());
         panel.setSingleCommand(key.toStdString());
+    }
     if (switchBy == QLatin1String("setParam"))
         panel.setParam(QStringLiteral("4001///%1/////").arg(switchTo));
     else if (switchBy == QLatin1String("showTypeUi"))

@@ -148,6 +148,7 @@ void tst_see_equals_order::randomSessions()
                              .arg(batches).arg(findings.size());
     for (const QString& line : seedsOfFindings)
         qInfo().noquote() << "  found:" << line;
+    QVERIFY2(batches > 0, "no batch was checked: the search tested nothing");
     if (findings.isEmpty())
         return;
     const QStringList lines = reportFindings(findings, shrinkEnd, QStringLiteral("seeds from %1").arg(firstSeed));

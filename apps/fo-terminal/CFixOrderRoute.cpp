@@ -123,10 +123,11 @@ fixwire::SMessage CFixOrderRoute::newOrderOf(const SBlotterOrder& order) const
         const auto quote = m_sim.quote(order.code);
         price = quote ? quote->getOriginPrice(order.priceType, order.operation) : DBL_MAX;
     }
-    const bool market = order.priceType == qpservice::kPriceMarket || order.priceType == qpservice::kPriceFollow
-        || !hasValue(price);
+    // A limit order whose price cannot be worked out has no Price field; sendNewOrder refuses to send it rather
+    // than let it go out at any price.
+    const bool market = order.priceType == qpservice::kPriceMarket || order.priceType == qpservice::kPriceFollow;
     message.fields[tag::OrdType] = market ? "1" : "2";
-    if (!market)
+    if (!market && hasValue(price))
         message.fields[tag::Price] = number(price);
     return message;
 }
@@ -195,6 +196,10 @@ bool CFixOrderRoute::sendNewOrder(const SBlotterOrder& order, bool possResend, s
     fixwire::SMessage message = newOrderOf(order);
     if (possResend)
         message.fields[tag::PossResend] = "Y";
+    if (message.fields.at(tag::OrdType) == "2" && message.fields.count(tag::Price) == 0) {
+        error = "无效价格";
+        return false;
+    }
     if (!m_endpoint) {
         error = "no FIX session";
         return false;

@@ -322,7 +322,7 @@ QSize CMainWindow::defaultSize(const QSize& available)
 
 void CMainWindow::workCommand(const QString& key)
 {
-    m_session.state().setWorkedCommandKey(key.toStdString());
+    // The panel tells the trade client which command it works: the one its page bound, not a refused one.
     if (m_panel)
         m_panel->setSingleCommand(key.toStdString());
     m_commands->refresh();

@@ -1,6 +1,7 @@
 #include "CLoadRun.h"
 
 #include "CLoadFixture.h"
+#include "tests/FillRecords.h"
 #include "tests/FixHarness.h"
 
 #include "apps/common/CPanelDriver.h"
@@ -182,16 +183,18 @@ bool CLoadRun::compareRecords(const QString& journal, const std::function<QStrin
         CTerminalSession reader(1);
         if (reader.openJournal(journal, error) != CBlotterStore::kOpened)
             return false;
+        // Every order with filled lots, part-filled and cancelled ones too, as the tests compare them.
         for (const SBlotterOrder& order : reader.orders()) {
-            if (order.status == SBlotterOrder::kFilled)
-                blotter << QStringLiteral("%1 %2 @ %3").arg(order.id).arg(order.volume).arg(order.fillPrice);
+            if (order.filledLots > 0)
+                blotter << fillrecords::line(QString::number(order.id), order.filledLots,
+                                             order.fillPrice * double(order.filledLots));
         }
     }
+    blotter.sort();
     QStringList venue;
     // The venue logs a fill just before it sends its report; the last lines may still be on their way.
-    runEventsUntil([&] { return (venue = exchangeFills()).size() >= blotter.size(); }, kSetupWaitMs);
-    blotter.sort();
-    venue.sort();
+    runEventsUntil([&] { return (venue = fillrecords::venueFills(exchangeFills())).size() >= blotter.size(); },
+                   kSetupWaitMs);
     figures.blotterFills = blotter.size();
     figures.blotterLots = lotsOf(blotter);
     figures.venueFills = venue.size();

@@ -47,7 +47,8 @@ public:
     // identity record, until the handle (never null) is released. See the thread rule above.
     virtual boost::shared_ptr<qpservice::CDataSubscription> subscribeAccountData(const std::string& accountKey,
                                                                                int dataType,
-                                                                               const DataCallback& callback) = 0;    // Keys of accounts the terminal's accounts widget lists besides the current user's own, which the user
+                                                                               const DataCallback& callback) = 0;
+    // Keys of accounts the terminal's accounts widget lists besides the current user's own, which the user
     // configuration does not hold (its getAccountData answers null for them). None by default.
     virtual std::vector<std::string> accountsWidgetExtraKeys() const { return {}; }
     // A number that changes whenever an account is added, replaced or taken away, so that a caller keeping
