@@ -5,7 +5,7 @@
 
 #include "TerminalHarness.h"
 
-#include "apps/fo-terminal/SBlotterOrder.h"
+#include "trading/SBlotterOrder.h"
 
 #include <QMap>
 #include <QStringList>

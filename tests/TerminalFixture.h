@@ -5,7 +5,7 @@
 
 #include "apps/common/CPanelDriver.h"
 #include "apps/fo-terminal/CMainWindow.h"
-#include "apps/fo-terminal/CTerminalSession.h"
+#include "trading/CTerminalSession.h"
 
 #include <QApplication>
 #include <memory>

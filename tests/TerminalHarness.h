@@ -6,9 +6,9 @@
 #include "BlotterSql.h"
 
 #include "apps/common/CPanelDriver.h"
-#include "apps/fo-terminal/CBlotterStore.h"
+#include "trading/CBlotterStore.h"
 #include "apps/fo-terminal/CMainWindow.h"
-#include "apps/fo-terminal/CTerminalSession.h"
+#include "trading/CTerminalSession.h"
 #include "fohost/sim/CJournal.h"
 #include "fohost/sim/CSimTerminal.h"
 

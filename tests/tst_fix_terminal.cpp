@@ -6,7 +6,7 @@
 #include "TerminalHarness.h"
 
 #include "apps/fo-terminal/CBlotterModel.h"
-#include "apps/fo-terminal/CFixOrderRoute.h"
+#include "trading/CFixOrderRoute.h"
 #include "apps/fo-terminal/CLogPane.h"
 #include "fohost/records/CAccountData.h"
 #include "fohost/records/TradeTypes.h"

@@ -10,7 +10,7 @@
 #include "TerminalHarness.h"
 #include "TerminalProcess.h"
 
-#include "apps/fo-terminal/SBlotterOrder.h"
+#include "trading/SBlotterOrder.h"
 
 #include <QFile>
 #include <QJsonArray>

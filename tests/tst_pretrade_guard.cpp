@@ -4,8 +4,8 @@
 #include "TerminalHarness.h"
 
 #include "apps/fo-terminal/CBlotterModel.h"
-#include "apps/fo-terminal/CSimExchange.h"
-#include "apps/fo-terminal/SRiskLimits.h"
+#include "trading/CSimExchange.h"
+#include "trading/SRiskLimits.h"
 #include "fohost/sim/CSimState.h"
 #include "fohost/toolkit/CMenu.h"
 #include "futureoption/RefusedBatchMessage.h"

@@ -3,7 +3,7 @@
 // confirmed with Return stay as typed, and the traditional form's order button is pressed with Return.
 
 #include "TerminalFixture.h"
-#include "apps/fo-terminal/CTerminalSession.h"
+#include "trading/CTerminalSession.h"
 #include "fohost/sim/CJournal.h"
 #include "fohost/sim/CSimTerminal.h"
 #include "fohost/toolkit/CMenu.h"

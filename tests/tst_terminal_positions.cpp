@@ -3,10 +3,10 @@
 
 #include "BlotterSql.h"
 
-#include "apps/fo-terminal/CBlotterStore.h"
+#include "trading/CBlotterStore.h"
 #include "apps/fo-terminal/CPortfolioView.h"
-#include "apps/fo-terminal/CPositionBook.h"
-#include "apps/fo-terminal/CTerminalSession.h"
+#include "trading/CPositionBook.h"
+#include "trading/CTerminalSession.h"
 #include "fohost/records/CPriceData.h"
 #include "fohost/sim/CSimState.h"
 

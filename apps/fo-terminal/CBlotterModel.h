@@ -1,6 +1,6 @@
 #pragma once
 
-#include "apps/fo-terminal/SBlotterOrder.h"
+#include "trading/SBlotterOrder.h"
 
 #include <QAbstractTableModel>
 #include <QHash>

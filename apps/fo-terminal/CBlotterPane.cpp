@@ -1,7 +1,7 @@
 #include "apps/fo-terminal/CBlotterPane.h"
 
 #include "apps/fo-terminal/CBlotterModel.h"
-#include "apps/fo-terminal/CTerminalSession.h"
+#include "trading/CTerminalSession.h"
 
 #include <QAction>
 #include <QHBoxLayout>

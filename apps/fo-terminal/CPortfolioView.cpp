@@ -1,6 +1,6 @@
 #include "apps/fo-terminal/CPortfolioView.h"
 
-#include "apps/fo-terminal/CPositionBook.h"
+#include "trading/CPositionBook.h"
 #include "apps/fo-terminal/TerminalFormat.h"
 #include "fohost/records/CAccountData.h"
 #include "fohost/records/CUserConfig.h"

@@ -3,7 +3,7 @@
 #include "apps/common/CPanelDriver.h"
 #include "apps/fo-terminal/CCommandsView.h"
 #include "apps/fo-terminal/CMainWindow.h"
-#include "apps/fo-terminal/CTerminalSession.h"
+#include "trading/CTerminalSession.h"
 #include "apps/fo-terminal/ReplacingWrite.h"
 #include "apps/fo-terminal/TerminalFormat.h"
 #include "fohost/sim/CJournal.h"

@@ -1,10 +1,10 @@
 // fo-terminal: the sample terminal of the futures/options order panel (see docs/USER_GUIDE.md).
 
-#include "apps/fo-terminal/CFixOrderRoute.h"
+#include "trading/CFixOrderRoute.h"
 #include "apps/fo-terminal/CMainWindow.h"
 #include "venue/CQuoteSimulator.h"
 #include "apps/fo-terminal/CTerminalOptions.h"
-#include "apps/fo-terminal/CTerminalSession.h"
+#include "trading/CTerminalSession.h"
 #include "apps/fo-terminal/CTerminalTour.h"
 #include "apps/fo-terminal/CTerminalWorkspace.h"
 #include "fohost/utils/CLogCenter.h"

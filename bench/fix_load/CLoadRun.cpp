@@ -5,9 +5,9 @@
 #include "tests/FixHarness.h"
 
 #include "apps/common/CPanelDriver.h"
-#include "apps/fo-terminal/CFixOrderRoute.h"
+#include "trading/CFixOrderRoute.h"
 #include "apps/fo-terminal/CMainWindow.h"
-#include "apps/fo-terminal/CTerminalSession.h"
+#include "trading/CTerminalSession.h"
 #include "fohost/sim/CSimTerminal.h"
 #include "futureoption/CFutureOptionOperationPanel.h"
 

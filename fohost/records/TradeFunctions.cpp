@@ -23,6 +23,16 @@ bool isClose(int operationType)
     return operationType != 0 && operationType != 3;
 }
 
+bool isCloseToday(int operationType)
+{
+    return operationType == 5 || operationType == 2;
+}
+
+bool isCloseEarlier(int operationType)
+{
+    return operationType == 4 || operationType == 1;
+}
+
 qint64 calcCanOrderByCodeParam(const qpservice::CCodeOrderParam& line, double extra)
 {
     const double ordered = utils::isNoValue(line.m_orderedVolume) ? 0.0 : line.m_orderedVolume;

@@ -20,6 +20,10 @@ bool isMatchTradeOptTraderType(int operationTab, int traderType);
 bool isBuy(int operationType);
 // Every operation but the opening ones (0 and 3).
 bool isClose(int operationType);
+// Closing operations that name the lots they close: today's (2 and 5) or earlier ones (1 and 4). A plain close
+// is neither.
+bool isCloseToday(int operationType);
+bool isCloseEarlier(int operationType);
 // Whole lots still orderable on a command line: floor(volume − ordered − extra), an ordered volume of DBL_MAX
 // counting as 0; never negative.
 qint64 calcCanOrderByCodeParam(const qpservice::CCodeOrderParam& line, double extra);

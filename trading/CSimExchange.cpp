@@ -1,4 +1,4 @@
-#include "apps/fo-terminal/CSimExchange.h"
+#include "trading/CSimExchange.h"
 
 #include "fohost/sim/CSimState.h"
 

@@ -1,8 +1,8 @@
-#include "apps/fo-terminal/CTerminalSession.h"
+#include "trading/CTerminalSession.h"
 
 #include "venue/CQuoteSimulator.h"
-#include "apps/fo-terminal/CFixOrderRoute.h"
-#include "apps/fo-terminal/CSimExchange.h"
+#include "trading/CFixOrderRoute.h"
+#include "trading/CSimExchange.h"
 #include "fohost/records/CCodeOrderParam.h"
 #include "fohost/sim/CFixtureLoader.h"
 #include "fohost/sim/CSimState.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "apps/fo-terminal/CFundsReservations.h"
-#include "apps/fo-terminal/CPositionBook.h"
-#include "apps/fo-terminal/SBlotterOrder.h"
+#include "trading/CFundsReservations.h"
+#include "trading/CPositionBook.h"
+#include "trading/SBlotterOrder.h"
 #include "venue/CMatchingEngine.h"
 
 #include <boost/shared_ptr.hpp>

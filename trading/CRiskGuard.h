@@ -1,8 +1,8 @@
 #pragma once
 
-#include "apps/fo-terminal/CPositionBook.h"
-#include "apps/fo-terminal/SBlotterOrder.h"
-#include "apps/fo-terminal/SRiskLimits.h"
+#include "trading/CPositionBook.h"
+#include "trading/SBlotterOrder.h"
+#include "trading/SRiskLimits.h"
 
 #include <QList>
 #include <QString>

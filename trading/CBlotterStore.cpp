@@ -1,6 +1,6 @@
-#include "apps/fo-terminal/CBlotterStore.h"
+#include "trading/CBlotterStore.h"
 
-#include "apps/fo-terminal/CPositionBook.h"
+#include "trading/CPositionBook.h"
 
 #include "fohost/records/CAccountData.h"
 #include "fohost/sim/CSimState.h"

@@ -1,4 +1,4 @@
-#include "apps/fo-terminal/SBlotterOrder.h"
+#include "trading/SBlotterOrder.h"
 
 #include "fohost/sim/CSimState.h"
 

@@ -1,4 +1,4 @@
-#include "apps/fo-terminal/CFundsReservations.h"
+#include "trading/CFundsReservations.h"
 
 #include "fohost/records/CPriceData.h"
 #include "fohost/sim/CSimState.h"

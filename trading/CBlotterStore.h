@@ -1,8 +1,8 @@
 #pragma once
 
-#include "apps/fo-terminal/CJournalLock.h"
-#include "apps/fo-terminal/SAccountBook.h"
-#include "apps/fo-terminal/SBlotterOrder.h"
+#include "trading/CJournalLock.h"
+#include "trading/SAccountBook.h"
+#include "trading/SBlotterOrder.h"
 
 #include <QList>
 #include <QMap>

@@ -1,4 +1,4 @@
-#include "apps/fo-terminal/CRiskGuard.h"
+#include "trading/CRiskGuard.h"
 
 #include "fohost/records/CAccountData.h"
 #include "fohost/records/TradeTypes.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "apps/fo-terminal/SAccountBook.h"
-#include "apps/fo-terminal/SBlotterOrder.h"
+#include "trading/SAccountBook.h"
+#include "trading/SBlotterOrder.h"
 
 #include <QString>
 #include <optional>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "apps/fo-terminal/CBlotterStore.h"
-#include "apps/fo-terminal/CRiskGuard.h"
-#include "apps/fo-terminal/SBlotterOrder.h"
+#include "trading/CBlotterStore.h"
+#include "trading/CRiskGuard.h"
+#include "trading/SBlotterOrder.h"
 
 #include <QHash>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "apps/fo-terminal/SFixExecution.h"
+#include "trading/SFixExecution.h"
 
 #include "fohost/utils/NumericClamp.h"
 #include "venue/fix/FixTags.h"

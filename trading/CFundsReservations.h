@@ -1,8 +1,8 @@
 #pragma once
 
-#include "apps/fo-terminal/CPositionBook.h"
-#include "apps/fo-terminal/SAccountBook.h"
-#include "apps/fo-terminal/SBlotterOrder.h"
+#include "trading/CPositionBook.h"
+#include "trading/SAccountBook.h"
+#include "trading/SBlotterOrder.h"
 
 #include <QHash>
 #include <QString>

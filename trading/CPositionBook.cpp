@@ -1,4 +1,4 @@
-#include "apps/fo-terminal/CPositionBook.h"
+#include "trading/CPositionBook.h"
 
 #include "fohost/records/CAccountData.h"
 #include "fohost/records/TradeFunctions.h"

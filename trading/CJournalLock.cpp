@@ -1,4 +1,4 @@
-#include "apps/fo-terminal/CJournalLock.h"
+#include "trading/CJournalLock.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "apps/fo-terminal/SRiskLimits.h"
+#include "trading/SRiskLimits.h"
 
 #include "fohost/utils/NumericClamp.h"
 

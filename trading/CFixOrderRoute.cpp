@@ -1,6 +1,6 @@
-#include "apps/fo-terminal/CFixOrderRoute.h"
+#include "trading/CFixOrderRoute.h"
 
-#include "apps/fo-terminal/SFixExecution.h"
+#include "trading/SFixExecution.h"
 
 #include "fohost/records/CPriceData.h"
 #include "fohost/records/TradeFunctions.h"
