@@ -5,6 +5,7 @@
 
 #include "apps/common/CPanelDriver.h"
 #include "apps/fo-terminal/CMainWindow.h"
+#include "trading/CSimExchange.h"
 #include "trading/CTerminalSession.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ struct TerminalFixture
     {
         QString error;
         loaded = session.load(QStringLiteral(FO_SOURCE_DIR "/data/default.json"), user, error);
+        session.setRoute(std::make_unique<fo::CSimExchange>(session.state()));
         window = std::make_unique<fo::CMainWindow>(session);
         window->resize(size);
         window->show();

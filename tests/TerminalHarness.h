@@ -7,6 +7,8 @@
 
 #include "apps/common/CPanelDriver.h"
 #include "trading/CBlotterStore.h"
+#include "trading/CFixOrderRoute.h"
+#include "trading/CSimExchange.h"
 #include "apps/fo-terminal/CMainWindow.h"
 #include "trading/CTerminalSession.h"
 #include "fohost/sim/CJournal.h"
@@ -47,8 +49,13 @@ struct Terminal
         : session(1)
     {
         loaded = session.load(fixture, QStringLiteral("u90"), error);
-        if (loaded && !fixConfig.isEmpty())
-            loaded = session.routeOverFix(fixConfig, error);
+        if (loaded && fixConfig.isEmpty())
+            session.setRoute(std::make_unique<fo::CSimExchange>(session.state()));
+        if (loaded && !fixConfig.isEmpty()) {
+            auto route = std::make_unique<fo::CFixOrderRoute>(session.state());
+            loaded = route->start(fixConfig, error);
+            session.setRoute(std::move(route));
+        }
         if (loaded && !journal.isEmpty())
             journalOpened = session.openJournal(journal, error) == fo::CBlotterStore::kOpened;
         window = std::make_unique<fo::CMainWindow>(session);

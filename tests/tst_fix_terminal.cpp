@@ -30,12 +30,12 @@ void processEvents()
 
 bool settled(const harness::Terminal& terminal)
 {
-    return terminal.session.fixRoute()->pendingCount() == 0;
+    return terminal.session.settlement().pendingCount() == 0;
 }
 
 bool loggedOn(const harness::Terminal& terminal)
 {
-    return terminal.session.fixRoute()->sessionState() == QStringLiteral("已登录");
+    return terminal.session.routeStatus() == QStringLiteral("FIX: 已登录");
 }
 
 const char* const kAccount = "F001";
@@ -61,10 +61,10 @@ qint64 longLotsOf(const harness::Terminal& terminal)
 // when negative).
 void failStores(harness::Terminal& terminal, int stored, int failures)
 {
-    fo::CFixOrderRoute* route = terminal.session.fixRoute();
-    const fo::CFixOrderRoute::Recorder store = route->recorder();
+    fo::CSettlement& settlement = terminal.session.settlement();
+    const fo::CSettlement::Recorder store = settlement.recorder();
     auto writes = std::make_shared<int>(0);
-    route->setRecorder([=](const QList<fo::SBlotterOrder>& outcomes, const QMap<QString, fo::SAccountBook>& books,
+    settlement.setRecorder([=](const QList<fo::SBlotterOrder>& outcomes, const QMap<QString, fo::SAccountBook>& books,
                            QString& error) {
         const int write = (*writes)++;
         if (write >= stored && (failures < 0 || write < stored + failures)) {
@@ -131,7 +131,7 @@ void TestFixTerminal::fillsInTheBlotterEqualTheVenuesRecord()
 {
     harness::Terminal terminal(m_journal, harness::defaultFixture(), m_exchange->clientConfig());
     QVERIFY2(terminal.loaded && terminal.journalOpened, qPrintable(terminal.error));
-    auto* state = terminal.window->findChild<QLabel*>(QStringLiteral("fixSessionState"));
+    auto* state = terminal.window->findChild<QLabel*>(QStringLiteral("routeStatus"));
     QVERIFY(state);
     QVERIFY2(waitFor([&] { return state->text() == QStringLiteral("FIX: 已登录"); }, fixharness::kWaitMs,
                      processEvents),
@@ -158,7 +158,7 @@ void TestFixTerminal::cancelReachesTheVenue()
     QVERIFY2(terminal.loaded && terminal.journalOpened, qPrintable(terminal.error));
     fo::CPanelDriver driver = terminal.driver();
     QVERIFY2(harness::placeLimitOrder(driver, QStringLiteral("3800"), QStringLiteral("2")), qPrintable(driver.lastError()));
-    QCOMPARE(terminal.session.fixRoute()->pendingCount(), 1);
+    QCOMPARE(terminal.session.settlement().pendingCount(), 1);
     QCOMPARE(terminal.session.cancelAllOrders(), 1);
     QVERIFY(waitFor([&] { return settled(terminal); }, fixharness::kWaitMs, processEvents));
     QCOMPARE(harness::storedStatuses(m_journal), QList<int>{fo::SBlotterOrder::kCancelled});
@@ -174,16 +174,16 @@ void TestFixTerminal::restartReconcilesWorkingOrdersByClOrdId()
         fo::CPanelDriver driver = terminal.driver();
         QVERIFY2(harness::placeLimitOrder(driver, QStringLiteral("3800"), QStringLiteral("1")),
                  qPrintable(driver.lastError()));
-        QVERIFY(waitFor([&] { return terminal.session.fixRoute()->sessionState() == QStringLiteral("已登录"); },
+        QVERIFY(waitFor([&] { return terminal.session.routeStatus() == QStringLiteral("FIX: 已登录"); },
                         fixharness::kWaitMs, processEvents));
         QTest::qWait(300);   // the venue has taken the order
     }
     // At the restart the working order is sent again; the venue knows its ClOrdID, so it stays one working order.
     harness::Terminal restarted(m_journal, harness::defaultFixture(), m_exchange->clientConfig());
     QVERIFY2(restarted.loaded && restarted.journalOpened, qPrintable(restarted.error));
-    QVERIFY(waitFor([&] { return restarted.session.fixRoute()->isReconciled(); }, fixharness::kWaitMs,
+    QVERIFY(waitFor([&] { return restarted.session.isRouteReconciled(); }, fixharness::kWaitMs,
                     processEvents));
-    QCOMPARE(restarted.session.fixRoute()->pendingCount(), 1);
+    QCOMPARE(restarted.session.settlement().pendingCount(), 1);
     QCOMPARE(harness::storedStatuses(m_journal), QList<int>{fo::SBlotterOrder::kPending});
     // The venue still has it: the cancel is carried out there.
     QCOMPARE(restarted.session.cancelAllOrders(), 1);
@@ -195,7 +195,7 @@ void TestFixTerminal::orderPlacedWhileTheExchangeIsDownIsSentAfterLogon()
 {
     harness::Terminal terminal(m_journal, harness::defaultFixture(), m_exchange->clientConfig());
     QVERIFY2(terminal.loaded && terminal.journalOpened, qPrintable(terminal.error));
-    auto* state = terminal.window->findChild<QLabel*>(QStringLiteral("fixSessionState"));
+    auto* state = terminal.window->findChild<QLabel*>(QStringLiteral("routeStatus"));
     QVERIFY(waitFor([&] { return state->text() == QStringLiteral("FIX: 已登录"); }, fixharness::kWaitMs, processEvents));
     QVERIFY(m_exchange->kill());
     QVERIFY(waitFor([&] { return state->text() == QStringLiteral("FIX: 重连中"); }, fixharness::kWaitMs, processEvents));
@@ -240,7 +240,7 @@ void TestFixTerminal::partFillsAreBookedAsTheyCome()
     QCOMPARE(longLotsOf(terminal), lotsBefore + 3);
     QVERIFY(waitFor([&] { return m_exchange->fills().size() == 3; }));
     QCOMPARE(fillrecords::blotterFills(m_journal), fillrecords::venueFills(m_exchange->fills()));
-    QCOMPARE(terminal.session.fixRoute()->reservedFunds(QStringLiteral("F001")), 0.0);
+    QCOMPARE(terminal.session.settlement().reservedFunds(QStringLiteral("F001")), 0.0);
 }
 
 void TestFixTerminal::cancelOfAPartFilledOrderKeepsItsFilledLots()
@@ -265,7 +265,7 @@ void TestFixTerminal::cancelOfAPartFilledOrderKeepsItsFilledLots()
     QCOMPARE(terminal.window->blotterModel()->index(0, fo::CBlotterModel::kColumnStatus).data().toString(),
              QStringLiteral("已撤单 %1/12").arg(cancelled.filledLots));
     QCOMPARE(fillrecords::blotterFills(m_journal), fillrecords::venueFills(m_exchange->fills()));
-    QCOMPARE(terminal.session.fixRoute()->reservedFunds(QStringLiteral("F001")), 0.0);
+    QCOMPARE(terminal.session.settlement().reservedFunds(QStringLiteral("F001")), 0.0);
     QCOMPARE(fundsOf(terminal).m_frozen, 0.0);
 }
 
@@ -279,7 +279,7 @@ void TestFixTerminal::workingOrdersHoldTheirFunds()
              qPrintable(driver.lastError()));
     // Margin (3800 × 300 × 0.12) and fee (23) of two lots, from available to frozen funds.
     const double held = 2 * (3800.0 * 300 * 0.12 + 23);
-    QCOMPARE(terminal.session.fixRoute()->reservedFunds(QStringLiteral("F001")), held);
+    QCOMPARE(terminal.session.settlement().reservedFunds(QStringLiteral("F001")), held);
     QCOMPARE(fundsOf(terminal).m_frozen, held);
     QCOMPARE(fundsOf(terminal).m_available, available - held);
     // The book stored is the one without the reservation.
@@ -291,7 +291,7 @@ void TestFixTerminal::workingOrdersHoldTheirFunds()
     // A fill gives back what it does not take; a refusal gives back everything.
     QVERIFY2(harness::placeLimitOrder(driver, QStringLiteral("4200"), QStringLiteral("1")),
              qPrintable(driver.lastError()));
-    QVERIFY(terminal.session.fixRoute()->reservedFunds(QStringLiteral("F001")) > 0);
+    QVERIFY(terminal.session.settlement().reservedFunds(QStringLiteral("F001")) > 0);
     QVERIFY(waitFor([&] { return settled(terminal); }, fixharness::kWaitMs, processEvents));
     QCOMPARE(terminal.session.orders().last().status, int(fo::SBlotterOrder::kFilled));
     QCOMPARE(fundsOf(terminal).m_frozen, 0.0);
@@ -345,7 +345,7 @@ void TestFixTerminal::restartBooksTheFillsTheTerminalNeverStored()
     QCOMPARE(longLotsOf(restarted), lotsBefore + 3);
     QCOMPARE(fillrecords::blotterFills(m_journal), fillrecords::venueFills(m_exchange->fills()));
     QCOMPARE(m_exchange->fills().size(), 3);
-    QCOMPARE(restarted.session.fixRoute()->reservedFunds(QStringLiteral("F001")), 0.0);
+    QCOMPARE(restarted.session.settlement().reservedFunds(QStringLiteral("F001")), 0.0);
 }
 
 void TestFixTerminal::limitOrderWithoutAPriceIsNeverSent()
@@ -353,28 +353,28 @@ void TestFixTerminal::limitOrderWithoutAPriceIsNeverSent()
     harness::Terminal terminal(m_journal, harness::defaultFixture(), m_exchange->clientConfig());
     QVERIFY2(terminal.loaded && terminal.journalOpened, qPrintable(terminal.error));
     QVERIFY(waitFor([&] { return loggedOn(terminal); }, fixharness::kWaitMs, processEvents));
-    fo::CFixOrderRoute* route = terminal.session.fixRoute();
-    const fo::CFixOrderRoute::Recorder stored = route->recorder();
-    route->setRecorder([](const QList<fo::SBlotterOrder>&, const QMap<QString, fo::SAccountBook>&, QString&) {
+    fo::CSettlement& settlement = terminal.session.settlement();
+    const fo::CSettlement::Recorder stored = settlement.recorder();
+    settlement.setRecorder([](const QList<fo::SBlotterOrder>&, const QMap<QString, fo::SAccountBook>&, QString&) {
         return true;
     });
-    QSignalSpy updates(route, &fo::CFixOrderRoute::orderUpdated);
+    QSignalSpy updates(&terminal.session, &fo::CTerminalSession::orderUpdated);
     fo::SBlotterOrder unpriced;
     unpriced.id = 999;
     unpriced.account = QString::fromLatin1(kAccount);
     unpriced.code = QStringLiteral("IF2412.CFFEX");
     unpriced.volume = 1;
     unpriced.priceType = qpservice::kPriceSpecified;   // a limit order whose price has no value
-    route->submit({unpriced});
+    terminal.session.submit({unpriced});
     QCOMPARE(updates.size(), 1);
     const auto refused = updates.at(0).at(0).value<fo::SBlotterOrder>();
     QCOMPARE(refused.status, int(fo::SBlotterOrder::kRejected));
     QCOMPARE(refused.note, QStringLiteral("未能发往交易所: 无效价格"));
-    QCOMPARE(route->reservedFunds(QString::fromLatin1(kAccount)), 0.0);
+    QCOMPARE(settlement.reservedFunds(QString::fromLatin1(kAccount)), 0.0);
 
     // An order sent after it fills: had the unpriced one gone out (at the market), the venue would have filled it
     // first on the same session.
-    route->setRecorder(stored);
+    settlement.setRecorder(stored);
     fo::CPanelDriver driver = terminal.driver();
     QVERIFY2(harness::placeLimitOrder(driver, QStringLiteral("4200"), QStringLiteral("1")),
              qPrintable(driver.lastError()));

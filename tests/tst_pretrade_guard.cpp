@@ -4,7 +4,6 @@
 #include "TerminalHarness.h"
 
 #include "apps/fo-terminal/CBlotterModel.h"
-#include "trading/CSimExchange.h"
 #include "trading/SRiskLimits.h"
 #include "fohost/sim/CSimState.h"
 #include "fohost/toolkit/CMenu.h"
@@ -101,7 +100,7 @@ void TestPretradeGuard::batchBreakingALimitIsRefusedWithTheReason()
         QCOMPARE(batch.fields.value("accepted").toBool(), true);
         QCOMPARE(panelMessages(terminal), QStringList());
         QCOMPARE(terminal.window->blotterModel()->rowCount(), 1);
-        QCOMPARE(terminal.session.exchange().pendingCount(), 1);
+        QCOMPARE(terminal.session.settlement().pendingCount(), 1);
         QCOMPARE(refusals->text(), QStringLiteral("风控拒绝: 0 批"));
         return;
     }
@@ -109,7 +108,7 @@ void TestPretradeGuard::batchBreakingALimitIsRefusedWithTheReason()
     QCOMPARE(batch.fields.value("refusalReason").toString(), reason);
     QCOMPARE(panelMessages(terminal), QStringList{TC::refusedBatchMessage(reason)});
     QCOMPARE(terminal.window->blotterModel()->rowCount(), 0);
-    QCOMPARE(terminal.session.exchange().pendingCount(), 0);
+    QCOMPARE(terminal.session.settlement().pendingCount(), 0);
     QCOMPARE(harness::storedStatuses(terminal.session.journalPath()), QList<int>());
     QCOMPARE(refusals->text(), QStringLiteral("风控拒绝: 1 批"));
 }

@@ -46,6 +46,7 @@ struct Terminal
     {
         QString error;
         loaded = session.load(kFixture, user, error);
+        session.setRoute(std::make_unique<fo::CSimExchange>(session.state()));
         if (!journal.isEmpty()) {
             openResult = session.openJournal(journal, error);
             journalOpened = openResult == fo::CBlotterStore::kOpened;
@@ -225,7 +226,7 @@ void TestTerminal::batchIsStoredBeforeSuccessAndShownAfterRestart()
     QCOMPARE(blotter->orderAt(0).account, QStringLiteral("F001"));
     QCOMPARE(blotter->orderAt(0).volume, 3LL);
     QCOMPARE(blotter->orderAt(0).status, int(fo::SBlotterOrder::kPending));
-    QCOMPARE(restarted.session.exchange().pendingCount(), 1);
+    QCOMPARE(restarted.session.settlement().pendingCount(), 1);
     QCOMPARE(blotter->orderAt(0).commandKey, QStringLiteral("CMD-1001"));
     QCOMPARE(restarted.state().command("CMD-1001")->m_lines.front().m_orderedVolume, 3.6 + 3);
 }
@@ -294,9 +295,9 @@ void TestTerminal::exchangeFillUpdatesPositionsAndFunds()
 
     Terminal terminal{QString()};
     QList<fo::SBlotterOrder> updates;
-    connect(&terminal.session.exchange(), &fo::CSimExchange::orderUpdated, this,
+    connect(&terminal.session, &fo::CTerminalSession::orderUpdated, this,
             [&](const fo::SBlotterOrder& order) { updates << order; });
-    terminal.session.exchange().submit({marketOrder(account, operation, lots)});
+    terminal.session.submit({marketOrder(account, operation, lots)});
     QVERIFY(updates.isEmpty());   // a market order fills once the placing call has returned
     QCoreApplication::processEvents();
 
@@ -327,7 +328,7 @@ void TestTerminal::filledBookIsRestoredFromTheDatabase()
     QCOMPARE(positionOf(restarted.state(), QStringLiteral("F001"), true), QStringLiteral("8 (4 today)"));
     QCOMPARE(availableOf(restarted.state(), QStringLiteral("F001")), available);
     QCOMPARE(restarted.window->blotterModel()->orderAt(0).status, int(fo::SBlotterOrder::kFilled));
-    QCOMPARE(restarted.session.exchange().pendingCount(), 0);
+    QCOMPARE(restarted.session.settlement().pendingCount(), 0);
 }
 
 void TestTerminal::driverActionsReachThePanel()
@@ -433,7 +434,7 @@ void TestTerminal::failedFillWriteIsNotAppliedAndRestartMatchesStoredFills()
         // Not stored, so not applied: the order keeps working and the book is as before.
         QCOMPARE(terminal.session.orders().at(1).status, int(fo::SBlotterOrder::kPending));
         QCOMPARE(positionOf(terminal.state(), QStringLiteral("F001"), true), QStringLiteral("8 (4 today)"));
-        QCOMPARE(terminal.session.exchange().pendingCount(), 1);
+        QCOMPARE(terminal.session.settlement().pendingCount(), 1);
         QCOMPARE(storedAndFixturePlusFills(path), qMakePair(qint64(8), qint64(8)));
 
         // Once writes work again, a later fill on the account stores the book with both fills.
@@ -454,7 +455,7 @@ void TestTerminal::failedFillWriteIsNotAppliedAndRestartMatchesStoredFills()
     QVERIFY(restarted.journalOpened);
     QCOMPARE(positionOf(restarted.state(), QStringLiteral("F001"), true), QStringLiteral("12 (8 today)"));
     QCoreApplication::processEvents();   // the pending order is resumed and fills once
-    QCOMPARE(restarted.session.exchange().pendingCount(), 0);
+    QCOMPARE(restarted.session.settlement().pendingCount(), 0);
     QCOMPARE(positionOf(restarted.state(), QStringLiteral("F001"), true), QStringLiteral("13 (9 today)"));
     QCOMPARE(storedAndFixturePlusFills(path), qMakePair(qint64(13), qint64(13)));
 }
@@ -649,13 +650,13 @@ void TestTerminal::backlogIsSettledInGroupsWithProgress()
     }
     int updates = 0;
     QList<QPair<int, int>> progress;
-    connect(&terminal.session.exchange(), &fo::CSimExchange::orderUpdated, this, [&] { ++updates; });
-    connect(&terminal.session.exchange(), &fo::CSimExchange::settlementProgress, this,
+    connect(&terminal.session, &fo::CTerminalSession::orderUpdated, this, [&] { ++updates; });
+    connect(&terminal.session, &fo::CTerminalSession::settlementProgress, this,
             [&](int settled, int total) { progress << qMakePair(settled, total); });
-    terminal.session.exchange().submit(backlog);
+    terminal.session.submit(backlog);
     QCoreApplication::processEvents();
     QCOMPARE(updates, 500);   // one group per turn of the event loop
-    QVERIFY(waitFor([&] { return terminal.session.exchange().pendingCount() == 0; }));
+    QVERIFY(waitFor([&] { return terminal.session.settlement().pendingCount() == 0; }));
     QCOMPARE(updates, 1200);
     QCOMPARE(progress, (QList<QPair<int, int>>{{500, 1200}, {1000, 1200}, {1200, 1200}}));
 }

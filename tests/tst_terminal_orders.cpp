@@ -3,7 +3,6 @@
 #include "TerminalHarness.h"
 
 #include "apps/fo-terminal/CBlotterModel.h"
-#include "trading/CSimExchange.h"
 #include "fohost/records/CAccountData.h"
 #include "fohost/sim/CSimState.h"
 #include "fohost/toolkit/CMenu.h"
@@ -122,7 +121,7 @@ void TestTerminalOrders::cancelTurnsAWorkingOrderIntoCancelled()
         QCOMPARE(statusShown(terminal, 0), QStringLiteral("已撤单"));
         QVERIFY(!cancel->isEnabled());
         QCOMPARE(harness::storedStatuses(path), QList<int>{fo::SBlotterOrder::kCancelled});
-        QCOMPARE(terminal.session.exchange().pendingCount(), 0);
+        QCOMPARE(terminal.session.settlement().pendingCount(), 0);
         QCOMPARE(availableOf(terminal), kAvailable);
         QCOMPARE(frozenOf(terminal), 0.0);
     }
@@ -130,7 +129,7 @@ void TestTerminalOrders::cancelTurnsAWorkingOrderIntoCancelled()
     harness::Terminal restarted(path);
     QVERIFY(restarted.journalOpened);
     QCOMPARE(statusShown(restarted, 0), QStringLiteral("已撤单"));
-    QCOMPARE(restarted.session.exchange().pendingCount(), 0);
+    QCOMPARE(restarted.session.settlement().pendingCount(), 0);
     QCOMPARE(availableOf(restarted), kAvailable);
 }
 
@@ -174,7 +173,7 @@ void TestTerminalOrders::workingOrderHoldsItsFundsOnceAcrossRestart()
     }
     harness::Terminal restarted(path);
     QVERIFY(restarted.journalOpened);
-    QCOMPARE(restarted.session.exchange().pendingCount(), 1);
+    QCOMPARE(restarted.session.settlement().pendingCount(), 1);
     QCOMPARE(availableOf(restarted), kAvailable - 3 * kHeldPerLot);
     QCOMPARE(frozenOf(restarted), 3 * kHeldPerLot);
 }

@@ -6,6 +6,7 @@
 #include "trading/CBlotterStore.h"
 #include "apps/fo-terminal/CPortfolioView.h"
 #include "trading/CPositionBook.h"
+#include "trading/CSimExchange.h"
 #include "trading/CTerminalSession.h"
 #include "fohost/records/CPriceData.h"
 #include "fohost/sim/CSimState.h"
@@ -30,6 +31,7 @@ struct Session
         : session(1)
     {
         loaded = session.load(QStringLiteral(FO_SOURCE_DIR "/data/default.json"), QStringLiteral("u90"), error);
+        session.setRoute(std::make_unique<fo::CSimExchange>(session.state()));
         if (loaded && !path.isEmpty())
             loaded = session.openJournal(path, error) == fo::CBlotterStore::kOpened;
     }
@@ -126,21 +128,21 @@ void TestTerminalPositions::averageAndFloatingProfit()
     QString error;
     QCOMPARE(int(store->open(path, error)), int(fo::CBlotterStore::kOpened));
     // The view is refreshed after each fill, as the terminal's window does; quotes reach it on their own.
-    auto view = std::make_unique<fo::CPortfolioView>(session->session.state());
+    auto view = std::make_unique<fo::CPortfolioView>(session->session.state(), session->session.settlement().book());
 
     for (const QString& step : steps) {
         sim::CSimState& state = session->session.state();
         const QStringList words = step.split(QLatin1Char(' '));
         if (words.first() == QLatin1String("restart")) {
             QVERIFY(store);
-            fo::CPositionBook book(state);
+            fo::CPositionBook& book = session->session.settlement().book();
             QVERIFY2(store->recordOutcomes({}, {{kAccount, book.bookOf(kAccount)}}, error), qPrintable(error));
             store.reset();
             // The new session owns the blotter now; a row restarts once.
             view.reset();
             session = std::make_unique<Session>(path);
             QVERIFY2(session->loaded, qPrintable(session->error));
-            view = std::make_unique<fo::CPortfolioView>(session->session.state());
+            view = std::make_unique<fo::CPortfolioView>(session->session.state(), session->session.settlement().book());
         } else if (words.first() == QLatin1String("quote")) {
             publishLast(state, words.at(1) == QLatin1String("none") ? DBL_MAX : words.at(1).toDouble());
         } else {
@@ -149,7 +151,7 @@ void TestTerminalPositions::averageAndFloatingProfit()
             order.code = kCode;
             order.operation = words.at(0).toInt();
             order.volume = words.at(1).toLongLong();
-            fo::CPositionBook book(state);
+            fo::CPositionBook& book = session->session.settlement().book();
             fo::SAccountBook account = book.bookOf(kAccount);
             QString reason;
             QVERIFY2(book.bookFill(order, words.at(2).toDouble(), account, reason), qPrintable(step + reason));
@@ -175,12 +177,11 @@ void TestTerminalPositions::blotterOfTheFirstFormatIsUpgraded()
     Session session(path);
     QVERIFY2(session.loaded, qPrintable(session.error));
     QCOMPARE(blottersql::number(path, QStringLiteral("PRAGMA user_version")), qint64(fo::CBlotterStore::kFormat));
-    fo::CPortfolioView view(session.session.state());
+    fo::CPortfolioView view(session.session.state(), session.session.settlement().book());
     QCOMPARE(shownFigures(view, QStringLiteral("多")), QStringLiteral("|"));
 
     // The upgraded blotter keeps averages from now on.
-    sim::CSimState& state = session.session.state();
-    fo::CPositionBook book(state);
+    fo::CPositionBook& book = session.session.settlement().book();
     fo::SBlotterOrder order;
     order.account = kAccount;
     order.code = kCode;

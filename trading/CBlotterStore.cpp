@@ -1,9 +1,6 @@
 #include "trading/CBlotterStore.h"
 
-#include "trading/CPositionBook.h"
-
 #include "fohost/records/CAccountData.h"
-#include "fohost/sim/CSimState.h"
 
 #include <QDir>
 #include <QFile>
@@ -588,17 +585,11 @@ QList<SBlotterOrder> CBlotterStore::loadOrders(QString& error) const
     return orders;
 }
 
-bool CBlotterStore::restorePortfolio(sim::CSimState& state, QString& error) const
+bool CBlotterStore::loadBooks(QMap<QString, SAccountBook>& books, QString& error) const
 {
+    books.clear();
     if (!isOpen())
         return true;
-    struct SavedBook
-    {
-        QString account;
-        SAccountBook book;
-    };
-    // Everything is read before anything is applied, so that a failed read leaves the state as it was.
-    std::vector<SavedBook> books;
     QSqlQuery funds(database());
     funds.prepare(QStringLiteral("SELECT account, available, balance, market_value, frozen FROM funds"));
     if (!run(funds, error))
@@ -611,11 +602,7 @@ bool CBlotterStore::restorePortfolio(sim::CSimState& state, QString& error) cons
     averages.prepare(QStringLiteral(
         "SELECT market, code, long_side, average FROM position_averages WHERE account = ?"));
     while (funds.next()) {
-        SavedBook saved;
-        saved.account = funds.value(0).toString();
-        if (!state.account(saved.account.toStdString()))
-            continue;
-        SAccountBook& book = saved.book;
+        SAccountBook book;
         book.funds.m_available = amountOf(funds.value(1));
         book.funds.m_balance = amountOf(funds.value(2));
         book.funds.m_marketValue = amountOf(funds.value(3));
@@ -647,11 +634,8 @@ bool CBlotterStore::restorePortfolio(sim::CSimState& state, QString& error) cons
             if (std::isfinite(average) && average != DBL_MAX)
                 book.averages[SAccountBook::averageKey(position)] = average;
         }
-        books.push_back(std::move(saved));
+        books.insert(funds.value(0).toString(), book);
     }
-    CPositionBook positionBook(state);
-    for (const SavedBook& saved : books)
-        positionBook.apply(saved.account, saved.book);
     return true;
 }
 

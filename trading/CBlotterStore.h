@@ -12,10 +12,6 @@
 class QSqlDatabase;
 class QSqlQuery;
 
-namespace sim {
-class CSimState;
-}
-
 namespace fo {
 
 // The sample terminal's book on disk: an SQLite database (Qt's QSQLITE driver) holding every order of the
@@ -56,8 +52,9 @@ public:
 
     // Every order, by id.
     QList<SBlotterOrder> loadOrders(QString& error) const;
-    // Gives each account of `state` that has a saved book its saved funds and positions.
-    bool restorePortfolio(sim::CSimState& state, QString& error) const;
+    // The saved book (funds, positions, average open prices) of each account that has one, by account; all or
+    // none.
+    bool loadBooks(QMap<QString, SAccountBook>& books, QString& error) const;
 
 private:
     QSqlDatabase database() const;

@@ -1,11 +1,10 @@
 #include "trading/CFixOrderRoute.h"
 
-#include "trading/SFixExecution.h"
-
 #include "fohost/records/CPriceData.h"
 #include "fohost/records/TradeFunctions.h"
 #include "fohost/records/TradeTypes.h"
 #include "fohost/sim/CSimState.h"
+#include "trading/SFixExecution.h"
 #include "venue/fix/FixTags.h"
 
 #include <QDateTime>
@@ -36,29 +35,9 @@ QString fieldOf(const fixwire::SMessage& message, int field)
     return found == message.fields.end() ? QString() : QString::fromStdString(found->second);
 }
 
-bool isCloseToday(int operation)
-{
-    return operation == 5 || operation == 2;
-}
-
-bool isCloseEarlier(int operation)
-{
-    return operation == 4 || operation == 1;
-}
-
 std::string transactTime()
 {
     return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HH:mm:ss.zzz")).toStdString();
-}
-
-// The average price of `held` lots at `average` and `lots` more at `price`.
-double averageAfter(qint64 held, double average, qint64 lots, double price)
-{
-    if (held <= 0 || !hasValue(average))
-        return price;
-    const double total = static_cast<double>(held) + static_cast<double>(lots);
-    const double weighted = (average * static_cast<double>(held) + price * static_cast<double>(lots)) / total;
-    return std::isfinite(weighted) ? weighted : price;
 }
 
 } // namespace
@@ -66,8 +45,6 @@ double averageAfter(qint64 held, double average, qint64 lots, double price)
 CFixOrderRoute::CFixOrderRoute(sim::CSimState& state, QObject* parent)
     : QObject(parent)
     , m_sim(state)
-    , m_book(state)
-    , m_reservations(state)
     , m_state(QStringLiteral("已断开"))
 {
 }
@@ -116,8 +93,8 @@ fixwire::SMessage CFixOrderRoute::newOrderOf(const SBlotterOrder& order) const
                       {tag::PositionEffect, TC::isClose(order.operation) ? "C" : "O"}};
     if (instrument)
         message.fields[tag::SecurityExchange] = instrument->m_marketId;
-    if (isCloseToday(order.operation) || isCloseEarlier(order.operation))
-        message.fields[kCloseTodayTag] = isCloseToday(order.operation) ? "Y" : "N";
+    if (TC::isCloseToday(order.operation) || TC::isCloseEarlier(order.operation))
+        message.fields[kCloseTodayTag] = TC::isCloseToday(order.operation) ? "Y" : "N";
     double price = order.price;
     if (order.priceType != qpservice::kPriceSpecified) {
         const auto quote = m_sim.quote(order.code);
@@ -137,14 +114,14 @@ void CFixOrderRoute::submit(const QList<SBlotterOrder>& orders)
     for (const SBlotterOrder& order : orders) {
         if (!order.isWorking() || m_orders.contains(order.id))
             continue;
-        track(order);
+        m_orders.insert(order.id, order);
         std::string error;
         if (!sendNewOrder(order, false, error)) {
-            SBlotterOrder refused = order;
+            SRouteReport refused;
+            refused.id = order.id;
             refused.status = SBlotterOrder::kRejected;
-            refused.updatedAt = QDateTime::currentDateTime();
             refused.note = QStringLiteral("未能发往交易所: %1").arg(QString::fromStdString(error));
-            settle(refused, {});
+            report(refused);
         }
     }
 }
@@ -153,31 +130,26 @@ void CFixOrderRoute::resume(const QList<SBlotterOrder>& orders)
 {
     for (const SBlotterOrder& order : orders) {
         if (order.isWorking() && !m_orders.contains(order.id))
-            track(order);
+            m_orders.insert(order.id, order);
     }
     // Otherwise the logon, still to come (or queued), sends them.
     if (m_state == QStringLiteral("已登录"))
         reconcile();
 }
 
-void CFixOrderRoute::track(const SBlotterOrder& order)
-{
-    m_orders.insert(order.id, order);
-    m_reservations.reserve(order, order.priceType == qpservice::kPriceSpecified ? order.price : DBL_MAX);
-}
-
 void CFixOrderRoute::reconcile()
 {
     QList<qint64> ids = m_orders.keys();
     std::sort(ids.begin(), ids.end());
-    m_reconciled = false;
+    setReconciled(false);
     m_unanswered.clear();
     for (qint64 id : ids) {
         std::string error;
         if (sendNewOrder(m_orders.value(id), true, error))
             m_unanswered.insert(id);
         else
-            emit problem(QStringLiteral("委托 #%1 未能向交易所核对: %2").arg(id).arg(QString::fromStdString(error)));
+            reportProblem(
+                QStringLiteral("委托 #%1 未能向交易所核对: %2").arg(id).arg(QString::fromStdString(error)));
     }
     answered(0);
 }
@@ -187,8 +159,7 @@ void CFixOrderRoute::answered(qint64 id)
     m_unanswered.remove(id);
     if (m_reconciled || !m_unanswered.isEmpty() || m_state != QStringLiteral("已登录"))
         return;
-    m_reconciled = true;
-    emit reconciled();
+    setReconciled(true);
 }
 
 bool CFixOrderRoute::sendNewOrder(const SBlotterOrder& order, bool possResend, std::string& error)
@@ -217,7 +188,8 @@ void CFixOrderRoute::askStatus(const SBlotterOrder& working)
                       {tag::Side, order.fields.at(tag::Side)}};
     std::string error;
     if (!m_endpoint || !m_endpoint->send(m_session, request, error))
-        emit problem(QStringLiteral("委托 #%1 的状态查询未能发出: %2").arg(working.id).arg(QString::fromStdString(error)));
+        reportProblem(
+            QStringLiteral("委托 #%1 的状态查询未能发出: %2").arg(working.id).arg(QString::fromStdString(error)));
 }
 
 int CFixOrderRoute::cancel(const QList<qint64>& ids)
@@ -238,7 +210,7 @@ int CFixOrderRoute::cancel(const QList<qint64>& ids)
         if (m_endpoint->send(m_session, request, error))
             ++asked;
         else
-            emit problem(QStringLiteral("撤单未能发出: %1").arg(QString::fromStdString(error)));
+            reportProblem(QStringLiteral("撤单未能发出: %1").arg(QString::fromStdString(error)));
     }
     return asked;
 }
@@ -271,7 +243,23 @@ void CFixOrderRoute::setSessionState(const QString& state)
         return;
     m_state = state;
     m_reconciled = false;
-    emit sessionStateChanged(state);
+    if (m_listener)
+        m_listener->statusChanged(statusText());
+}
+
+void CFixOrderRoute::setReconciled(bool reconciled)
+{
+    if (reconciled == m_reconciled)
+        return;
+    m_reconciled = reconciled;
+    if (m_listener)
+        m_listener->statusChanged(statusText());
+}
+
+void CFixOrderRoute::reportProblem(const QString& text)
+{
+    if (m_listener)
+        m_listener->problemFound(text);
 }
 
 void CFixOrderRoute::onReport(const fixwire::SMessage& report)
@@ -279,7 +267,7 @@ void CFixOrderRoute::onReport(const fixwire::SMessage& report)
     const QString type = QString::fromStdString(report.type);
     const bool cancelReject = type == QLatin1String(fixwire::type::OrderCancelReject);
     if (type != QLatin1String(fixwire::type::ExecutionReport) && !cancelReject) {
-        emit problem(QStringLiteral("交易所拒绝了一条消息: %1").arg(fieldOf(report, tag::Text)));
+        reportProblem(QStringLiteral("交易所拒绝了一条消息: %1").arg(fieldOf(report, tag::Text)));
         return;
     }
     const QString clOrdId = fieldOf(report, cancelReject || !fieldOf(report, tag::OrigClOrdID).isEmpty()
@@ -291,14 +279,15 @@ void CFixOrderRoute::onReport(const fixwire::SMessage& report)
     if (!ok || found == m_orders.constEnd()) {
         // A status answer may come for an order that settled meanwhile (its fill was resent first).
         if (!cancelReject && fieldOf(report, tag::ExecType) != QLatin1String("I"))
-            emit problem(QStringLiteral("执行回报的委托未知或已了结: ClOrdID %1").arg(clOrdId));
+            reportProblem(QStringLiteral("执行回报的委托未知或已了结: ClOrdID %1").arg(clOrdId));
         return;
     }
     if (cancelReject) {
-        emit problem(QStringLiteral("撤单被拒绝 #%1: %2").arg(id).arg(fieldOf(report, tag::Text)));
+        reportProblem(QStringLiteral("撤单被拒绝 #%1: %2").arg(id).arg(fieldOf(report, tag::Text)));
         return;
     }
-    onExecution(*found, report);
+    const SBlotterOrder sent = *found;   // a copy: the report may settle the order
+    onExecution(sent, report);
     // An order sent again is answered by its status or its refusal as a duplicate. One the counterparty never had
     // and takes now is answered once it has settled: until then the blotter does not show where it ends.
     const QString execType = fieldOf(report, tag::ExecType);
@@ -306,62 +295,36 @@ void CFixOrderRoute::onReport(const fixwire::SMessage& report)
         answered(id);
 }
 
-void CFixOrderRoute::onExecution(SBlotterOrder order, const fixwire::SMessage& report)
+void CFixOrderRoute::onExecution(const SBlotterOrder& sent, const fixwire::SMessage& message)
 {
-    const SFixExecution execution = SFixExecution::of(report);
-    // An order sent again that the counterparty had already: it keeps working there.
-    if (execution.isDuplicateRefusal())
+    const SFixExecution execution = SFixExecution::of(message);
+    // An order sent again that the counterparty had already keeps working there. The lots beyond those booked are
+    // reported, with the status the order has once they are booked.
+    const SBlotterOrder* booked = m_listener ? m_listener->workingOrder(sent.id) : nullptr;
+    if (execution.isDuplicateRefusal() || !booked)
         return;
-    const SBlotterOrder before = order;
-    QMap<QString, SAccountBook> books;
-    QString unbookable;
-    const qint64 unbooked = execution.unbookedLots(order);
-    if (unbooked > 0) {
-        const double price = execution.priceOfUnbooked(order, unbooked);
-        SBlotterOrder part = order;
-        part.volume = unbooked;
-        SAccountBook book = m_reservations.baseBookOf(order.account);
-        if (!hasValue(price))
-            unbookable = QStringLiteral("成交价格未知");
-        else if (m_book.bookFill(part, price, book, unbookable)) {
-            order.fillPrice = averageAfter(order.filledLots, order.fillPrice, unbooked, price);
-            order.filledLots += unbooked;
-            books.insert(order.account, book);
-        }
-    }
-    if (!unbookable.isEmpty()) {
-        order.status = SBlotterOrder::kRejected;
-        order.note = QStringLiteral("成交无法记账: %1").arg(unbookable);
-    } else {
-        order.status = execution.statusOf(order);
-        if (order.status == SBlotterOrder::kRejected)
-            order.note = execution.text;
-    }
-    if (books.isEmpty() && order.status == before.status && order.note == before.note)
-        return;   // nothing new (an acknowledgement, or a report the blotter has booked already)
-    order.updatedAt = QDateTime::currentDateTime();
+    SRouteReport report;
+    report.id = sent.id;
+    report.filledAlready = true;
+    report.lots = execution.unbookedLots(*booked);
+    if (report.lots > 0)
+        report.price = execution.priceOfUnbooked(*booked, report.lots);
+    SBlotterOrder after = *booked;
+    after.filledLots += report.lots;
+    report.status = execution.statusOf(after);
+    report.note = execution.text;
     // A report that could not be stored is asked for again; a status answer that could not be stored waits for
     // the next logon, so that a database that keeps failing does not keep the counterparty busy.
-    if (!settle(order, books) && !execution.isStatusAnswer())
-        askStatus(before);
+    if (!this->report(report) && !execution.isStatusAnswer())
+        askStatus(sent);
 }
 
-bool CFixOrderRoute::settle(const SBlotterOrder& order, const QMap<QString, SAccountBook>& books)
+bool CFixOrderRoute::report(const SRouteReport& report)
 {
-    QString error;
-    if (m_recorder && !m_recorder({order}, books, error))
+    if (!m_listener || !m_listener->executed({report}))
         return false;   // not stored: the order stays as it is on disk
-    const SAccountBook base = books.contains(order.account) ? books.value(order.account)
-                                                            : m_reservations.baseBookOf(order.account);
-    if (order.isWorking()) {
-        m_orders.insert(order.id, order);
-        m_reservations.keepFor(order.id, order.volume - order.filledLots);
-    } else {
-        m_orders.remove(order.id);
-        m_reservations.keepFor(order.id, 0);
-    }
-    m_reservations.applyBase(order.account, base);
-    emit orderUpdated(order);
+    if (!m_listener->workingOrder(report.id))
+        m_orders.remove(report.id);
     return true;
 }
 

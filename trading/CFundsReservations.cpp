@@ -17,9 +17,9 @@ bool hasValue(double price)
 
 } // namespace
 
-CFundsReservations::CFundsReservations(sim::CSimState& state)
+CFundsReservations::CFundsReservations(sim::CSimState& state, CPositionBook& book)
     : m_state(state)
-    , m_book(state)
+    , m_book(book)
 {
 }
 

@@ -23,7 +23,8 @@ namespace fo {
 class CFundsReservations
 {
 public:
-    explicit CFundsReservations(sim::CSimState& state);
+    // Reads quotes from `state` and the account's book from `book`, which applies what it is given.
+    CFundsReservations(sim::CSimState& state, CPositionBook& book);
 
     // Reserves the funds of `order`'s unfilled lots at `limit` (DBL_MAX: the quote's price for the order's price
     // type, else its last price) and applies the reservation. Nothing for closing orders or unknown prices.
@@ -47,7 +48,7 @@ private:
     };
 
     sim::CSimState& m_state;
-    CPositionBook m_book;
+    CPositionBook& m_book;
     QHash<qint64, SReservation> m_reserved;   // by order id
 };
 

@@ -4,12 +4,12 @@
 #include "fohost/records/TradeFunctions.h"
 #include "fohost/records/CPriceData.h"
 #include "fohost/sim/CSimState.h"
+#include "trading/WeightedAverage.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <map>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -20,16 +20,6 @@ namespace {
 constexpr int kLoginReady = 0;
 constexpr int kLoginMarketClosed = 6;
 
-bool isCloseToday(int operation)
-{
-    return operation == 5 || operation == 2;
-}
-
-bool isCloseEarlier(int operation)
-{
-    return operation == 4 || operation == 1;
-}
-
 qint64 earlierLots(const qpservice::CPositionRecord& position)
 {
     return position.m_volume - position.m_todayVolume;
@@ -38,9 +28,9 @@ qint64 earlierLots(const qpservice::CPositionRecord& position)
 // Lots of the position that the operation may close.
 qint64 closableLots(const qpservice::CPositionRecord& position, int operation)
 {
-    if (isCloseToday(operation))
+    if (TC::isCloseToday(operation))
         return position.m_todayVolume - position.m_frozenToday;
-    if (isCloseEarlier(operation))
+    if (TC::isCloseEarlier(operation))
         return earlierLots(position) - position.m_frozenHistory;
     return position.m_volume - position.m_frozenToday - position.m_frozenHistory;
 }
@@ -48,9 +38,9 @@ qint64 closableLots(const qpservice::CPositionRecord& position, int operation)
 void takeLots(qpservice::CPositionRecord& position, int operation, qint64 lots)
 {
     qint64 fromToday = lots;
-    if (isCloseEarlier(operation))
+    if (TC::isCloseEarlier(operation))
         fromToday = 0;
-    else if (!isCloseToday(operation))
+    else if (!TC::isCloseToday(operation))
         fromToday = lots - std::min(lots, std::max<qint64>(0, earlierLots(position) - position.m_frozenHistory));
     position.m_volume -= lots;
     position.m_todayVolume -= fromToday;
@@ -65,51 +55,6 @@ void addAmount(double& amount, double change)
 bool isPrice(double price)
 {
     return std::isfinite(price) && price != DBL_MAX;
-}
-
-using AccountAverages = std::map<std::string, double>;
-
-// The average open prices of one state's accounts. The state's quote feed handle ties the table to the state's
-// lifetime: a table whose state is gone is dropped, even when a new state takes the same address.
-struct SAverageTable
-{
-    std::weak_ptr<sim::CQuoteFeed> owner;
-    std::map<std::string, AccountAverages> byAccount;
-};
-
-std::map<const sim::CSimState*, SAverageTable>& averageTables()
-{
-    static std::map<const sim::CSimState*, SAverageTable> tables;
-    return tables;
-}
-
-std::map<std::string, AccountAverages>& averagesOf(const sim::CSimState& state)
-{
-    auto& tables = averageTables();
-    for (auto it = tables.begin(); it != tables.end();)
-        it = it->second.owner.expired() && it->first != &state ? tables.erase(it) : std::next(it);
-    SAverageTable& table = tables[&state];
-    const std::shared_ptr<sim::CQuoteFeed> feed = state.quoteFeedHandle();
-    if (table.owner.owner_before(feed) || feed.owner_before(table.owner) || table.owner.expired()) {
-        table.byAccount.clear();
-        table.owner = feed;
-    }
-    return table.byAccount;
-}
-
-// The average after `lots` more at `price` were added to `held` lots whose average is `average` (none when not
-// known). A position of unknown cost stays unknown.
-std::optional<double> averageAfterOpening(std::optional<double> average, qint64 held, qint64 lots, double price)
-{
-    if (!isPrice(price) || lots <= 0)
-        return std::nullopt;
-    if (held <= 0)
-        return price;
-    if (!average)
-        return std::nullopt;
-    const double total = static_cast<double>(held) + static_cast<double>(lots);
-    const double weighted = (*average * static_cast<double>(held) + price * static_cast<double>(lots)) / total;
-    return std::isfinite(weighted) ? std::optional<double>(weighted) : std::nullopt;
 }
 
 } // namespace
@@ -128,9 +73,8 @@ SAccountBook CPositionBook::bookOf(const QString& account) const
     if (data->getAccountDetail())
         book.funds = *data->getAccountDetail();
     book.positions = data->getPositions();
-    const auto& accounts = averagesOf(m_state);
-    const auto averages = accounts.find(account.toStdString());
-    if (averages != accounts.end())
+    const auto averages = m_averages.find(account.toStdString());
+    if (averages != m_averages.end())
         book.averages = averages->second;
     return book;
 }
@@ -142,18 +86,17 @@ void CPositionBook::apply(const QString& account, const SAccountBook& book)
         return;
     m_state.setFunds(key, book.funds);
     m_state.clearPositions(key);
-    AccountAverages kept;
+    std::map<std::string, double> kept;
     for (const qpservice::CPositionRecord& each : book.positions) {
         m_state.addPosition(key, each);
         const auto average = book.averages.find(SAccountBook::averageKey(each));
         if (each.m_volume > 0 && average != book.averages.end() && isPrice(average->second))
             kept.insert(*average);
     }
-    auto& accounts = averagesOf(m_state);
     if (kept.empty())
-        accounts.erase(key);
+        m_averages.erase(key);
     else
-        accounts[key] = std::move(kept);
+        m_averages[key] = std::move(kept);
 }
 
 std::optional<double> CPositionBook::averageOf(const QString& account,
@@ -161,9 +104,8 @@ std::optional<double> CPositionBook::averageOf(const QString& account,
 {
     if (position.m_volume <= 0)
         return std::nullopt;
-    const auto& accounts = averagesOf(m_state);
-    const auto averages = accounts.find(account.toStdString());
-    if (averages == accounts.end())
+    const auto averages = m_averages.find(account.toStdString());
+    if (averages == m_averages.end())
         return std::nullopt;
     const auto average = averages->second.find(SAccountBook::averageKey(position));
     if (average == averages->second.end())
@@ -239,7 +181,7 @@ bool CPositionBook::bookFill(const SBlotterOrder& order, double price, SAccountB
 
     qpservice::CAccountDetail funds = book.funds;
     std::vector<qpservice::CPositionRecord> positions = book.positions;
-    AccountAverages averages = book.averages;
+    std::map<std::string, double> averages = book.averages;
     const bool opening = !TC::isClose(order.operation);
     // Opening buys go long, opening sells short; closing buys close short positions, closing sells long ones.
     const bool longSide = opening == TC::isBuy(order.operation);
@@ -266,7 +208,7 @@ bool CPositionBook::bookFill(const SBlotterOrder& order, double price, SAccountB
         }
         const std::string positionKey = SAccountBook::averageKey(*position);
         const auto known = averages.find(positionKey);
-        const std::optional<double> average = averageAfterOpening(
+        const std::optional<double> average = averageAfter(
             known == averages.end() ? std::nullopt : std::optional<double>(known->second), position->m_volume, lots,
             price);
         if (average)

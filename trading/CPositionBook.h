@@ -4,7 +4,9 @@
 #include "trading/SBlotterOrder.h"
 
 #include <QString>
+#include <map>
 #include <optional>
+#include <string>
 
 namespace sim {
 class CSimState;
@@ -19,7 +21,8 @@ namespace fo {
 // Dynamic equity pays the fees. Realised profit and loss is not simulated.
 // Each position the terminal opened keeps its average open price: the lots-weighted price of the fills that
 // opened it. Closing leaves it unchanged; a position closed to zero forgets it. The state has no field for it,
-// so the averages are kept beside the state, one table per state, for as long as that state lives.
+// so the book keeps the averages it applied: a session has one book (its settlement's), which everything that
+// shows or checks positions reads.
 class CPositionBook
 {
 public:
@@ -53,6 +56,8 @@ public:
 
 private:
     sim::CSimState& m_state;
+    // The average open prices applied, by account, then by SAccountBook::averageKey().
+    std::map<std::string, std::map<std::string, double>> m_averages;
 };
 
 } // namespace fo

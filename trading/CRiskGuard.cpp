@@ -26,9 +26,9 @@ QString amountText(double amount)
 
 } // namespace
 
-CRiskGuard::CRiskGuard(sim::CSimState& state)
+CRiskGuard::CRiskGuard(sim::CSimState& state, const CPositionBook& book)
     : m_state(state)
-    , m_book(state)
+    , m_book(book)
 {
 }
 

@@ -20,7 +20,8 @@ namespace fo {
 class CRiskGuard
 {
 public:
-    explicit CRiskGuard(sim::CSimState& state);
+    // Values orders with `book`, the session's.
+    CRiskGuard(sim::CSimState& state, const CPositionBook& book);
 
     void setLimits(const SRiskLimits& limits) { m_limits = limits; }
     const SRiskLimits& limits() const { return m_limits; }
@@ -36,7 +37,7 @@ private:
     QString marginBreach(const QList<SBlotterOrder>& orders) const;
 
     sim::CSimState& m_state;
-    CPositionBook m_book;
+    const CPositionBook& m_book;
     SRiskLimits m_limits;
 };
 

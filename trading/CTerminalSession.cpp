@@ -1,8 +1,6 @@
 #include "trading/CTerminalSession.h"
 
 #include "venue/CQuoteSimulator.h"
-#include "trading/CFixOrderRoute.h"
-#include "trading/CSimExchange.h"
 #include "fohost/records/CCodeOrderParam.h"
 #include "fohost/sim/CFixtureLoader.h"
 #include "fohost/sim/CSimState.h"
@@ -21,20 +19,24 @@ CTerminalSession::CTerminalSession(quint32 quoteSeed, QObject* parent)
     : QObject(parent)
     , m_terminal(std::make_unique<sim::CSimTerminal>())
     , m_quotes(std::make_unique<CQuoteSimulator>(m_terminal->state(), quoteSeed))
-    , m_guard(m_terminal->state())
+    , m_settlement(m_terminal->state())
+    , m_guard(m_terminal->state(), m_settlement.book())
 {
     qRegisterMetaType<fo::SBlotterOrder>("fo::SBlotterOrder");
     qRegisterMetaType<QList<fo::SBlotterOrder>>("QList<fo::SBlotterOrder>");
     sim::CSimTerminal::setCurrent(m_terminal.get());
     state().setAcceptHook([this](const QString& kind, const QVariantMap& fields) { return acceptBatch(kind, fields); });
     connect(m_terminal.get(), &sim::CSimTerminal::batchAccepted, this, &CTerminalSession::onBatchAccepted);
+    m_settlement.setRecorder([this](const QList<SBlotterOrder>& outcomes, const QMap<QString, SAccountBook>& books,
+                                    QString& error) {
+        return !m_store.isOpen() || m_store.recordOutcomes(outcomes, books, error);
+    });
 }
 
 CTerminalSession::~CTerminalSession()
 {
     state().setAcceptHook(nullptr);
-    m_fix.reset();
-    m_exchange.reset();
+    m_route.reset();
     m_quotes.reset();
 }
 
@@ -56,10 +58,6 @@ bool CTerminalSession::load(const QString& fixturePath, const QString& userId, Q
         error = QStringLiteral("unknown user \"%1\"; the fixture has %2").arg(userId, known.join(QStringLiteral(", ")));
         return false;
     }
-    m_exchange = std::make_unique<CSimExchange>(state());
-    m_exchange->setRecorder([this](const QList<SBlotterOrder>& outcomes, const QMap<QString, SAccountBook>& books,
-                                   QString& error) { return recordOutcomes(outcomes, books, error); });
-    connect(m_exchange.get(), &CSimExchange::orderUpdated, this, &CTerminalSession::onOrderUpdated);
     return true;
 }
 
@@ -85,17 +83,12 @@ bool CTerminalSession::loadFixture(const QString& path, QString& error)
     return true;
 }
 
-bool CTerminalSession::routeOverFix(const QString& configPath, QString& error)
+void CTerminalSession::setRoute(std::unique_ptr<IOrderRoute> route)
 {
-    auto route = std::make_unique<CFixOrderRoute>(state());
-    route->setRecorder([this](const QList<SBlotterOrder>& outcomes, const QMap<QString, SAccountBook>& books,
-                              QString& error) { return recordOutcomes(outcomes, books, error); });
-    connect(route.get(), &CFixOrderRoute::orderUpdated, this, &CTerminalSession::onOrderUpdated);
-    connect(route.get(), &CFixOrderRoute::problem, this, &CTerminalSession::problem);
-    if (!route->start(configPath, error))
-        return false;
-    m_fix = std::move(route);
-    return true;
+    m_route = std::move(route);
+    if (m_route)
+        m_route->setListener(this);
+    emit routeStatusChanged(routeStatus());
 }
 
 CBlotterStore::EOpenResult CTerminalSession::openJournal(const QString& path, QString& error)
@@ -120,19 +113,19 @@ CBlotterStore::EOpenResult CTerminalSession::openJournal(const QString& path, QS
                               .arg(order.id));
         nextId = std::max(nextId, order.id + 1);
     }
-    if (!m_store.restorePortfolio(state(), error))
+    QMap<QString, SAccountBook> books;
+    if (!m_store.loadBooks(books, error))
         return refuse(QStringLiteral("cannot read %1: %2").arg(m_store.path(), error));
+    m_settlement.restore(books);
     m_nextOrderId = nextId;
     m_orders.clear();
     m_indexOfId.clear();
     appendOrders(saved);
     restoreCommandProgress(saved);
-    // Over FIX, the working orders are sent again at the logon, flagged as possible resends: the counterparty
-    // places those it never got and answers the status of the others, fills made meanwhile included.
-    if (m_fix)
-        m_fix->resume(saved);
-    else if (m_exchange)
-        m_exchange->submit(saved);
+    // The route asks its counterparty about the working orders (fills made meanwhile included) or sends them.
+    m_settlement.track(saved);
+    if (m_route)
+        m_route->resume(saved);
     return CBlotterStore::kOpened;
 }
 
@@ -185,34 +178,39 @@ bool CTerminalSession::refuseBatch(const QString& reason)
     return false;
 }
 
-bool CTerminalSession::recordOutcomes(const QList<SBlotterOrder>& outcomes, const QMap<QString, SAccountBook>& books,
-                                      QString& error)
-{
-    if (!m_store.isOpen() || m_store.recordOutcomes(outcomes, books, error))
-        return true;
-    emit problem(QStringLiteral("成交未能写入 %1, 委托仍在等待成交: %2").arg(m_store.path(), error));
-    return false;
-}
-
 int CTerminalSession::cancelOrders(const QList<qint64>& ids)
 {
-    if (m_fix)
-        return m_fix->cancel(ids);
-    if (!m_exchange)
-        return 0;
-    QString error;
-    const int cancelled = m_exchange->cancel(ids, error);
-    if (cancelled >= 0)
-        return cancelled;
-    emit problem(QStringLiteral("撤单未能写入 %1, 委托仍在等待成交: %2").arg(m_store.path(), error));
-    return 0;
+    return m_route ? m_route->cancel(ids) : 0;
 }
 
 int CTerminalSession::cancelAllOrders()
 {
-    if (m_fix)
-        return cancelOrders(m_fix->workingIds());
-    return m_exchange ? cancelOrders(m_exchange->workingIds()) : 0;
+    return cancelOrders(m_settlement.workingIds());
+}
+
+void CTerminalSession::submit(const QList<SBlotterOrder>& orders)
+{
+    m_settlement.track(orders);
+    if (m_route)
+        m_route->submit(orders);
+}
+
+bool CTerminalSession::executed(const QList<SRouteReport>& reports)
+{
+    QList<SBlotterOrder> settled;
+    QString error;
+    if (!m_settlement.settle(reports, settled, error)) {
+        const bool cancels = std::all_of(reports.begin(), reports.end(), [](const SRouteReport& report) {
+            return report.status == SBlotterOrder::kCancelled && report.lots == 0;
+        });
+        const QString text = cancels ? QStringLiteral("撤单未能写入 %1, 委托仍在等待成交: %2")
+                                     : QStringLiteral("成交未能写入 %1, 委托仍在等待成交: %2");
+        emit problem(text.arg(m_store.path(), error));
+        return false;
+    }
+    for (const SBlotterOrder& order : settled)
+        onOrderUpdated(order);
+    return true;
 }
 
 void CTerminalSession::onBatchAccepted()
@@ -221,10 +219,7 @@ void CTerminalSession::onBatchAccepted()
     m_accepting.clear();
     appendOrders(orders);
     emit ordersPlaced(orders);
-    if (m_fix)
-        m_fix->submit(orders);
-    else if (m_exchange)
-        m_exchange->submit(orders);
+    submit(orders);
 }
 
 void CTerminalSession::appendOrders(const QList<SBlotterOrder>& orders)

@@ -2,6 +2,9 @@
 
 #include "trading/CBlotterStore.h"
 #include "trading/CRiskGuard.h"
+#include "trading/CSettlement.h"
+#include "trading/IOrderRoute.h"
+#include "trading/IOrderRouteListener.h"
 #include "trading/SBlotterOrder.h"
 
 #include <QHash>
@@ -18,22 +21,22 @@ class CSimTerminal;
 
 namespace fo {
 
-class CFixOrderRoute;
 class CQuoteSimulator;
-class CSimExchange;
 
 // The sample terminal without its windows: the simulated terminal (made current for as long as the session
-// lives), its market (quote simulator) and exchange, and the blotter with its database.
+// lives), its market (quote simulator), the route its orders go by (chosen by whoever starts the session), their
+// settlement (CSettlement) and the blotter with its database.
 //
 // Every batch the trade client is handed passes the state's accept hook: its orders are written to the
 // database in one transaction before the trade client reports success; when that write fails the batch is
 // refused with the reason, which the panel shows, and nothing placed is lost. Without a database (none asked
 // for, or it could not be opened) batches are accepted and kept in memory only. The exchange's fills are
-// stored (order status with the account's funds and positions, in one transaction) before they are applied.
+// stored (order status with the account's funds and positions, in one transaction) before they are applied,
+// whatever the route.
 //
 // Before anything is stored, the pre-trade guard (CRiskGuard) checks the batch against the risk limits; a batch
 // that breaks one is refused as a whole with the guard's reason, and counted.
-class CTerminalSession : public QObject
+class CTerminalSession : public QObject, private IOrderRouteListener
 {
     Q_OBJECT
 public:
@@ -43,11 +46,13 @@ public:
     // Loads the fixture (docs/fixture.md) and logs `userId` in (empty: the fixture's current user). The
     // fixture's optional "riskLimits" object sets the guard's limits.
     bool load(const QString& fixturePath, const QString& userId, QString& error);
-    // Sends the orders over FIX (the QuickFIX settings file at `configPath`) instead of to the in-process
-    // exchange; call after load() and before openJournal(). False, with the reason, when the session cannot start.
-    bool routeOverFix(const QString& configPath, QString& error);
-    // The FIX route; null when orders go to the in-process exchange.
-    CFixOrderRoute* fixRoute() const { return m_fix.get(); }
+    // The route the orders go by (the in-process exchange, FIX, ...); call after load() and before
+    // openJournal(). Without one, accepted orders stay working.
+    void setRoute(std::unique_ptr<IOrderRoute> route);
+    // The route's state for the status bar (empty when it has none to show), and whether it has reconciled the
+    // orders it took over at start.
+    QString routeStatus() const { return m_route ? m_route->statusText() : QString(); }
+    bool isRouteReconciled() const { return !m_route || m_route->isReconciled(); }
     // Opens the database, restores the saved funds and positions and the blotter (with what its orders count
     // on their commands), and resumes the orders the exchange had not settled. On failure (kInUse: another
     // terminal owns the database; kRefused: it cannot be used) the session goes on without persistence.
@@ -58,7 +63,9 @@ public:
     sim::CSimTerminal& terminal() const { return *m_terminal; }
     sim::CSimState& state() const;
     CQuoteSimulator& quoteSimulator() const { return *m_quotes; }
-    CSimExchange& exchange() const { return *m_exchange; }
+    // The session's settlement: its one position book, the funds working orders hold, the working orders.
+    CSettlement& settlement() { return m_settlement; }
+    const CSettlement& settlement() const { return m_settlement; }
     // The blotter: every order so far, by id.
     QList<SBlotterOrder> orders() const { return m_orders; }
 
@@ -66,8 +73,11 @@ public:
     const SRiskLimits& riskLimits() const { return m_guard.limits(); }
     // Batches the guard refused since the session started.
     int guardRefusals() const { return m_guardRefusals; }
-    // Asks the exchange to cancel the orders (those no longer working are left alone); the number cancelled.
-    // A cancel that cannot be stored cancels nothing and is reported as a problem.
+    // Hands orders (stored already) to the route; the settlement holds the working ones.
+    void submit(const QList<SBlotterOrder>& orders);
+    // Asks the route to cancel the orders (those no longer working are left alone); the number cancelled (or,
+    // for a route to a counterparty, asked). A cancel that cannot be stored cancels nothing and is reported as a
+    // problem.
     int cancelOrders(const QList<qint64>& ids);
     int cancelAllOrders();
 
@@ -80,6 +90,10 @@ signals:
     void batchRefusedByGuard(const QString& reason);
     // Something the person at the terminal should know (a database write that failed, ...).
     void problem(const QString& text);
+    // The route's state changed (routeStatus(), isRouteReconciled()).
+    void routeStatusChanged(const QString& text);
+    // A backlog is being settled: `settled` of `total` outcomes so far (equal when it is done).
+    void settlementProgress(int settled, int total);
 
 private:
     // Loads the fixture at `path` into the state, the "riskLimits" object into the guard; all or nothing.
@@ -89,18 +103,23 @@ private:
     bool acceptBatch(const QString& kind, const QVariantMap& fields);
     // Refuses the batch being accepted with `reason`, which the panel shows.
     bool refuseBatch(const QString& reason);
-    bool recordOutcomes(const QList<SBlotterOrder>& outcomes, const QMap<QString, SAccountBook>& books,
-                        QString& error);
     void onBatchAccepted();
     void onOrderUpdated(const SBlotterOrder& order);
     void appendOrders(const QList<SBlotterOrder>& orders);
 
+    // IOrderRouteListener
+    const SBlotterOrder* workingOrder(qint64 id) const override { return m_settlement.workingOrder(id); }
+    bool executed(const QList<SRouteReport>& reports) override;
+    void statusChanged(const QString& text) override { emit routeStatusChanged(text); }
+    void problemFound(const QString& text) override { emit problem(text); }
+    void progress(int settled, int total) override { emit settlementProgress(settled, total); }
+
     std::unique_ptr<sim::CSimTerminal> m_terminal;
     std::unique_ptr<CQuoteSimulator> m_quotes;
-    std::unique_ptr<CSimExchange> m_exchange;
-    std::unique_ptr<CFixOrderRoute> m_fix;
+    CSettlement m_settlement;
     CBlotterStore m_store;
     CRiskGuard m_guard;
+    std::unique_ptr<IOrderRoute> m_route;   // destroyed first: it may call back until then
     int m_guardRefusals = 0;
     QList<SBlotterOrder> m_orders;
     QHash<qint64, int> m_indexOfId;   // where each order is in m_orders: an outcome finds its order at once

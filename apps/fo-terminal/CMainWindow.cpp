@@ -3,14 +3,12 @@
 #include "apps/fo-terminal/CBlotterModel.h"
 #include "apps/fo-terminal/CBlotterPane.h"
 #include "apps/fo-terminal/CCommandsView.h"
-#include "trading/CFixOrderRoute.h"
 #include "apps/fo-terminal/CLogPane.h"
 #include "apps/fo-terminal/CMarketWatchView.h"
 #include "apps/fo-terminal/CNotificationArea.h"
 #include "apps/fo-terminal/CPanelDockTitleBar.h"
 #include "apps/fo-terminal/CPortfolioView.h"
 #include "venue/CQuoteSimulator.h"
-#include "trading/CSimExchange.h"
 #include "trading/CTerminalSession.h"
 #include "apps/fo-terminal/CTerminalWorkspace.h"
 #include "apps/fo-terminal/ReplacingWrite.h"
@@ -107,13 +105,15 @@ CMainWindow::CMainWindow(CTerminalSession& session, QWidget* parent)
     m_storeLabel = new QLabel(storeText(), this);
     m_storeLabel->setToolTip(QDir::toNativeSeparators(session.journalPath()));
     statusBar()->addPermanentWidget(m_storeLabel);
-    if (CFixOrderRoute* fix = session.fixRoute()) {
-        auto* fixState = new QLabel(QStringLiteral("FIX: %1").arg(fix->sessionState()), this);
-        fixState->setObjectName(QStringLiteral("fixSessionState"));
-        statusBar()->addPermanentWidget(fixState);
-        connect(fix, &CFixOrderRoute::sessionStateChanged, fixState,
-                [fixState](const QString& text) { fixState->setText(QStringLiteral("FIX: %1").arg(text)); });
-    }
+    // The route's state, when it has one to show (a FIX session's).
+    auto* routeState = new QLabel(session.routeStatus(), this);
+    routeState->setObjectName(QStringLiteral("routeStatus"));
+    routeState->setVisible(!routeState->text().isEmpty());
+    statusBar()->addPermanentWidget(routeState);
+    connect(&session, &CTerminalSession::routeStatusChanged, routeState, [routeState](const QString& text) {
+        routeState->setText(text);
+        routeState->setVisible(!text.isEmpty());
+    });
 
     buildDocks();
     buildMenus();
@@ -127,7 +127,7 @@ CMainWindow::CMainWindow(CTerminalSession& session, QWidget* parent)
     m_afterOutcomes.setSingleShot(true);
     m_afterOutcomes.setInterval(0);
     connect(&m_afterOutcomes, &QTimer::timeout, this, &CMainWindow::afterOutcomes);
-    connect(&session.exchange(), &CSimExchange::settlementProgress, this, &CMainWindow::onSettlementProgress);
+    connect(&session, &CTerminalSession::settlementProgress, this, &CMainWindow::onSettlementProgress);
     connect(&session, &CTerminalSession::problem, this, [this](const QString& text) {
         m_notifications->notify(text, 3);
         m_log->appendLine(QStringLiteral("[终端] ") + text);
@@ -168,7 +168,7 @@ void CMainWindow::buildDocks()
     setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
     addDockWidget(Qt::LeftDockWidgetArea, m_panelDock);
 
-    m_portfolio = new CPortfolioView(state, this);
+    m_portfolio = new CPortfolioView(state, m_session.settlement().book(), this);
     m_commands = new CCommandsView(state, this);
     m_log = new CLogPane(m_session.terminal().journal(), this);
     QDockWidget* log = createDock(QStringLiteral("日志"), QStringLiteral("log_dock"), m_log, this);

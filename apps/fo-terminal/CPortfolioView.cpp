@@ -52,9 +52,10 @@ void setRow(QTableWidget* table, int row, const QStringList& texts)
 
 } // namespace
 
-CPortfolioView::CPortfolioView(sim::CSimState& state, QWidget* parent)
+CPortfolioView::CPortfolioView(sim::CSimState& state, const CPositionBook& book, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
+    , m_book(book)
     , m_funds(createTable({QStringLiteral("账号"), QStringLiteral("名称"), QStringLiteral("可用资金"),
                            QStringLiteral("动态权益"), QStringLiteral("市值")},
                           this))
@@ -85,7 +86,7 @@ CPortfolioView::CPortfolioView(sim::CSimState& state, QWidget* parent)
 
 void CPortfolioView::showFloatingProfit(const QString& stockCode)
 {
-    const CPositionBook book(m_state);
+    const CPositionBook& book = m_book;
     for (int row = 0; row < m_shownRecords.size(); ++row) {
         const SShownRecord& shown = m_shownRecords.at(row);
         QTableWidgetItem* item = m_positions->item(row, kFloatingProfitColumn);
@@ -118,7 +119,7 @@ void CPortfolioView::refresh()
     m_positions->setRowCount(0);
     m_shownPositions.clear();
     m_shownRecords.clear();
-    const CPositionBook book(m_state);
+    const CPositionBook& book = m_book;
     for (const std::string& key : shownAccounts()) {
         const auto account = m_state.account(key);
         const auto data = m_state.accountData(key);

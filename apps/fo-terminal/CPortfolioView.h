@@ -17,6 +17,8 @@ class CSimState;
 
 namespace fo {
 
+class CPositionBook;
+
 // Funds and positions of the logged-in user's accounts (every account when nobody is logged in), as the
 // simulated state holds them, each position with its average open price and its floating profit at the latest
 // quote (kept current as quotes arrive). Double-clicking a position asks to close it.
@@ -24,7 +26,8 @@ class CPortfolioView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit CPortfolioView(sim::CSimState& state, QWidget* parent = nullptr);
+    // Shows the positions of `state` with the averages of `book`, the session's.
+    CPortfolioView(sim::CSimState& state, const CPositionBook& book, QWidget* parent = nullptr);
 
     // Rebuilds both tables from the state.
     void refresh();
@@ -50,6 +53,7 @@ private:
     void showFloatingProfit(const QString& stockCode);
 
     sim::CSimState& m_state;
+    const CPositionBook& m_book;
     QTableWidget* m_funds;
     QTableWidget* m_positions;
     QVector<TC::CPositionParam> m_shownPositions;

@@ -1,6 +1,7 @@
 // fo-terminal: the sample terminal of the futures/options order panel (see docs/USER_GUIDE.md).
 
 #include "trading/CFixOrderRoute.h"
+#include "trading/CSimExchange.h"
 #include "apps/fo-terminal/CMainWindow.h"
 #include "venue/CQuoteSimulator.h"
 #include "apps/fo-terminal/CTerminalOptions.h"
@@ -56,20 +57,36 @@ void enableModuleLogging()
     qpDbgFileLogger()->setLevel(log4cxx::Level::getDebug());
 }
 
-// Over FIX, a screenshot or a tour starts once the session has logged on and the counterparty has answered the
-// orders sent again at the logon; after kReconcileWaitMs it starts anyway.
+// A screenshot or a tour starts once the route has reconciled the orders it took over (over FIX: the session
+// has logged on and the counterparty has answered the orders sent again at the logon); after kReconcileWaitMs it
+// starts anyway.
 void waitForReconciliation(const fo::CTerminalSession& session)
 {
-    fo::CFixOrderRoute* route = session.fixRoute();
-    if (!route || route->isReconciled())
+    if (session.isRouteReconciled())
         return;
     QEventLoop loop;
-    QObject::connect(route, &fo::CFixOrderRoute::reconciled, &loop, &QEventLoop::quit);
+    QObject::connect(&session, &fo::CTerminalSession::routeStatusChanged, &loop, [&] {
+        if (session.isRouteReconciled())
+            loop.quit();
+    });
     QTimer::singleShot(kReconcileWaitMs, &loop, &QEventLoop::quit);
     loop.exec();
-    if (!route->isReconciled())
-        std::fprintf(stderr, "fo-terminal: the FIX session has not reconciled yet (%s); going on\n",
-                     qPrintable(route->sessionState()));
+    if (!session.isRouteReconciled())
+        std::fprintf(stderr, "fo-terminal: the route has not reconciled yet (%s); going on\n",
+                     qPrintable(session.routeStatus()));
+}
+
+// The route the options choose: FIX with a settings file, else the in-process exchange. Null, with the reason,
+// when the FIX session cannot start.
+std::unique_ptr<fo::IOrderRoute> chosenRoute(const fo::CTerminalOptions& options, sim::CSimState& state,
+                                             QString& error)
+{
+    if (options.fixConfigPath.isEmpty())
+        return std::make_unique<fo::CSimExchange>(state);
+    auto route = std::make_unique<fo::CFixOrderRoute>(state);
+    if (!route->start(options.fixConfigPath, error))
+        return nullptr;
+    return route;
 }
 
 void printError(const QString& text)
@@ -139,10 +156,12 @@ int main(int argc, char** argv)
         printError(error);
         return 2;
     }
-    if (!options.fixConfigPath.isEmpty() && !session.routeOverFix(options.fixConfigPath, error)) {
+    std::unique_ptr<fo::IOrderRoute> route = chosenRoute(options, session.state(), error);
+    if (!route) {
         printError(QStringLiteral("cannot start the FIX session: %1").arg(error));
         return 2;
     }
+    session.setRoute(std::move(route));
     fo::SRiskLimits limits = session.riskLimits();
     limits.overrideFrom(QSettings());
     session.setRiskLimits(limits);

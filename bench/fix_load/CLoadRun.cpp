@@ -26,7 +26,7 @@ constexpr int kBuyOpen = 0;
 constexpr int kMarketPrice = 6;
 const QString kInstrument = QStringLiteral("IF2412.CFFEX");
 const QString kTrader = QStringLiteral("u90");
-const QString kLoggedOn = QStringLiteral("已登录");
+const QString kLoggedOn = QStringLiteral("FIX: 已登录");
 
 // Runs the event loop (never sleeping past it) until `done` holds or `timeoutMs` passed; whether it holds.
 bool runEventsUntil(const std::function<bool()>& done, int timeoutMs)
@@ -100,13 +100,17 @@ bool CLoadRun::run(SLoadFigures& figures, QString& error)
         return false;
     {
         CTerminalSession session(1);
-        if (!session.load(fixture, kTrader, error) || !session.routeOverFix(exchange.clientConfig(), error)
-            || session.openJournal(journal, error) != CBlotterStore::kOpened)
+        if (!session.load(fixture, kTrader, error))
+            return false;
+        auto route = std::make_unique<CFixOrderRoute>(session.state());
+        if (!route->start(exchange.clientConfig(), error))
+            return false;
+        session.setRoute(std::move(route));
+        if (session.openJournal(journal, error) != CBlotterStore::kOpened)
             return false;
         TC::CFutureOptionOperationPanel* panel = nullptr;
         const std::unique_ptr<QWidget> view = showView(session, panel);
-        const CFixOrderRoute* route = session.fixRoute();
-        if (!panel || !runEventsUntil([route] { return route->sessionState() == kLoggedOn; }, kSetupWaitMs)) {
+        if (!panel || !runEventsUntil([&session] { return session.routeStatus() == kLoggedOn; }, kSetupWaitMs)) {
             error = QStringLiteral("the FIX session did not log on within %1 s").arg(kSetupWaitMs / 1000);
             return false;
         }
@@ -132,7 +136,7 @@ bool CLoadRun::placeAndSettle(CTerminalSession& session, TC::CFutureOptionOperat
         figures.orders += orders.size();
         figures.storedMs = elapsedMs();
     });
-    // Connected after the session's own handler, which hands the batch's orders to the FIX route: called once
+    // Connected after the session's own handler, which hands the batch's orders to the route: called once
     // they are all sent.
     QObject::connect(&session.terminal(), &sim::CSimTerminal::batchAccepted, &context,
                      [&] { figures.sentMs = elapsedMs(); });
