@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int kAccountsSelectionEvent = 1179;
-constexpr int kAccountChosenEvent = 1188;
 constexpr int kFieldTotal = 3;
 constexpr int kFieldRateReference = 5;
 constexpr int kFieldCheckedButton = 6;
@@ -115,7 +113,7 @@ void BenchMarket::tickEveryAccount()
     for (const QString& key : m_keys)
         accounts().setSelectedAccount(key, true);
     // What the accounts widget tells the tabbed widget when the user ticks accounts.
-    tabs().handleEvent(kAccountsSelectionEvent, 0, 0, QString(), nullptr);
+    tabs().handleEvent(TC::COpAccountsWidget::kSelectionEvent, 0, 0, QString(), nullptr);
 }
 
 void BenchMarket::prepareTraditionalPage()
@@ -125,8 +123,8 @@ void BenchMarket::prepareTraditionalPage()
     m_panel->setSelectStock(code());
     if (auto* box = page.findChild<TC::CAccountsComboBox*>()) {
         box->setSelection(TC::CAccountsComboBox::kSelectionAccount, m_keys.value(0));
-        page.handleEvent(kAccountChosenEvent, TC::CAccountsComboBox::kSelectionAccount, box->currentIndex(),
-                         m_keys.value(0), nullptr);
+        page.handleEvent(TC::CAccountsComboBox::kSelectionChangedEvent, TC::CAccountsComboBox::kSelectionAccount,
+                         box->currentIndex(), m_keys.value(0), nullptr);
     }
     page.setPriceMode(true);
 }

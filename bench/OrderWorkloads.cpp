@@ -6,13 +6,13 @@
 #include "bench/DirectPlacement.h"
 #include "bench/WorkloadCatalogue.h"
 #include "futureoption/COpOPenCloseWidget.h"
+#include "fohost/ordering/COpFOButtonsBar.h"
 
 #include <QString>
 
 namespace {
 
 constexpr int kBuyOpen = 0;
-constexpr int kOrderButtonEvent = 1052;
 constexpr int kLotsPerAccount = 5;
 constexpr double kPercent = 10.0;
 const QString kLots = QStringLiteral("手");
@@ -64,7 +64,7 @@ void orderButton(benchmark::State& state, Mode mode)
 {
     BenchMarket& market = marketFor(state, mode);
     timePlacements(state, market,
-                   [&market] { market.page().handleEvent(kOrderButtonEvent, 0, kBuyOpen, QString(), nullptr); });
+                   [&market] { market.page().handleEvent(TC::COpFOSpeculationButtonsBar::kOrderButtonEvent, 0, kBuyOpen, QString(), nullptr); });
 }
 
 void directPlacement(benchmark::State& state, Mode mode)

@@ -6,35 +6,25 @@
 #include "fohost/ordering/COpAccountsWidget.h"
 #include "fohost/records/CSplitEntrustParameter.h"
 #include "fohost/services/CTradeClient.h"
-#include "fohost/toolkit/CParameterCell.h"
 #include "fohost/toolkit/StringConversion.h"
 #include "fohost/utils/NumericClamp.h"
 
 namespace TC {
 
-CAccountVolumeSplit::CAccountVolumeSplit(const IBaseOpenCloseWidget& page, IBaseOpenCloseWidget::EVolumeUse use)
-    : m_page(page)
-    , m_selected(selectedAccountsOf(page, use))
+CAccountVolumeSplit::CAccountVolumeSplit(const SOrderEntry& entry, const IOrderPathHooks& page,
+                                         SelectedAccounts selected)
+    : m_entry(entry)
+    , m_page(page)
+    , m_selected(std::move(selected))
 {
 }
 
-std::shared_ptr<const CSelectedAccountsCache::SAccounts>
-CAccountVolumeSplit::selectedAccountsOf(const IBaseOpenCloseWidget& page, IBaseOpenCloseWidget::EVolumeUse use)
+double CAccountVolumeSplit::price(EUse use, qpservice::EOperationType operation) const
 {
-    if (use == IBaseOpenCloseWidget::EVolumeUse::Assembly)
-        return CSelectedAccountsCache::lookUp(page.m_selectedAccounts, page.m_accountsWidget);
-    if (!page.m_selectedAccountsCache)
-        page.m_selectedAccountsCache = std::make_shared<CSelectedAccountsCache>();
-    return page.m_selectedAccountsCache->accountsOf(page.m_selectedAccounts, page.m_accountsWidget);
-}
-
-double CAccountVolumeSplit::price(IBaseOpenCloseWidget::EVolumeUse use, qpservice::EOperationType operation) const
-{
-    const COrderParamBaseTable* table = m_page.m_paramTable;
+    const COrderParamBaseTable* table = m_entry.paramTable;
     double price = utils::kNoValue;
-    if (use == IBaseOpenCloseWidget::EVolumeUse::Assembly && table
-        && table->priceType() == qpservice::kPriceSpecified)
-        price = m_page.m_priceCell ? m_page.m_priceCell->toDouble() : utils::kNoValue;
+    if (use == EUse::Assembly && table && table->priceType() == qpservice::kPriceSpecified)
+        price = m_entry.enteredPrice.value_or(utils::kNoValue);
     else if (table)
         price = table->getModifiedPriceByOptTypeForCalc(operation, true, true);
     return m_page.validatedPrice(price);
@@ -55,13 +45,19 @@ bool CAccountVolumeSplit::computeVolumes(qpservice::EOperationType operation,
 
 void CAccountVolumeSplit::perAccountVolumes(qpservice::EOperationType operation, std::vector<qint64>& volumes)
 {
-    const IBaseOpenCloseWidget::CDiscountRatioCache discountRatios(m_page);
     const Accounts& selected = accounts();
+    std::vector<std::string> keys;
+    for (const auto& account : selected) {
+        if (account)
+            keys.push_back(account->getKey());
+    }
+    const std::vector<qint64> lots = m_page.percentVolumes(keys, operation);
     volumes.assign(selected.size(), 0);
     qint64 sum = 0;
-    for (size_t i = 0; i < selected.size(); ++i) {
+    size_t next = 0;
+    for (size_t i = 0; i < selected.size() && next < lots.size(); ++i) {
         if (selected[i]) {
-            volumes[i] = m_page.getPercentVolume(selected[i]->getKey(), operation);
+            volumes[i] = lots[next++];
             sum = utils::saturatingAdd(sum, volumes[i]);
         }
     }
@@ -74,17 +70,17 @@ std::vector<qint64> CAccountVolumeSplit::splitTotal(qpservice::EOperationType op
                                                     QString& error)
 {
     CSplitEntrustParameter request;
-    request.m_totalVolume = m_page.getTotalVolume(totalOperation);
+    request.m_totalVolume = m_page.totalVolume(totalOperation, std::nullopt);
     request.m_price = price;
-    request.m_priceType = m_page.m_paramTable ? m_page.m_paramTable->priceType() : qpservice::kPriceSpecified;
+    request.m_priceType = m_entry.paramTable ? m_entry.paramTable->priceType() : qpservice::kPriceSpecified;
     request.m_accounts = m_selected->accounts;
     request.m_weights = m_selected->weights;
-    request.m_splitType = m_page.m_accountsWidget ? m_page.m_accountsWidget->splitType() : 0;
+    request.m_splitType = m_entry.accountsWidget ? m_entry.accountsWidget->splitType() : 0;
     request.m_market = market;
     request.m_code = code;
     request.m_operationType = operation;
-    request.m_orderType = m_page.m_paramTable ? m_page.m_paramTable->orderType() : 0;
-    request.m_hedgeFlag = m_page.hedgeFlag();
+    request.m_orderType = m_entry.paramTable ? m_entry.paramTable->orderType() : 0;
+    request.m_hedgeFlag = m_entry.hedgeFlag;
     m_workedOut = SWorkedOut{totalOperation, false, request.m_totalVolume};
     std::vector<qint64> volumes = CTradeClient::instance()->splitEntrusts(request);
     if (volumes.size() != m_selected->accounts.size())
@@ -95,25 +91,25 @@ std::vector<qint64> CAccountVolumeSplit::splitTotal(qpservice::EOperationType op
 qint64 CAccountVolumeSplit::totalVolume(qpservice::EOperationType operation) const
 {
     if (!m_workedOut || m_workedOut->operation != operation)
-        return m_page.getTotalVolume(operation);
+        return m_page.totalVolume(operation, std::nullopt);
     if (!m_workedOut->perAccount)
         return m_workedOut->total;
     // The page answers its total itself (a cell in lots or money is no sum); a sum of the accounts' lots it takes
     // from here.
-    m_page.m_knownPercentSum = std::make_pair(operation, percentVolumesSum());
-    const qint64 total = m_page.getTotalVolume(operation);
-    m_page.m_knownPercentSum.reset();
-    return total;
+    return m_page.totalVolume(operation, percentVolumesSum());
 }
 
 int CAccountVolumeSplit::percentVolumesSum() const
 {
     qint64 sum = m_workedOut->total;
-    const IBaseOpenCloseWidget::CDiscountRatioCache discountRatios(m_page);
+    std::vector<std::string> unknownKeys;
     for (size_t i = 0; i < m_selected->accounts.size() && i < static_cast<size_t>(m_selected->keys.size()); ++i) {
         if (!m_selected->accounts[i])
-            sum = utils::saturatingAdd(sum, m_page.getPercentVolume(ZR::qsToS(m_selected->keys[i]),
-                                                                 m_workedOut->operation));
+            unknownKeys.push_back(ZR::qsToS(m_selected->keys[i]));
+    }
+    if (!unknownKeys.empty()) {
+        for (const qint64 lots : m_page.percentVolumes(unknownKeys, m_workedOut->operation))
+            sum = utils::saturatingAdd(sum, lots);
     }
     return utils::clampInt64ToInt32(sum);
 }

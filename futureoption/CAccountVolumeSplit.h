@@ -1,7 +1,8 @@
 #pragma once
 
 #include "futureoption/CSelectedAccountsCache.h"
-#include "futureoption/IBaseOpenCloseWidget.h"
+#include "futureoption/IOrderPathHooks.h"
+#include "futureoption/SOrderEntry.h"
 #include "fohost/records/CAccountInfo.h"
 
 #include <boost/shared_ptr.hpp>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace TC {
@@ -22,17 +24,21 @@ class CAccountVolumeSplit
 {
 public:
     using Accounts = std::vector<boost::shared_ptr<qpservice::CAccountInfo>>;
+    using SelectedAccounts = std::shared_ptr<const CSelectedAccountsCache::SAccounts>;
 
-    // The selected accounts and their weights; an unknown key keeps its place as a null account. The assembly of
-    // an order looks them up afresh; a preview takes those the page kept from its last preview while nothing they
-    // were read from changed (CSelectedAccountsCache).
-    CAccountVolumeSplit(const IBaseOpenCloseWidget& page, IBaseOpenCloseWidget::EVolumeUse use);
+    // The purpose the volumes serve.
+    enum class EUse { Assembly, Preview };
+
+    // `selected`: the entry's selected accounts and their weights, an unknown key keeping its place as a null
+    // account. The assembly of an order looks them up afresh; a preview takes those the page kept from its last
+    // preview while nothing they were read from changed (CSelectedAccountsCache).
+    CAccountVolumeSplit(const SOrderEntry& entry, const IOrderPathHooks& page, SelectedAccounts selected);
 
     const Accounts& accounts() const { return m_selected->accounts; }
 
     // The price the volumes are split at: the entered price when the assembly places at price type 11,
     // otherwise the table's price of the operation; corrected as the price cell accepts prices.
-    double price(IBaseOpenCloseWidget::EVolumeUse use, qpservice::EOperationType operation) const;
+    double price(EUse use, qpservice::EOperationType operation) const;
 
     // One volume per account, in account order. `totalOperation` is the operation the total is asked for,
     // `market` and `code` the instrument texts of the split request. False with the trade client's error text
@@ -47,8 +53,6 @@ public:
     qint64 totalVolume(qpservice::EOperationType operation) const;
 
 private:
-    static std::shared_ptr<const CSelectedAccountsCache::SAccounts>
-    selectedAccountsOf(const IBaseOpenCloseWidget& page, IBaseOpenCloseWidget::EVolumeUse use);
     void perAccountVolumes(qpservice::EOperationType operation, std::vector<qint64>& volumes);
     std::vector<qint64> splitTotal(qpservice::EOperationType operation, qpservice::EOperationType totalOperation,
                                    double price, const std::string& market, const std::string& code,
@@ -57,8 +61,9 @@ private:
     // accounts; a key the user does not have is asked for its lots here, as the page would.
     int percentVolumesSum() const;
 
-    const IBaseOpenCloseWidget& m_page;
-    std::shared_ptr<const CSelectedAccountsCache::SAccounts> m_selected;
+    const SOrderEntry& m_entry;
+    const IOrderPathHooks& m_page;
+    SelectedAccounts m_selected;
 
     // What computeVolumes worked out: the total it split, or the sum of the lots of the accounts the user has.
     struct SWorkedOut

@@ -22,7 +22,6 @@ namespace TC {
 namespace {
 
 const char* const kLogSource = "futureoption/CFutureOptionOperationPanel";
-const int kSingleCodeOptionEvent = 1383;
 const int kStyleMenuReserveIndex = 0;
 const int kDispatcherUserType = 200;
 const int kActivableUserType = 102;

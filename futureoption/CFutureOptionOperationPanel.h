@@ -19,6 +19,10 @@ class CFutureOptionOperationPanel : public COperationPanel
 {
     Q_OBJECT
 public:
+    // Delivered by a child with an instrument code: (kSingleCodeOptionEvent, any, option type, code), passed on
+    // as sigSingleCodeOption(option type, 0, code).
+    static constexpr int kSingleCodeOptionEvent = 1383;
+
     CFutureOptionOperationPanel(int widgetId, QWidget* parent);
     ~CFutureOptionOperationPanel() override;
 

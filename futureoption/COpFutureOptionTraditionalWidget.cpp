@@ -57,30 +57,15 @@ constexpr char kSourceName[] = "futureoption/COpFutureOptionTraditionalWidget";
 constexpr char kDoOperationName[] = "TC::COpFutureOperatorTraditionalWidget::doOperation";
 constexpr char kReportRefusedBatchName[] = "TC::COpFutureOperatorTraditionalWidget::reportRefusedBatch";
 
-// Child ids of the form's toolkit events.
-enum EChildId {
-    kOpenCloseButtonId = 4,
-    kPriceModeButtonId = 5,
-    kOrderButtonId = 6,
-    kBuyId = 7,
-    kSellId = 8,
-    kOpenId = 9,
-    kCloseTodayId = 10,
-    kCloseId = 11,
-    kPriceCellId = 15,
-    kResetButtonId = 16,
-    kLotsCellId = -1,
-};
-
 // Toolkit events the form handles.
 enum EEvent {
-    kButtonClicked = 5,
-    kRadioChecked = 96,
-    kCellEdited = 122,
-    kCodeTyped = 1098,
-    kPriceLevelChosen = 1142,
-    kPriceValueChosen = 1143,
-    kAccountChosen = 1188,
+    kButtonClicked = ZR::CPushButton::kClickedEvent,
+    kRadioChecked = ZR::CRadioButtonGroup::kRadioCheckedEvent,
+    kCellEdited = ZR::CParameterCell::EventValueEdited,
+    kCodeTyped = CQuotesPricesList::kCodeEnteredEvent,
+    kPriceLevelChosen = CQuotesPricesList::kPriceLevelChosenEvent,
+    kPriceValueChosen = CQuotesPricesList::kPriceValueChosenEvent,
+    kAccountChosen = CAccountsComboBox::kSelectionChangedEvent,
 };
 
 constexpr int kAccountDataType = 543;

@@ -40,6 +40,21 @@ class COpFutureOperatorTraditionalWidget : public ZR::CBaseWidget
     Q_OBJECT
 
 public:
+    // Ids the form's children report with their toolkit events.
+    enum EChildId {
+        kOpenCloseButtonId = 4,
+        kPriceModeButtonId = 5,
+        kOrderButtonId = 6,
+        kBuyId = 7,
+        kSellId = 8,
+        kOpenId = 9,
+        kCloseTodayId = 10,
+        kCloseId = 11,
+        kPriceCellId = 15,
+        kResetButtonId = 16,
+        kLotsCellId = -1,
+    };
+
     explicit COpFutureOperatorTraditionalWidget(QWidget* parent);
     ~COpFutureOperatorTraditionalWidget() override;
 

@@ -56,12 +56,12 @@ enum EVolumePolicy : int {
 };
 
 // Children and the toolkit events only this page handles.
-enum EChildId { kTotalCellId = 0, kPriceCellId = 1, kOrderTypeComboId = 5 };
+constexpr int kOrderTypeComboId = 5;
 enum EEvent {
     kComboChosen = 70,
-    kCellEditFinished = 115,
-    kCellValueChanged = 119,
-    kCellUnitSwitched = 120,
+    kCellEditFinished = ZR::CParameterCell::EventEditFinished,
+    kCellValueChanged = ZR::CParameterCell::EventValueChanging,
+    kCellUnitSwitched = ZR::CParameterCell::EventUnitChanged,
 };
 
 constexpr int kTraderTypeInstitutional = 2;   // the trader type whose volume policies the combo offers

@@ -41,12 +41,12 @@ enum EParamField {
 
 // Events only this page handles.
 enum EEvent {
-    kRadioChecked = 96,
-    kCellEditFinished = 115,
-    kCellValueChanged = 119,
-    kCellUnitSwitched = 120,
-    kCellFocusOut = 273,
-    kRateReferenceChosen = 1086,
+    kRadioChecked = CRateSelectWidget::kPercentButtonCheckedEvent,
+    kCellEditFinished = ZR::CParameterCell::EventEditFinished,
+    kCellValueChanged = ZR::CParameterCell::EventValueChanging,
+    kCellUnitSwitched = ZR::CParameterCell::EventUnitChanged,
+    kCellFocusOut = ZR::CParameterCell::EventEditorFocused,
+    kRateReferenceChosen = CRateSelectWidget::kRateReferenceChangedEvent,
 };
 
 } // namespace
@@ -151,16 +151,16 @@ bool COpOPenCloseWidget::handleEvent(int event, int source, int value, QString t
         return true;
     case kCellEditFinished:
     case kCellValueChanged:
-        if (source == 1)
+        if (source == kPriceCellId)
             handlePriceCellEdit(event);
-        else if (source == 0)
+        else if (source == kTotalCellId)
             handleTotalCellEdit(event);
         return true;
     case kCellUnitSwitched:
         handleUnitChanged();
         return true;
     case kCellFocusOut:
-        if (source != 0)
+        if (source != kTotalCellId)
             break;
         if (m_rateSelectWidget)
             m_rateSelectWidget->setButtonCheckedByID(-1);

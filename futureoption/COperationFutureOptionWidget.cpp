@@ -6,6 +6,7 @@
 #include "futureoption/COpFutureOptionTraditionalWidget.h"
 #include "futureoption/COpOPenCloseInstWidget.h"
 #include "futureoption/COpOPenCloseWidget.h"
+#include "futureoption/CAccountsEventRoute.h"
 #include "fohost/ordering/COpAccountsWidget.h"
 #include "fohost/ordering/COpExerciseWidget.h"
 #include "fohost/ordering/COpFutureHedgeWidget.h"
@@ -31,17 +32,6 @@
 namespace TC {
 
 namespace {
-
-enum Event {
-    kEventButtonClicked = 5,
-    kEventAccountsPosition = 1176,
-    kEventSplitVolumes = 1177,
-    kEventCanOrderNum = 1178,
-    kEventAccountsSelection = 1179,
-    kEventRefreshSplit = 1183,
-    kEventResetCommand = 1307,
-    kEventOperationAnnounced = 1311,
-};
 
 enum AccountsPosition { kLeft = 1, kRight = 2, kTop = 32, kBottom = 64 };
 
@@ -108,6 +98,7 @@ COperationFutureOptionWidget::COperationFutureOptionWidget(QWidget* parent)
     m_accountsWidget = new COpAccountsWidget(0, 3, qpservice::kTraderTypeFutureOption, this);
     m_accountsWidget->setMinimumHeight(resource->getSize(QStringLiteral("tc_siz_operation_panel_accounts_min_height")));
     m_accountsWidget->setTradeOpType(kTabOpenClose, true);
+    m_accountsEvents = std::make_unique<CAccountsEventRoute>(*this, m_accountsWidget);
 
     m_tabStrip = new ZR::CWidgetList(Qt::Horizontal, this);
     m_tabStrip->setMargins(0, 0, 0, 0);
@@ -262,7 +253,7 @@ void COperationFutureOptionWidget::showCurrentOperation()
         }
     }
     layoutChildren(size());
-    deliverEvent(kEventOperationAnnounced, m_currentTab, 0, QString(), nullptr);
+    deliverEvent(kOperationAnnouncedEvent, m_currentTab, 0, QString(), nullptr);
 }
 
 void COperationFutureOptionWidget::saveAccountsSettings()
@@ -537,36 +528,25 @@ bool COperationFutureOptionWidget::isCurrentReceiver(int operationTab, int layou
 
 bool COperationFutureOptionWidget::handleEvent(int event, int p1, int p2, QString text, void* data)
 {
+    if (m_accountsEvents->handle(event, p1, p2, text, data))
+        return true;
     switch (event) {
-    case kEventButtonClicked:
+    case ZR::CPushButton::kClickedEvent:
         // Only the user's own tab buttons switch tabs; other buttons' clicks climbing up pass on.
         if (!hasTab(p1))
             break;
         handleTabClicked(p1);
         return true;
-    case kEventAccountsPosition:
+    case COpAccountsWidget::kPositionEvent:
         if (isValidAccountsPosition(p2)) {
             m_accountsPosition = p2;
             layoutChildren(size());
         }
         return true;
-    case kEventSplitVolumes:
-        if (data && m_accountsWidget && isCurrentReceiver(p1, p2)) {
-            m_accountsWidget->setAccountSplitVol(*static_cast<QMap<std::string, QPair<double, double>>*>(data), true,
-                                                 QString(), 0);
-        }
-        return true;
-    case kEventCanOrderNum:
-        if (data && m_accountsWidget && isCurrentReceiver(p1, p2))
-            m_accountsWidget->setCanOrderNum(text.toStdString(), *static_cast<CCanOrderNum*>(data));
-        return true;
-    case kEventAccountsSelection:
-        applyAccountsSelection();
-        return true;
-    case kEventRefreshSplit:
+    case COpAccountsWidget::kRefreshSplitEvent:
         updateSplit();
         return true;
-    case kEventResetCommand:
+    case IBaseOpenCloseWidget::kResetCommandEvent:
         showCurrentOperation();
         return ZR::CBaseWidget::handleEvent(event, p1, p2, text, data);
     default:
@@ -645,7 +625,7 @@ void COperationFutureOptionWidget::setParam(const QString& text)
             m_accountsSettings[kTabs[i]] = pagePart(parts, i);
         if (m_accountsWidget) {
             m_accountsWidget->setParam(m_accountsSettings.value(m_currentTab));
-            applyAccountsSelection();
+            m_accountsEvents->applySelection();
         }
     }
 }
@@ -680,18 +660,8 @@ void COperationFutureOptionWidget::closePosition(TC::CPositionParam position)
         }
         m_accountsWidget->setSelectedAccount(positionAccount, true);
         // Selecting from code delivers no selection event: the pages learn of it here.
-        applyAccountsSelection();
+        m_accountsEvents->applySelection();
     }
-}
-
-void COperationFutureOptionWidget::applyAccountsSelection()
-{
-    if (!m_accountsWidget)
-        return;
-    changeSelectedAccounts(m_accountsWidget->getSelectedAccounts());
-    updateSplit();
-    calcCanOrderNum();
-    m_accountsWidget->updateStatData();
 }
 
 void COperationFutureOptionWidget::changeSelectedAccounts(const QVector<QString>& accounts)

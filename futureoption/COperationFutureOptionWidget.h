@@ -2,6 +2,7 @@
 
 // The panel's tabbed content (COperationFutureOptionWidget) with its operation tabs and layouts.
 
+#include "futureoption/IPageHolder.h"
 #include "fohost/ordering/CSingleCodeInputController.h"
 #include "fohost/records/CPositionParam.h"
 #include "fohost/toolkit/CBaseWidget.h"
@@ -10,6 +11,7 @@
 #include <QSize>
 #include <QString>
 #include <QVector>
+#include <memory>
 #include <string>
 
 namespace ZR {
@@ -18,6 +20,7 @@ class CWidgetList;
 
 namespace TC {
 
+class CAccountsEventRoute;
 class COpAccountsWidget;
 class COpExerciseWidget;
 class COpFutureHedgeWidget;
@@ -35,9 +38,12 @@ enum ETradeUi { kUiStandard = 0, kUiInstitutional = 1, kUiTraditional = 2 };
 
 // The panel's content: a vertical strip of operation tabs, the page of the current operation and the shared
 // accounts widget. Pages other than the standard open/close page are created the first time they are shown.
-class COperationFutureOptionWidget : public ZR::CBaseWidget, public CSingleCodeInputController
+class COperationFutureOptionWidget : public ZR::CBaseWidget, public CSingleCodeInputController, public IPageHolder
 {
 public:
+    // Delivered to the parent when an operation tab is shown: (kOperationAnnouncedEvent, tab, 0).
+    static constexpr int kOperationAnnouncedEvent = 1311;
+
     explicit COperationFutureOptionWidget(QWidget* parent);
     ~COperationFutureOptionWidget() override;
 
@@ -55,9 +61,9 @@ public:
     // Routing of host calls to the page of the current operation.
     void setSelectStock(const QString& code);
     void closePosition(TC::CPositionParam position);
-    void changeSelectedAccounts(const QVector<QString>& accounts);
-    void calcCanOrderNum();
-    void updateSplit();
+    void changeSelectedAccounts(const QVector<QString>& accounts) override;
+    void calcCanOrderNum() override;
+    void updateSplit() override;
     void updateOpWidgetUi();
     void setSingleCommand(std::string key);
     void setEnableCmdOrder(std::string key, bool enable);
@@ -90,12 +96,10 @@ private:
     void ensureSubWidgets();
     void showCurrentOperation();
     void setOpenCloseChromeVisible(bool visible);
-    // Hands the accounts widget's selection to the pages and refreshes the split and can-order numbers.
-    void applyAccountsSelection();
     void saveAccountsSettings();
     void loadAccountsSettings();
     void handleTabClicked(int operationTab);
-    bool isCurrentReceiver(int operationTab, int layout) const;
+    bool isCurrentReceiver(int operationTab, int layout) const override;
     // The open/close page of a layout (standard or institutional), null when it does not exist.
     IBaseOpenCloseWidget* openClosePage(int layout) const;
     // The command bound on the open/close page or traditional form of a layout; empty when none is.
@@ -116,6 +120,7 @@ private:
     COpFutureRenewWidget* m_renewWidget = nullptr;
     COpFutureHedgeWidget* m_hedgeWidget = nullptr;
     COpAccountsWidget* m_accountsWidget = nullptr;
+    std::unique_ptr<CAccountsEventRoute> m_accountsEvents;
     ZR::CWidgetList* m_tabStrip = nullptr;
     QString m_pendingRenewParam;
     QString m_pendingHedgeParam;

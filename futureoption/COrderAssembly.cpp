@@ -5,11 +5,8 @@
 #include "futureoption/CAccountVolumeSplit.h"
 #include "futureoption/CCommandLimit.h"
 #include "futureoption/CPreOrderCheck.h"
-#include "futureoption/IBaseOpenCloseWidget.h"
 #include "fohost/ordering/CCodeOrderParamTable.h"
 #include "fohost/ordering/COpAccountsWidget.h"
-#include "fohost/ordering/COpFOButtonsBar.h"
-#include "fohost/ordering/CQuotesPricesList.h"
 #include "fohost/services/CExchangeClient.h"
 #include "fohost/services/CTradeClient.h"
 #include "fohost/records/CUserConfig.h"
@@ -59,8 +56,9 @@ qpservice::CStockInfo stockInfoOf(const QString& code)
 
 } // namespace
 
-COrderAssembly::COrderAssembly(IBaseOpenCloseWidget& page)
-    : m_page(page)
+COrderAssembly::COrderAssembly(const SOrderEntry& entry, const IOrderPathHooks& page)
+    : m_entry(entry)
+    , m_page(page)
 {
 }
 
@@ -68,29 +66,29 @@ bool COrderAssembly::assemble(std::vector<qpservice::CCodeOrderParam>& records, 
                               QString& message, QString& hint, bool& hintFlag)
 {
     records.clear();
-    if (!m_page.m_accountsWidget) {
+    if (!m_entry.accountsWidget) {
         message = QString::fromUtf8("账号列表丢失");
         return false;
     }
-    if (!m_page.m_paramTable) {
+    if (!m_entry.paramTable) {
         message = QString::fromUtf8("参数列表丢失");
         return false;
     }
-    COrderParamBaseTable& table = *m_page.m_paramTable;
+    COrderParamBaseTable& table = *m_entry.paramTable;
     const COperationTypeRestorer restorer(table);
     table.setOperationType(operation);
 
-    const QString code = m_page.m_quotesPricesList ? m_page.m_quotesPricesList->getStockCode() : QString();
+    const QString code = m_entry.listedCode.value_or(QString());
     const qpservice::CStockInfo stock = stockInfoOf(code);
-    CAccountVolumeSplit split(m_page, IBaseOpenCloseWidget::EVolumeUse::Assembly);
+    CAccountVolumeSplit split(m_entry, m_page,
+                              CSelectedAccountsCache::lookUp(m_entry.selectedAccounts, m_entry.accountsWidget));
     const CAccountVolumeSplit::Accounts& accounts = split.accounts();
 
     const CUserConfig* config = getUserConfig();
     qpservice::CCodeOrderParam templateRecord;
     templateRecord.m_operationType = operation;
     templateRecord.m_user = config ? config->userId() : std::string();
-    const double price = split.price(IBaseOpenCloseWidget::EVolumeUse::Assembly, operation);
-    const int hedgeFlag = m_page.hedgeFlag();
+    const double price = split.price(CAccountVolumeSplit::EUse::Assembly, operation);
     const bool allowAdjust = config && config->isAllowAdjustSingleVolume(table.orderType());
 
     std::vector<qint64> volumes;
@@ -101,7 +99,7 @@ bool COrderAssembly::assemble(std::vector<qpservice::CCodeOrderParam>& records, 
     }
     const qint64 total = split.totalVolume(operation);
 
-    const auto command = CTradeClient::instance()->getCommandByKey(m_page.m_commandKey);
+    const auto command = CTradeClient::instance()->getCommandByKey(m_entry.commandKey);
     fixNumForCommand(volumes, accounts, operation, stock.m_market, stock.m_code, command, -1,
                      sSplitCmdInfo(true, nullptr, nullptr));
 
@@ -133,16 +131,14 @@ bool COrderAssembly::assemble(std::vector<qpservice::CCodeOrderParam>& records, 
         }
         record.m_account = accounts[i];
         record.m_volume = volumes[i];
-        record.m_hedgeFlag = hedgeFlag;
-        record.m_splitType = m_page.m_accountsWidget->splitType();
+        record.m_hedgeFlag = m_entry.hedgeFlag;
+        record.m_splitType = m_entry.accountsWidget->splitType();
         record.m_stockInfo = stock;
         if (config)
             config->appendAdjustVolumeByAvailBson(operation, record.m_extraOptions,
                                                   qpservice::accountLogDisplayID(*accounts[i]), codeBytes, allowAdjust);
         if (limit && !limit->check(record, message))
             return false;
-        if (m_page.m_speculationButtonsBar)
-            record.m_hedgeFlag = m_page.m_speculationButtonsBar->getHedgeFlag();
         records.push_back(record);
     }
     return true;

@@ -7,11 +7,10 @@
 #include "futureoption/CPreOrderCheck.h"
 #include "futureoption/CommandRules.h"
 #include "futureoption/DispatchUser.h"
-#include "futureoption/IBaseOpenCloseWidget.h"
+#include "futureoption/OrderMessage.h"
 #include "futureoption/RefusedBatchMessage.h"
 #include "fohost/ordering/CCodeOrderParamTable.h"
 #include "fohost/ordering/COpAccountsWidget.h"
-#include "fohost/ordering/COpFOButtonsBar.h"
 #include "fohost/ordering/COpSingleCodeOrderWidgetNew.h"
 #include "fohost/services/CAlgorithmAuthorityConfig.h"
 #include "fohost/records/CPlaceCommandParameter.h"
@@ -21,6 +20,7 @@
 #include "fohost/services/DataHelper.h"
 #include "fohost/toolkit/StringConversion.h"
 
+#include <boost/format.hpp>
 #include <boost/make_shared.hpp>
 
 namespace TC {
@@ -45,8 +45,11 @@ bool placesCommandsAlways(int userType)
 
 } // namespace
 
-COrderPlacement::COrderPlacement(IBaseOpenCloseWidget& page)
-    : m_page(page)
+COrderPlacement::COrderPlacement(const SOrderEntry& entry, const IOrderPathHooks& page,
+                                 COpSingleCodeOrderWidgetNew* orderForm)
+    : m_entry(entry)
+    , m_page(page)
+    , m_orderForm(orderForm)
 {
 }
 
@@ -56,20 +59,20 @@ void COrderPlacement::place(qpservice::EOperationType operation)
     QString message;
     QString hint;
     bool hintFlag = false;
-    if (!COrderAssembly(m_page).assemble(records, operation, message, hint, hintFlag)) {
-        IBaseOpenCloseWidget::showOrderMessage(message);
+    if (!COrderAssembly(m_entry, m_page).assemble(records, operation, message, hint, hintFlag)) {
+        showOrderMessage(message);
         return;
     }
     if (records.empty()) {
         // No account got a positive volume: there is nothing to place on either route. Say why.
-        IBaseOpenCloseWidget::showOrderMessage(m_page.isUnpricedMoneyTotal(operation)
+        showOrderMessage(m_page.isUnpricedMoneyTotal(operation)
                                                    ? QString::fromUtf8("无法按金额计算手数, 无法下单!")
                                                    : CPreOrderCheck::zeroTotalMessage());
         return;
     }
 
     // The user's type and rights are read at the press: they decide the route of this order.
-    const auto command = CTradeClient::instance()->getCommandByKey(m_page.m_commandKey);
+    const auto command = CTradeClient::instance()->getCommandByKey(m_entry.commandKey);
     // Read before the order counts against the command's lines.
     const bool commandRulesTable = isCommandWorkable(command);
     const CUserConfig* config = CUserManager::instance()->getUserConfig();
@@ -83,16 +86,16 @@ void COrderPlacement::place(qpservice::EOperationType operation)
         placed = placeTasksOfCommand(records, command);
     } else {
         FO_PAGE_LOG_INFO(m_page, "doOperation", boost::format("user type %1% may not place orders.") % userType);
-        IBaseOpenCloseWidget::showOrderMessage(QString::fromUtf8("没有下单权限, 无法下单!"));
+        showOrderMessage(QString::fromUtf8("没有下单权限, 无法下单!"));
     }
     // A refused order leaves the entry as the user made it, to be corrected and pressed again.
-    if (placed && m_page.m_paramTable)
+    if (placed && m_entry.paramTable)
         resetParamTable(commandRulesTable ? command : nullptr);
 }
 
 void COrderPlacement::resetParamTable(const boost::shared_ptr<qpservice::COrderCommand>& boundCommand)
 {
-    COrderParamBaseTable& table = *m_page.m_paramTable;
+    COrderParamBaseTable& table = *m_entry.paramTable;
     table.resetOrderParamSetting();
     // A bound command keeps ruling the table: the next press orders at its price type again, as the page shows.
     if (boundCommand)
@@ -104,13 +107,13 @@ bool COrderPlacement::placeTasksOfCommand(const std::vector<qpservice::CCodeOrde
 {
     if (!command) {
         FO_PAGE_LOG_INFO(m_page, "doOperation", "command is null.");
-        IBaseOpenCloseWidget::showOrderMessage(QString::fromUtf8("请先选择要执行的指令!"));
+        showOrderMessage(QString::fromUtf8("请先选择要执行的指令!"));
         return false;
     }
     if (!isCommandWorkable(command)) {
         FO_PAGE_LOG_INFO(m_page, "doOperation",
                          boost::format("command %1% is not workable by this user.") % command->m_commandNo);
-        IBaseOpenCloseWidget::showOrderMessage(
+        showOrderMessage(
             QString::fromUtf8("指令 %1 不可由当前用户执行, 无法下单!").arg(command->m_commandNo));
         return false;
     }
@@ -123,7 +126,7 @@ void COrderPlacement::reportRefusedBatch(const char* route) const
     FO_PAGE_LOG_INFO(m_page, "doOperation",
                      boost::format("%1%: the trade client refused the batch. reason: %2%") % route
                          % ZR::qsToS(reason));
-    IBaseOpenCloseWidget::showOrderMessage(refusedBatchMessage(reason));
+    showOrderMessage(refusedBatchMessage(reason));
 }
 
 bool COrderPlacement::placeCommands(const std::vector<qpservice::CCodeOrderParam>& records, const QString& hint,
@@ -133,25 +136,25 @@ bool COrderPlacement::placeCommands(const std::vector<qpservice::CCodeOrderParam
     auto batch = boost::make_shared<CPlaceCommandParameter>();
     batch->m_traderType = qpservice::kTraderTypeFutureOption;
     batch->m_reserved = 0;
-    if (m_page.m_speculationButtonsBar)
-        batch->m_specBarType = m_page.m_speculationButtonsBar->getBarType();
+    if (m_entry.barType)
+        batch->m_specBarType = *m_entry.barType;
     batch->m_orderParams = records;
     batch->m_manual = true;
     batch->m_hintText = hint;
     batch->m_hint = hintFlag;
-    if (const COpAccountsWidget* accounts = m_page.m_accountsWidget) {
+    if (const COpAccountsWidget* accounts = m_entry.accountsWidget) {
         batch->m_accountWeights = accounts->getSelectedAccountsWeights();
         if (accounts->isIndependOrder())
             batch->m_independOrder = true;
         else
             batch->m_nextUsers = accounts->getSelectedNextUsers();
     }
-    if (m_page.m_paramTable)
-        batch->m_remark = m_page.m_paramTable->getCmdLog();
+    if (m_entry.paramTable)
+        batch->m_remark = m_entry.paramTable->getCmdLog();
     m_page.fillCommandBatchExtras(*batch);
 
-    if (m_page.m_paramTable && m_page.m_paramTable->isTrdParamTable()) {
-        const COrderParamBaseTable& table = *m_page.m_paramTable;
+    if (m_entry.paramTable && m_entry.paramTable->isTrdParamTable()) {
+        const COrderParamBaseTable& table = *m_entry.paramTable;
         const int platform = qpservice::DataHelper::getPlatformTypeByOrderType(table.orderType());
         const std::string algParams = table.getAlgParamsStr(records, false, false, {});
         if (!CAlgorithmAuthorityConfig::instance()->bCheckAuthority(records, table.getAlgoStrategyType(), QString()))
@@ -166,8 +169,8 @@ bool COrderPlacement::placeCommands(const std::vector<qpservice::CCodeOrderParam
         return false;
     }
     const CUserConfig* config = getUserConfig();
-    if (config && config->getTradeSetting().m_clearEntryAfterOrder && m_page.m_singleCodeOrderWidget)
-        m_page.m_singleCodeOrderWidget->resetUiParam();
+    if (config && config->getTradeSetting().m_clearEntryAfterOrder && m_orderForm)
+        m_orderForm->resetUiParam();
     return true;
 }
 

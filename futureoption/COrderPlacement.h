@@ -1,5 +1,7 @@
 #pragma once
 
+#include "futureoption/IOrderPathHooks.h"
+#include "futureoption/SOrderEntry.h"
 #include "fohost/records/CCodeOrderParam.h"
 #include "fohost/records/TradeTypes.h"
 
@@ -13,17 +15,18 @@ class COrderCommand;
 
 namespace TC {
 
-class IBaseOpenCloseWidget;
+class COpSingleCodeOrderWidgetNew;
 
-// Places the order of a page after its checks passed: assembles the batch, routes it by the user's type and
+// Places the order of a page's entry after its checks passed: assembles the batch, routes it by the user's type and
 // rights (read at the press) to the trade client as commands or, for a dispatching user working a command, as
 // tasks, and resets the page's parameter table once the trade client took the batch (to the bound command's
-// settings while a command is bound). Every press that places nothing shows why (the assembly's refusal, no
+// settings while a command is bound) and, when the user's setting asks for it, the order form's entry. Every press that places nothing shows why (the assembly's refusal, no
 // route, no workable command, the terminal's refusal of the batch); the entry then stays as it is.
 class COrderPlacement
 {
 public:
-    explicit COrderPlacement(IBaseOpenCloseWidget& page);
+    // `orderForm`, when not null, is the page's order form, cleared after a placed command batch.
+    COrderPlacement(const SOrderEntry& entry, const IOrderPathHooks& page, COpSingleCodeOrderWidgetNew* orderForm);
 
     void place(qpservice::EOperationType operation);
 
@@ -41,7 +44,9 @@ private:
     // Shows and logs the trade client's refusal of the batch handed over by `route`.
     void reportRefusedBatch(const char* route) const;
 
-    IBaseOpenCloseWidget& m_page;
+    const SOrderEntry& m_entry;
+    const IOrderPathHooks& m_page;
+    COpSingleCodeOrderWidgetNew* const m_orderForm;
 };
 
 } // namespace TC

@@ -3,7 +3,6 @@
 #include "futureoption/CPreOrderCheck.h"
 
 #include "futureoption/AccountLoginCheck.h"
-#include "futureoption/IBaseOpenCloseWidget.h"
 #include "fohost/ordering/CCodeOrderParamTable.h"
 #include "fohost/ordering/CQuotesPricesList.h"
 #include "fohost/services/CExchangeClient.h"
@@ -11,14 +10,14 @@
 #include "fohost/records/CUserConfig.h"
 #include "fohost/services/DataHelper.h"
 #include "fohost/records/TradeFunctions.h"
-#include "fohost/toolkit/CParameterCell.h"
 #include "fohost/toolkit/StringConversion.h"
 #include "fohost/utils/NumericClamp.h"
 
 namespace TC {
 
-CPreOrderCheck::CPreOrderCheck(const IBaseOpenCloseWidget& page)
-    : m_page(page)
+CPreOrderCheck::CPreOrderCheck(const SOrderEntry& entry, const IOrderPathHooks& page)
+    : m_entry(entry)
+    , m_page(page)
 {
 }
 
@@ -39,14 +38,13 @@ QString CPreOrderCheck::noQuotePriceMessage(const QString& code, int priceType)
 
 bool CPreOrderCheck::run(QString& message, qpservice::EOperationType operation) const
 {
-    if (m_page.m_selectedAccounts.isEmpty()) {
+    if (m_entry.selectedAccounts.isEmpty()) {
         message = QString::fromUtf8("没有选择账号, 无法下单!");
         return false;
     }
     // A code the catalogue does not know names no instrument either: nothing could be ordered for it.
-    if (m_page.m_quotesPricesList
-        && (m_page.m_quotesPricesList->getStockCode().isEmpty()
-            || !CExchangeClient::instance()->getInstrument(m_page.m_quotesPricesList->getStockCode()))) {
+    if (m_entry.listedCode
+        && (m_entry.listedCode->isEmpty() || !CExchangeClient::instance()->getInstrument(*m_entry.listedCode))) {
         message = noInstrumentMessage();
         return false;
     }
@@ -57,7 +55,7 @@ bool CPreOrderCheck::run(QString& message, qpservice::EOperationType operation) 
 bool CPreOrderCheck::checkAccounts(QString& message) const
 {
     const CUserConfig* config = getUserConfig();
-    for (const QString& key : m_page.m_selectedAccounts) {
+    for (const QString& key : m_entry.selectedAccounts) {
         const boost::shared_ptr<CAccount> account = config ? config->getAccountData(key) : nullptr;
         if (!account) {
             message = QString::fromUtf8("账号 [%1] 不存在, 无法下单!").arg(key);
@@ -71,14 +69,14 @@ bool CPreOrderCheck::checkAccounts(QString& message) const
 
 bool CPreOrderCheck::checkQuote(QString& message, qpservice::EOperationType operation) const
 {
-    if (!m_page.m_quotesPricesList || !m_page.m_paramTable)
+    if (!m_entry.listedCode || !m_entry.paramTable)
         return true;
-    const int priceType = m_page.m_paramTable->priceType();
+    const int priceType = m_entry.paramTable->priceType();
     if (priceType == qpservice::kPriceSpecified)
         return true;
     // Every other price type, the market price included (valued at the limit of its side), takes the order's
     // price from the quote: without one the records would carry no price.
-    const QString code = m_page.m_quotesPricesList->getStockCode();
+    const QString code = *m_entry.listedCode;
     const auto quote = CQuoteClient::instance()->getStockPrice(code, false);
     if (quote && !utils::isNoValue(quote->getOriginPrice(priceType, operation)))
         return true;
@@ -88,29 +86,29 @@ bool CPreOrderCheck::checkQuote(QString& message, qpservice::EOperationType oper
 
 bool CPreOrderCheck::checkEnteredPrice(QString& message) const
 {
-    if (!m_page.m_quotesPricesList || !m_page.m_paramTable || !m_page.m_priceCell)
+    if (!m_entry.listedCode || !m_entry.paramTable || !m_entry.enteredPrice)
         return true;
-    if (m_page.m_paramTable->priceType() != qpservice::kPriceSpecified)
+    if (m_entry.paramTable->priceType() != qpservice::kPriceSpecified)
         return true;
-    const double price = m_page.m_priceCell->toDouble();
+    const double price = *m_entry.enteredPrice;
     const bool nothingEntered = utils::isNoValue(price);
     // Combination instruments trade at zero and negative prices.
     const bool notPositive = price <= utils::kEpsilon
-        && !qpservice::DataHelper::isArbitrage(ZR::qsToS(m_page.m_quotesPricesList->getStockCode()));
+        && !qpservice::DataHelper::isArbitrage(ZR::qsToS(*m_entry.listedCode));
     if (!nothingEntered && !notPositive)
         return true;
-    message = QString::fromUtf8("委托价 ") + m_page.m_priceCell->text() + QString::fromUtf8(" 错误, 无法下单");
+    message = QString::fromUtf8("委托价 ") + m_entry.enteredPriceText + QString::fromUtf8(" 错误, 无法下单");
     return false;
 }
 
 bool CPreOrderCheck::checkTotal(QString& message) const
 {
-    if (!m_page.m_totalCell)
+    if (!m_entry.total)
         return true;
     // An empty cell holds no volume at all: it counts as zero, and only an entered 0 may be exempt. An empty
     // percent cell is the exception where the page orders the rate of its checked percent button instead.
-    double total = m_page.m_totalCell->toDouble();
-    if (utils::isNoValue(total) && m_page.isPercentUnit())
+    double total = *m_entry.total;
+    if (utils::isNoValue(total) && m_entry.percentUnit)
         total = m_page.getPercentRate() * 100.0;
     if (!utils::isNoValue(total) && (total > utils::kEpsilon || m_page.isZeroTotalExempt()))
         return true;

@@ -1,19 +1,19 @@
 #pragma once
 
+#include "futureoption/IOrderPathHooks.h"
+#include "futureoption/SOrderEntry.h"
 #include "fohost/records/TradeTypes.h"
 
 #include <QString>
 
 namespace TC {
 
-class IBaseOpenCloseWidget;
-
 // The checks an open/close page runs over the entry before anything is placed: accounts, instrument, the
 // quote of the price type, the entered price and the total. The first failing check gives the user's message.
 class CPreOrderCheck
 {
 public:
-    explicit CPreOrderCheck(const IBaseOpenCloseWidget& page);
+    CPreOrderCheck(const SOrderEntry& entry, const IOrderPathHooks& page);
 
     // True when the order may go out; otherwise false with `message` set. Changes nothing.
     bool run(QString& message, qpservice::EOperationType operation) const;
@@ -31,7 +31,8 @@ private:
     bool checkEnteredPrice(QString& message) const;
     bool checkTotal(QString& message) const;
 
-    const IBaseOpenCloseWidget& m_page;
+    const SOrderEntry& m_entry;
+    const IOrderPathHooks& m_page;
 };
 
 } // namespace TC

@@ -8,6 +8,7 @@
 #include "futureoption/CPreOrderCheck.h"
 #include "futureoption/CommandRules.h"
 #include "futureoption/DispatchUser.h"
+#include "futureoption/OrderMessage.h"
 #include "fohost/ordering/CCodeOrderParamTable.h"
 #include "fohost/ordering/COpAccountsWidget.h"
 #include "fohost/ordering/COpFOButtonsBar.h"
@@ -17,7 +18,6 @@
 #include "fohost/records/CCanOrderNum.h"
 #include "fohost/services/CAlgorithmAuthorityConfig.h"
 #include "fohost/services/CExchangeClient.h"
-#include "fohost/services/CMsgService.h"
 #include "fohost/records/COrderCommand.h"
 #include "fohost/records/CPlaceCommandParameter.h"
 #include "fohost/records/CPrepreInstrumentReq.h"
@@ -65,22 +65,15 @@ const char* const kMoneyUnit = "元";
 const char* const kLotsUnit = "手";
 constexpr int kStoredTotalDigits = 15;   // significant digits of a stored total: cents of 1e12 元 survive
 constexpr double kDefaultPriceStep = 0.1;  // the price cell's step without an instrument tick
-constexpr int kTotalCellId = 0;
-constexpr int kPriceCellId = 1;
 
 // Events both pages handle alike.
 enum ESharedEvent {
     kAlgorithmHelp = 242,
     kOrderTypeChanged = 1045,
     kPriceTypeChanged = 1048,
-    kOrderButton = 1052,
-    kOperationChosen = 1053,
     kAdjustedPrice = 1072,
-    kCodeTyped = 1098,
     kSelectedAccountsQuery = 1253,
-    kResetCommand = 1307,
 };
-constexpr int kCellEditFinished = 115;
 // A press that chose another operation, whose lots differ from those shown before it.
 const char* const kLotsChangedMessage = "下单手数已随操作更新, 请确认后再下单!";
 
@@ -163,24 +156,24 @@ bool IBaseOpenCloseWidget::handleEvent(int event, int source, int value, QString
         // Another price type prices the order otherwise, and lots drawn from a price follow it.
         splitVolume();
         return true;
-    case kOrderButton:
+    case COpFOSpeculationButtonsBar::kOrderButtonEvent:
         handleOrderButton(value);
         return true;
-    case kOperationChosen:
+    case COpFOSpeculationButtonsBar::kOperationChosenEvent:
         handleOperationChosen(value);
         return true;
     case kAdjustedPrice:
         if (data && m_speculationButtonsBar)
             m_speculationButtonsBar->setAdjustedPrice(*static_cast<const double*>(data));
         return true;
-    case kCodeTyped:
+    case CQuotesPricesList::kCodeEnteredEvent:
         handleCodeEntered(text);
         return true;
     case kSelectedAccountsQuery:
         if (data && m_accountsWidget)
             *static_cast<QVector<QString>*>(data) = m_accountsWidget->getSelectedAccounts();
         return true;
-    case kResetCommand:
+    case kResetCommandEvent:
         resetForDispatch();
         return true;
     default:
@@ -205,7 +198,7 @@ void IBaseOpenCloseWidget::handlePriceCellEdit(int event)
 {
     splitVolume();
     updateCanOrderNum();
-    if (event == kCellEditFinished) {
+    if (event == ZR::CParameterCell::EventEditFinished) {
         const double price = m_priceCell ? m_priceCell->toDouble() : utils::kNoValue;
         FO_PAGE_LOG_INFO(*this, "handleEvent",
                          boost::format("User %1% modify price %2%") % userNameForLog() % price);
@@ -392,13 +385,18 @@ qint64 IBaseOpenCloseWidget::formQuantity() const
 
 int IBaseOpenCloseWidget::getTotalVolume(qpservice::EOperationType operation) const
 {
+    return totalVolume(operation, std::nullopt);
+}
+
+int IBaseOpenCloseWidget::totalVolume(qpservice::EOperationType operation, std::optional<int> percentSum) const
+{
     if (!m_totalCell)
         return std::numeric_limits<int>::max();
     const int total = m_totalCell->toInt();
     if (total != 0 && m_totalCell->unit() == moneyUnit() && !m_selectedAccounts.isEmpty())
         return moneyToLots(operation).value_or(0);
     if (sumsAccountVolumes() && !m_selectedAccounts.isEmpty())
-        return sumPercentVolumes(operation);
+        return percentSum ? *percentSum : sumPercentVolumes(operation);
     return total;
 }
 
@@ -474,8 +472,7 @@ void IBaseOpenCloseWidget::updateCanOrderNum()
             for (int operationType : {1, 4, 2, 5})
                 compute(operationType);
         }
-        m_accountsWidget->setCanOrderNum(accountKey, record);
-        deliverEvent(1178, 4001, m_widgetType, account, &record);
+        deliverEvent(kCanOrderNumEvent, 4001, m_widgetType, account, &record);
     }
 }
 
@@ -552,13 +549,15 @@ void IBaseOpenCloseWidget::setTotalCellVolume(int volume, qpservice::EOperationT
 
 bool IBaseOpenCloseWidget::checkBeforeOrder(QString& message, qpservice::EOperationType operation) const
 {
-    return CPreOrderCheck(*this).run(message, operation);
+    const SOrderEntry entry = orderEntry();
+    return CPreOrderCheck(entry, *this).run(message, operation);
 }
 
 void IBaseOpenCloseWidget::doOperation(qpservice::EOperationType operation)
 {
     const SPressBasis before = pressBasis();
-    COrderPlacement(*this).place(operation);
+    const SOrderEntry entry = orderEntry();
+    COrderPlacement(entry, *this, m_singleCodeOrderWidget).place(operation);
     // A placed order resets the parameter table to its default price and order types, and it counts against a
     // bound command's lines: either changes what the next press orders, which the entry shows before it.
     if (!(pressBasis() == before))
@@ -659,26 +658,19 @@ std::string IBaseOpenCloseWidget::userNameForLog()
     return config ? ZR::qsToS(config->userName()) : std::string();
 }
 
-void IBaseOpenCloseWidget::showOrderMessage(const QString& text)
-{
-    const CUserConfig* config = getUserConfig();
-    const std::pair<bool, bool> flags = config ? config->getMsgSetting(4) : std::make_pair(false, false);
-    if (CMsgService* service = getMsgService())
-        service->showMsg(text, 4, 1, flags.first, flags.second, QString(), true);
-}
-
 void IBaseOpenCloseWidget::splitVolume()
 {
     if (!m_accountsWidget || !m_totalCell || !m_paramTable || !m_priceCell)
         return;
     QMap<std::string, QPair<double, double>> shares;
-    CAccountVolumeSplit split(*this, EVolumeUse::Preview);
+    const SOrderEntry entry = orderEntry();
+    CAccountVolumeSplit split(entry, *this, m_selectedAccountsCache.accountsOf(m_selectedAccounts, m_accountsWidget));
     const auto instrument = split.accounts().empty() ? nullptr : instrumentOf(m_stockCode);
     if (instrument) {
         const int operation = m_operationType == -1 ? 0 : m_operationType;
         std::vector<qint64> volumes;
         QString error;
-        const double price = split.price(EVolumeUse::Preview, operation);
+        const double price = split.price(CAccountVolumeSplit::EUse::Preview, operation);
         if (split.computeVolumes(operation, m_paramTable->getOperationType(), price,
                                  instrument->m_marketId, instrument->m_instrumentId, volumes, error)) {
             // A worked command caps each account at what its line still allows, as the order will: the split
@@ -692,8 +684,8 @@ void IBaseOpenCloseWidget::splitVolume()
             }
         }
     }
-    m_accountsWidget->setAccountSplitVol(shares, true, QString(), 0);
-    deliverEvent(1177, 4001, m_widgetType, QString(), &shares);
+    // The tabbed widget shows the shares in the accounts widget while this page is the one on show.
+    deliverEvent(kSplitSharesEvent, 4001, m_widgetType, QString(), &shares);
 }
 
 void IBaseOpenCloseWidget::setCommand(std::string commandKey)
@@ -897,13 +889,44 @@ IBaseOpenCloseWidget::CDiscountRatioCache::~CDiscountRatioCache()
 
 int IBaseOpenCloseWidget::sumPercentVolumes(qpservice::EOperationType operation) const
 {
-    if (m_knownPercentSum && m_knownPercentSum->first == operation)
-        return m_knownPercentSum->second;
     const CDiscountRatioCache discountRatios(*this);
     qint64 sum = 0;
     for (const QString& key : m_selectedAccounts)
         sum = utils::saturatingAdd(sum, getPercentVolume(ZR::qsToS(key), operation));
     return utils::clampInt64ToInt32(sum);
+}
+
+std::vector<qint64> IBaseOpenCloseWidget::percentVolumes(const std::vector<std::string>& accountKeys,
+                                                         qpservice::EOperationType operation) const
+{
+    const CDiscountRatioCache discountRatios(*this);
+    std::vector<qint64> volumes;
+    volumes.reserve(accountKeys.size());
+    for (const std::string& key : accountKeys)
+        volumes.push_back(getPercentVolume(key, operation));
+    return volumes;
+}
+
+SOrderEntry IBaseOpenCloseWidget::orderEntry() const
+{
+    SOrderEntry entry;
+    entry.selectedAccounts = m_selectedAccounts;
+    entry.commandKey = m_commandKey;
+    if (m_quotesPricesList)
+        entry.listedCode = m_quotesPricesList->getStockCode();
+    if (m_priceCell) {
+        entry.enteredPrice = m_priceCell->toDouble();
+        entry.enteredPriceText = m_priceCell->text();
+    }
+    if (m_totalCell)
+        entry.total = m_totalCell->toDouble();
+    entry.percentUnit = isPercentUnit();
+    entry.hedgeFlag = hedgeFlag();
+    if (m_speculationButtonsBar)
+        entry.barType = m_speculationButtonsBar->getBarType();
+    entry.paramTable = m_paramTable;
+    entry.accountsWidget = m_accountsWidget;
+    return entry;
 }
 
 std::optional<double> IBaseOpenCloseWidget::moneyPerLot(qpservice::EOperationType operation) const

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "futureoption/CSelectedAccountsCache.h"
+#include "futureoption/IOrderPathHooks.h"
+#include "futureoption/SOrderEntry.h"
 #include "fohost/records/CPriceData.h"
 #include "fohost/services/CQuoteRequest.h"
 #include "fohost/records/TradeTypes.h"
@@ -46,7 +49,6 @@ class COpSingleCodeOrderWidgetNew;
 class CPlaceCommandParameter;
 class CQuotesPricesList;
 class CRateSelectWidget;
-class CSelectedAccountsCache;
 
 // Shared base of the open/close order pages (standard and institutional layouts).
 //
@@ -55,10 +57,12 @@ class CSelectedAccountsCache;
 // the price list and the parameter table, computes the can-order numbers of the listed accounts, prepares the
 // instrument on the selected accounts and reports the page's size to the tabbed widget.
 //
-// It also runs the whole order path for both pages: the pre-order checks (CPreOrderCheck), the split preview
-// and the split of an order over the accounts (CAccountVolumeSplit), the assembly of the per-account records
-// within a bound command's limits (COrderAssembly, CCommandLimit), the placement as commands or tasks
-// (COrderPlacement) and the binding of a command (setCommand / resetForDispatch).
+// It also starts the whole order path for both pages and binds a command (setCommand / resetForDispatch). The
+// path's helpers, the pre-order checks (CPreOrderCheck), the split preview and the split of an order over the
+// accounts (CAccountVolumeSplit), the assembly of the per-account records within a bound command's limits
+// (COrderAssembly, CCommandLimit) and the placement as commands or tasks (COrderPlacement), work from a snapshot of
+// the entry (SOrderEntry, read at the press or preview) and ask the page only through IOrderPathHooks; they never
+// see this class.
 //
 // The pages share their construction of the total and price cells, the first five fields of the parameter string
 // with the unit, sizing and tail of setParam, the events of the price cell, the instrument and the buttons bar,
@@ -84,17 +88,20 @@ class CSelectedAccountsCache;
 //                                     entered value from the command's other parameters instead.
 //
 // Every operation tolerates missing children and missing host records; nothing throws.
-class IBaseOpenCloseWidget : public ZR::CBaseWidget
+class IBaseOpenCloseWidget : public ZR::CBaseWidget, public IOrderPathHooks
 {
     Q_OBJECT
-    friend class CAccountVolumeSplit;
-    friend class COrderAssembly;
-    friend class COrderPlacement;
-    friend class CPreOrderCheck;
 
 public:
-    // The purpose a volume computation serves.
-    enum class EVolumeUse { Assembly, Preview };
+    // Events the page delivers to its holder, as (event, 4001, widgetType, text, data): the shares of its split
+    // preview (data: QMap<std::string, QPair<double, double>>*, account key to lots) and the can-order numbers of
+    // one account (text: the key, data: CCanOrderNum*). CAccountsEventRoute shows them.
+    static constexpr int kSplitSharesEvent = 1177;
+    static constexpr int kCanOrderNumEvent = 1178;
+    // Ends the binding of a command on a dispatching user's page (resetForDispatch); delivered by the terminal.
+    static constexpr int kResetCommandEvent = 1307;
+    // Ids the total cell and the base-price cell report with their toolkit events.
+    enum EChildId { kTotalCellId = 0, kPriceCellId = 1 };
 
     // widgetType: 0 standard page, 1 institutional page. Creates no children; the page takes the focus.
     IBaseOpenCloseWidget(int widgetType, QWidget* parent);
@@ -119,7 +126,7 @@ public:
     int getTotalVolume(qpservice::EOperationType operation) const;
     // Lots of one account from the percentage in force.
     virtual int getPercentVolume(std::string accountKey, qpservice::EOperationType operation) const = 0;
-    virtual double getPercentRate() const = 0;
+    double getPercentRate() const override = 0;
     virtual bool isSplitVisible() const = 0;
     virtual bool isNetValuePercent() const = 0;
     virtual void syncTotalUnit(QString code);
@@ -146,7 +153,7 @@ public:
     // Per-account mode (each account's lots from getPercentVolume) instead of split mode (getTotalVolume split
     // by the trade client): whenever the accounts widget hides its split column, for the preview and the
     // order alike, so that what the column shows is what is ordered.
-    bool usesPerAccountVolumes() const;
+    bool usesPerAccountVolumes() const override;
     void updateSplitVisible();
     // Writes lots into the total cell, as a money amount when its unit is "元".
     void setTotalCellVolume(int volume, qpservice::EOperationType operation);
@@ -168,8 +175,8 @@ protected:
     // --- hooks of the order path (defaults: the standard page) -------------------------------------------
     virtual const char* logClassName() const = 0;
     virtual const char* logSourceName() const = 0;
-    virtual bool isZeroTotalExempt() const;
-    virtual void fillCommandBatchExtras(TC::CPlaceCommandParameter& batch) const;
+    bool isZeroTotalExempt() const override;
+    void fillCommandBatchExtras(TC::CPlaceCommandParameter& batch) const override;
     virtual void applyCommandVolume(const qpservice::COrderCommand& command, qint64 orderableLots);
     virtual bool sumsAccountVolumes() const = 0;
     virtual void followOperationInTotal();
@@ -189,8 +196,6 @@ protected:
     void handlePriceCellEdit(int event);
     // Event 1098: an instrument code typed into the price list.
     void handleCodeEntered(const QString& code);
-    // Shows a refusal as the open/close pages do (message type 4, level 1, the user's flags of setting 4).
-    static void showOrderMessage(const QString& text);
     // The logged-in user's name as log lines give it; empty when nobody is logged in.
     static std::string userNameForLog();
 
@@ -256,6 +261,10 @@ protected:
     static int capToCanOrder(double v, double canOrder);
     // Sum of getPercentVolume over the selected accounts, in 64 bits and clamped to int.
     int sumPercentVolumes(qpservice::EOperationType operation) const;
+    // getPercentVolume of each account, the discount ratios read once.
+    std::vector<qint64> percentVolumes(const std::vector<std::string>& accountKeys,
+                                       qpservice::EOperationType operation) const override;
+    int totalVolume(qpservice::EOperationType operation, std::optional<int> percentSum) const override;
     // The money one lot of the operation takes, priced for the first selected account: its margin when
     // opening by margin, otherwise the contract value (price × multiple). None when no account is selected,
     // or the price, the instrument, the account's data, its fee record (for margin) or a positive figure is
@@ -265,7 +274,7 @@ protected:
     // (moneyPerLot), so that an amount is never taken for a number of lots.
     std::optional<int> moneyToLots(qpservice::EOperationType operation) const;
     // True when the total cell holds a positive amount in "元" that cannot become lots.
-    bool isUnpricedMoneyTotal(qpservice::EOperationType operation) const;
+    bool isUnpricedMoneyTotal(qpservice::EOperationType operation) const override;
     // The total cell's value as the parameter string keeps it: decimals kept, whole numbers without a point,
     // "0" for an empty cell.
     QString persistableTotal() const;
@@ -308,11 +317,11 @@ protected:
     // The order form's sizing (0 by margin, 1 by full value); 0 without order form.
     int sizingOrderType() const;
     // `price` as the price cell accepts it: off-tick or out-of-range prices corrected by its decimal validator.
-    double validatedPrice(double price) const;
+    double validatedPrice(double price) const override;
     std::function<TC::COpAccountsWidget*()> accountsWidgetGetter();
     // An INFO line on behalf of the page: address, page class and method, located in the page's source and that
     // method of the page, whichever helper writes it.
-    void writeInfoLine(const char* method, const std::string& message, int line) const;
+    void writeInfoLine(const char* method, const std::string& message, int line) const override;
 
     ZR::CParameterCell* m_priceCell = nullptr;
     ZR::CParameterCell* m_totalCell = nullptr;
@@ -376,23 +385,11 @@ private:
     std::optional<qpservice::EOperationType> m_unseenLotsOperation;
     mutable int m_discountCacheDepth = 0;
     mutable std::optional<QMap<std::string, double>> m_discountRatios;
-    // Kept by CAccountVolumeSplit: the selected accounts of the last split preview, and, while it asks for the
-    // total, the sum of the accounts' lots it has just worked out for one operation (sumPercentVolumes answers it).
-    mutable std::shared_ptr<CSelectedAccountsCache> m_selectedAccountsCache;
-    mutable std::optional<std::pair<qpservice::EOperationType, int>> m_knownPercentSum;
+    // What the person ticked, typed and chose, as the order path reads it.
+    SOrderEntry orderEntry() const;
+
+    // The selected accounts of the last split preview.
+    CSelectedAccountsCache m_selectedAccountsCache;
 };
 
 } // namespace TC
-
-// An INFO line written on behalf of `page` (an IBaseOpenCloseWidget), by the page or by shared code: the line
-// carries the page's address, class and method, e.g. "[0x...] [TC::COpOPenCloseWidget::doOperation] command is
-// null.", and is located in that method of the page.
-// The message is only formatted when the line is written.
-#define FO_PAGE_LOG_INFO(page, method, ...)                                                                   \
-    do {                                                                                                      \
-        if (::utils::infoLogActive()) {                                                                       \
-            (page).writeInfoLine((method),                                                                    \
-                                 ::utils::formatLogMessage([&]() { return (__VA_ARGS__); }, #__VA_ARGS__),    \
-                                 __LINE__);                                                                   \
-        }                                                                                                     \
-    } while (false)

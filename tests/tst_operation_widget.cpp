@@ -21,6 +21,7 @@
 #include "fohost/toolkit/CPushButton.h"
 #include "fohost/toolkit/CUiResource.h"
 #include "fohost/toolkit/CWidgetList.h"
+#include "fohost/utils/CWidgetCallRecorder.h"
 #include "support/SimFixture.h"
 
 #include <QAbstractButton>
@@ -179,6 +180,8 @@ private slots:
     void childRectangles_data();
     void childRectangles();
     void resultsForAnotherLayoutAreDropped();
+    void accountsWidgetShowsEachFigureOnce_data();
+    void accountsWidgetShowsEachFigureOnce();
     void writtenString();
     void readingFallbacks_data();
     void readingFallbacks();
@@ -364,6 +367,77 @@ void TestOperationWidget::resultsForAnotherLayoutAreDropped()
     QVERIFY(page->deliverEvent(1177, 4001, 0, QString(), &split));
     QCOMPARE(widget.accountsWidget()->canOrderNum("A1")->m_buyOpen, 42);
     QCOMPARE(widget.accountsWidget()->splitVolumeOf("A1"), 3.0);
+}
+
+// The page's split shares and can-order numbers reach the accounts widget through the tabbed widget alone: each
+// figure is written once, and the widget shows what the page worked out.
+void TestOperationWidget::accountsWidgetShowsEachFigureOnce_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::newRow("standard") << 0;
+    QTest::newRow("institutional") << 1;
+}
+
+void TestOperationWidget::accountsWidgetShowsEachFigureOnce()
+{
+    QFETCH(int, layout);
+    SimFixture sim;
+    COperationFutureOptionWidget widget(nullptr);
+    widget.resize(1000, 600);
+    widget.show();
+    widget.switchTradeUi(layout);
+    const PageUser user(widget);
+    user.toggleAccount(QStringLiteral("A1"));
+    user.toggleAccount(QStringLiteral("A3"));
+    user.typeTotal(QStringLiteral("4"));
+
+    QStringList calls;
+    QMap<QString, QVariant> lastCanOrder;
+    utils::CWidgetCallRecorder::setListener(
+        [&](const QString& widgetName, const QString& method, const QVariantList& arguments) {
+            if (!widgetName.startsWith(QStringLiteral("TC::COpAccountsWidget")))
+                return;
+            if (method == QLatin1String("setCanOrderNum")) {
+                calls << method + QLatin1Char(':') + arguments.value(0).toString();
+                lastCanOrder[arguments.value(0).toString()] = arguments.value(1);
+            } else if (method == QLatin1String("setAccountSplitVol")) {
+                calls << method;
+            }
+        });
+    user.typeCode(QStringLiteral("IF2412.CFFEX"));
+    utils::CWidgetCallRecorder::setListener({});
+
+    // One split preview and one can-order number per listed account, each written once.
+    QStringList expected{QStringLiteral("setAccountSplitVol")};
+    for (const QString& key : widget.accountsWidget()->getDisplayedAccounts())
+        expected << QStringLiteral("setCanOrderNum:") + key;
+    QCOMPARE(calls, expected);
+    QCOMPARE(widget.accountsWidget()->splitVolumeOf("A1"), 2.0);
+    QCOMPARE(widget.accountsWidget()->splitVolumeOf("A3"), 2.0);
+    for (const QString& key : widget.accountsWidget()->getDisplayedAccounts()) {
+        const std::optional<TC::CCanOrderNum> shown = widget.accountsWidget()->canOrderNum(key.toStdString());
+        QVERIFY2(shown, qPrintable(key));
+        QCOMPARE(qlonglong(shown->m_buyOpen), lastCanOrder.value(key).toMap().value(QStringLiteral("0")).toLongLong());
+        QCOMPARE(qlonglong(shown->m_sellOpen), lastCanOrder.value(key).toMap().value(QStringLiteral("3")).toLongLong());
+    }
+    QVERIFY(widget.accountsWidget()->canOrderNum("A1")->m_buyOpen > 0);
+
+    // A page not on show writes nothing into the shared accounts widget.
+    widget.switchTradeUi(layout == 0 ? 1 : 0);
+    widget.switchTradeUi(layout);
+    TC::IBaseOpenCloseWidget* hidden = layout == 0 ? static_cast<TC::IBaseOpenCloseWidget*>(widget.institutionalPage())
+                                                   : widget.standardPage();
+    QVERIFY(hidden);
+    calls.clear();
+    utils::CWidgetCallRecorder::setListener([&](const QString& widgetName, const QString& method, const QVariantList&) {
+        if (widgetName.startsWith(QStringLiteral("TC::COpAccountsWidget")))
+            calls << method;
+    });
+    hidden->splitVolume();
+    hidden->updateCanOrderNum();
+    utils::CWidgetCallRecorder::setListener({});
+    QCOMPARE(calls, QStringList());
+    QCOMPARE(widget.accountsWidget()->splitVolumeOf("A1"), 2.0);
 }
 
 void TestOperationWidget::writtenString()

@@ -406,8 +406,13 @@ void TstOrderPath::emptyBatchIsNotPlaced()
 
 void TstOrderPath::missingAccountsWidget()
 {
-    enterOrder();
-    host().page()->m_accountsWidget = nullptr;
+    // A page held without accounts widget, its accounts handed to it as the holder would.
+    m_host = std::make_unique<OpenClosePageHost>(OpenClosePageHost::EAccounts::None);
+    host().page()->setSelectedAccounts({"A1", "A3"});
+    host().typeCode(kIF);
+    host().choosePriceType(11);
+    host().typePrice("3900");
+    host().typeTotal("5");
     host().events.clear();
     const int splitRequests = m_sim->count("splitEntrusts");
 

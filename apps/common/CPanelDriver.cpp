@@ -42,16 +42,16 @@ namespace fo {
 namespace {
 
 // Ids the children of the traditional form report with their toolkit events.
-enum ETraditionalChild {
-    kAutoButtonId = 4,
-    kPriceModeButtonId = 5,
-    kOrderButtonId = 6,
-    kPriceCellId = 15,
-    kResetButtonId = 16,
-    kLotsCellId = -1,
-};
+using TraditionalForm = TC::COpFutureOperatorTraditionalWidget;
+constexpr int kAutoButtonId = TraditionalForm::kOpenCloseButtonId;
+constexpr int kPriceModeButtonId = TraditionalForm::kPriceModeButtonId;
+constexpr int kOrderButtonId = TraditionalForm::kOrderButtonId;
+constexpr int kPriceCellId = TraditionalForm::kPriceCellId;
+constexpr int kResetButtonId = TraditionalForm::kResetButtonId;
+constexpr int kLotsCellId = TraditionalForm::kLotsCellId;
 // Cells of the open/close pages.
-enum EPageCell { kTotalCellId = 0, kBasePriceCellId = 1 };
+constexpr int kTotalCellId = TC::IBaseOpenCloseWidget::kTotalCellId;
+constexpr int kBasePriceCellId = TC::IBaseOpenCloseWidget::kPriceCellId;
 // The buttons bar's form with one operation choice and one "下单" button.
 constexpr int kTwoKeyBarType = 3;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "futureoption/COpFutureOptionTraditionalWidget.h"
 #include "fohost/records/CCanOrderNum.h"
 
 #include <QPointer>
@@ -61,8 +62,15 @@ class CPanelDriver
 {
 public:
     // Buttons of the traditional form, by the ids its children report.
-    enum EDirection { kBuy = 7, kSell = 8 };
-    enum EOpenClose { kOpen = 9, kCloseToday = 10, kClose = 11 };
+    enum EDirection {
+        kBuy = TC::COpFutureOperatorTraditionalWidget::kBuyId,
+        kSell = TC::COpFutureOperatorTraditionalWidget::kSellId
+    };
+    enum EOpenClose {
+        kOpen = TC::COpFutureOperatorTraditionalWidget::kOpenId,
+        kCloseToday = TC::COpFutureOperatorTraditionalWidget::kCloseTodayId,
+        kClose = TC::COpFutureOperatorTraditionalWidget::kCloseId
+    };
 
     explicit CPanelDriver(TC::CFutureOptionOperationPanel* panel);
 

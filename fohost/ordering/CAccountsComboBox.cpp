@@ -5,7 +5,6 @@
 namespace TC {
 
 namespace {
-constexpr int kSelectionChangedEvent = 1188;
 const QString kPlaceholderText = QStringLiteral("选择账号");
 }
 

@@ -15,6 +15,9 @@ class CAccountsComboBox : public ZR::CEventWidgetT<QComboBox>
 {
     Q_OBJECT
 public:
+    // Delivered when the user chooses an entry: (kSelectionChangedEvent, ESelectionType, index, key).
+    static constexpr int kSelectionChangedEvent = 1188;
+
     // How items read: account display text only, or display text followed by the account key.
     enum EDisplayMode { kDisplayText = 0, kDisplayTextAndKey = 1 };
     // Selection types of getSelection().

@@ -26,9 +26,6 @@ namespace TC {
 
 namespace {
 
-constexpr int kPositionEvent = 1176;
-constexpr int kSelectionEvent = 1179;
-constexpr int kRefreshSplitEvent = 1183;
 constexpr int kOpenCloseTab = 4001;
 
 // Settings text: "v1" followed by "&name=value" sections. Lists use ",", pairs ":", keys are percent-encoded,

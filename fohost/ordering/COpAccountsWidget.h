@@ -37,6 +37,12 @@ class COpAccountsWidget : public ZR::CBaseWidget
 {
     Q_OBJECT
 public:
+    // Events the widget delivers: its position chosen (kPositionEvent, 0, EPosition), a change of the ticked
+    // accounts (kSelectionEvent, 0, 0) and a request to work the split out again (kRefreshSplitEvent, 0, 0).
+    static constexpr int kPositionEvent = 1176;
+    static constexpr int kSelectionEvent = 1179;
+    static constexpr int kRefreshSplitEvent = 1183;
+
     // Places of the list offered by the context menu, as Qt alignment values.
     enum EPosition { kPositionLeft = 1, kPositionRight = 2, kPositionTop = 32, kPositionBottom = 64 };
     // Split types the user may choose (qpservice::EPositionType).

@@ -19,8 +19,6 @@ namespace TC {
 
 namespace {
 
-constexpr int kOrderButtonEvent = 1052;
-constexpr int kOperationChosenEvent = 1053;
 constexpr int kTwoKeyOrderButton = -1;
 constexpr int kDefaultHedgeFlag = 49;
 constexpr QChar kParamSeparator = QLatin1Char(',');

@@ -31,6 +31,11 @@ class COpFOSpeculationButtonsBar : public ZR::CBaseWidget
 {
     Q_OBJECT
 public:
+    // Events the bar delivers: an order button pressed (kOrderButtonEvent, 0, operation) and, before it, the
+    // operation of a button chosen (kOperationChosenEvent, 0, operation).
+    static constexpr int kOrderButtonEvent = 1052;
+    static constexpr int kOperationChosenEvent = 1053;
+
     explicit COpFOSpeculationButtonsBar(QWidget* parent);
 
     int getHedgeFlag() const;

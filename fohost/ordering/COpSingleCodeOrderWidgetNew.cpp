@@ -30,7 +30,6 @@ namespace TC {
 
 namespace {
 
-constexpr int kButtonClickedEvent = 5;
 constexpr int kCellEditFinishedEvent = 115;
 constexpr int kCellValueChangedEvent = 119;
 constexpr int kPriceTypeChangedEvent = 1048;
@@ -118,7 +117,7 @@ void COpSingleCodeOrderWidgetNew::addRow(QVBoxLayout* column, QWidget* widget)
 bool COpSingleCodeOrderWidgetNew::handleEvent(int event, int p1, int p2, QString text, void* data)
 {
     // The show/hide button is the form's own: its click goes no further.
-    if (event == kButtonClickedEvent && m_showHideButton && p1 == m_showHideButton->id()) {
+    if (event == ZR::CPushButton::kClickedEvent && m_showHideButton && p1 == m_showHideButton->id()) {
         setParamAreaVisible(!isParamAreaVisible());
         return true;
     }

@@ -27,7 +27,6 @@ namespace TC {
 
 namespace {
 
-constexpr int kRefreshSplitEvent = 1183;
 constexpr int kDispatchUserType = 200;
 constexpr int kMaxVolume = std::numeric_limits<int>::max();
 const QSize kMinimumPageSize(280, 200);
@@ -86,7 +85,7 @@ COpTerminalOperationPage::COpTerminalOperationPage(const QString& pageName, cons
     });
     // Code changes the volume with signals blocked, so this is the user's change.
     connect(m_volumeBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            [this]() { deliverEvent(kRefreshSplitEvent, 0, 0); });
+            [this]() { deliverEvent(COpAccountsWidget::kRefreshSplitEvent, 0, 0); });
 
     const CUserConfig* config = getUserConfig();
     m_tradingAllowed = config && (config->userType() != kDispatchUserType || config->hasTraderTradingAuth());
@@ -253,7 +252,7 @@ void COpTerminalOperationPage::applyExtraParamFields(const QStringList&)
 void COpTerminalOperationPage::userChangedEntry()
 {
     recalcAvailable();
-    deliverEvent(kRefreshSplitEvent, 0, 0);
+    deliverEvent(COpAccountsWidget::kRefreshSplitEvent, 0, 0);
 }
 
 void COpTerminalOperationPage::journalCall(const QString& method, const QVariantList& args) const

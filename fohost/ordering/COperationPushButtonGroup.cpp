@@ -8,7 +8,6 @@
 namespace TC {
 
 namespace {
-constexpr int kButtonClickedEvent = 5;
 }
 
 COperationPushButtonGroup::COperationPushButtonGroup(Qt::Orientation orientation, int margin, int spacing,
@@ -71,7 +70,7 @@ bool COperationPushButtonGroup::handleEvent(int event, int p1, int p2, QString t
 {
     // A click on one of our buttons: keep exactly that one checked (a click on the checked button would
     // otherwise uncheck it), then let the owner decide what the click means.
-    if (event == kButtonClickedEvent && buttonByID(p1))
+    if (event == ZR::CPushButton::kClickedEvent && buttonByID(p1))
         setCheckedByID(p1);
     return ZR::CBaseWidget::handleEvent(event, p1, p2, text, data);
 }

@@ -20,9 +20,6 @@ namespace TC {
 
 namespace {
 
-constexpr int kCodeEnteredEvent = 1098;
-constexpr int kPriceLevelChosenEvent = 1142;
-constexpr int kPriceValueChosenEvent = 1143;
 constexpr int kTradeTypeFutureOption = 1024;
 constexpr int kDefaultDecimals = 2;
 constexpr int kLastRow = CPriceData::Levels;   // rows: ask5..ask1, last, bid1..bid5

@@ -27,6 +27,13 @@ class CQuotesPricesList : public ZR::CBaseWidget
 {
     Q_OBJECT
 public:
+    // Events the list delivers: an instrument code typed (kCodeEnteredEvent, id, 0, code), a price level's
+    // link chosen (kPriceLevelChosenEvent, id, price type) and a price of a row chosen (kPriceValueChosenEvent,
+    // id, 0, price text).
+    static constexpr int kCodeEnteredEvent = 1098;
+    static constexpr int kPriceLevelChosenEvent = 1142;
+    static constexpr int kPriceValueChosenEvent = 1143;
+
     // `hideCodeBox`: the list shows no code box (the code then only comes from setStockCode);
     // `hideLinks`: no price-level links.
     CQuotesPricesList(int widgetId, QWidget* parent, bool hideCodeBox, bool hideLinks);

@@ -10,8 +10,6 @@ namespace TC {
 
 namespace {
 
-constexpr int kPercentButtonCheckedEvent = 96;
-constexpr int kRateReferenceChangedEvent = 1086;
 constexpr int kTradeTypeFutureOption = 1024;
 
 const int kPercents[] = {10, 20, 25, 30, 50, 60, 80, 100};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fohost/toolkit/CBaseWidget.h"
+#include "fohost/toolkit/CRadioButtonGroup.h"
 
 #include <QList>
 #include <QVector>
@@ -22,6 +23,11 @@ class CRateSelectWidget : public ZR::CBaseWidget
 {
     Q_OBJECT
 public:
+    // Delivered when a percent button is checked or unchecked: (kPercentButtonCheckedEvent, id, 1 or 0).
+    static constexpr int kPercentButtonCheckedEvent = ZR::CRadioButtonGroup::kRadioCheckedEvent;
+    // Delivered when the user chooses what a percentage is of: (kRateReferenceChangedEvent, 0, reference).
+    static constexpr int kRateReferenceChangedEvent = 1086;
+
     // `references`: the references offered, in order (unknown values are left out); `count`: number of percent
     // buttons (0..8); `buttonsPerRow`: buttons on one row before wrapping, 0 for rows of four. A button is never
     // narrower than its text.

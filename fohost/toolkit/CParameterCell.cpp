@@ -25,14 +25,6 @@ namespace ZR {
 
 namespace {
 
-enum ECellEvent {
-    EventUnitChanged = 120,
-    EventValueChanging = 119,
-    EventValueEdited = 122,
-    EventEditFinished = 115,
-    EventEditorFocused = 273
-};
-
 const QString kUnitColorKey = QStringLiteral("clr_param_cell_unit");
 constexpr int kRefusedKeystrokeTipAlign = Qt::AlignHCenter | Qt::AlignTop;
 constexpr int kRefusedKeystrokeTipGap = 3;

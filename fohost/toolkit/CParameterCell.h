@@ -32,6 +32,16 @@ class CParameterCell : public CWidgetList
 {
     Q_OBJECT
 public:
+    // Events a cell delivers: (event, the cell's id, its value as int, its text; the unit's index and the unit for
+    // EventUnitChanged).
+    enum ECellEvent {
+        EventUnitChanged = 120,
+        EventValueChanging = 119,
+        EventValueEdited = 122,
+        EventEditFinished = 115,
+        EventEditorFocused = 273
+    };
+
     // Bits of setFlag().
     enum ECellFlag {
         CellSpinArrows = 0x1, // spin arrows beside the editor (keys and wheel spin regardless)

@@ -13,7 +13,6 @@ namespace ZR {
 
 namespace {
 
-constexpr int kEventClicked = 5;
 constexpr int kTextPadding = 8;
 
 // The characters of `text` one per line, keeping combined characters and surrogate pairs whole.
@@ -183,7 +182,7 @@ void CPushButton::drawText(QPainter& painter) const
 
 void CPushButton::onClicked(bool checked)
 {
-    deliverEvent(kEventClicked, m_id, checked ? 1 : 0, text());
+    deliverEvent(kClickedEvent, m_id, checked ? 1 : 0, text());
 }
 
 } // namespace ZR

@@ -16,6 +16,9 @@ class CPushButton : public CEventWidgetT<QPushButton>
 {
     Q_OBJECT
 public:
+    // Delivered on a click: (kClickedEvent, id, checked ? 1 : 0, text).
+    static constexpr int kClickedEvent = 5;
+
     CPushButton(const QString& imageKey, int id, int left, int top, int right, int bottom, QWidget* parent);
 
     int id() const { return m_id; }

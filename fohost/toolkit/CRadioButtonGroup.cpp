@@ -10,7 +10,6 @@ namespace ZR {
 
 namespace {
 
-constexpr int kEventRadioChecked = 96;
 
 } // namespace
 
@@ -35,7 +34,7 @@ QRadioButton* CRadioButtonGroup::addButton(const QString& text, int id, bool che
     if (checked)
         radio->setChecked(true);
     connect(radio, &CRadioButton::checkedByUser, this,
-            [this, radio] { deliverEvent(kEventRadioChecked, m_group->id(radio), 1, radio->text()); });
+            [this, radio] { deliverEvent(kRadioCheckedEvent, m_group->id(radio), 1, radio->text()); });
     return radio;
 }
 

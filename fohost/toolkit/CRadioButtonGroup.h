@@ -15,6 +15,9 @@ class CRadioButtonGroup : public CBaseWidget
 {
     Q_OBJECT
 public:
+    // Delivered when a radio button gets checked: (kRadioCheckedEvent, the button's id, 1, its text).
+    static constexpr int kRadioCheckedEvent = 96;
+
     // `count` is the number of buttons the group is meant for, `spacing` the pixels between them.
     CRadioButtonGroup(QWidget* parent, int count, int spacing, Qt::Orientation orientation);
 

@@ -1,5 +1,6 @@
 #include "tests/support/OpenClosePageHost.h"
 
+#include "futureoption/COperationFutureOptionWidget.h"
 #include "fohost/ordering/CCodeOrderParamTable.h"
 #include "fohost/ordering/COpAccountsTableModel.h"
 #include "fohost/ordering/COpAccountsWidget.h"
@@ -19,16 +20,20 @@
 #include <QToolButton>
 #include <QtTest>
 
-OpenClosePageHost::OpenClosePageHost()
+OpenClosePageHost::OpenClosePageHost(EAccounts accounts)
     : ZR::CBaseWidget(QStringLiteral("open_close_page_host"), false, nullptr)
-    , m_accounts(new TC::COpAccountsWidget(0, 3, 1024, this))
+    , m_accounts(accounts == EAccounts::Shown ? new TC::COpAccountsWidget(0, 3, 1024, this) : nullptr)
     , m_page(new TC::COpOPenCloseWidget(this))
+    , m_accountsEvents(*this, m_accounts)
 {
+    // The tabbed widget's contract: the page's accounts widget is assigned right after the page is created.
     m_page->m_accountsWidget = m_accounts;
-    m_accounts->setTradeOpType(4001, true);
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(m_page);
-    layout->addWidget(m_accounts);
+    if (m_accounts) {
+        m_accounts->setTradeOpType(TC::kTabOpenClose, true);
+        layout->addWidget(m_accounts);
+    }
     resize(1400, 700);
     show();
 }
@@ -41,7 +46,7 @@ OpenClosePageHost::~OpenClosePageHost()
 bool OpenClosePageHost::handleEvent(int event, int p1, int p2, QString text, void* data)
 {
     Event received{event, p1, p2, text, QString()};
-    if (event == 1177 && data) {
+    if (event == TC::IBaseOpenCloseWidget::kSplitSharesEvent && data) {
         const auto& shares = *static_cast<const QMap<std::string, QPair<double, double>>*>(data);
         QStringList pairs;
         for (auto it = shares.constBegin(); it != shares.constEnd(); ++it)
@@ -49,12 +54,28 @@ bool OpenClosePageHost::handleEvent(int event, int p1, int p2, QString text, voi
         received.splitShares = pairs.join(QLatin1Char(','));
     }
     events.append(received);
-    if (event == 1179) {
-        m_page->setSelectedAccounts(m_accounts->getSelectedAccounts());
-        m_page->splitVolume();
-        m_page->updateCanOrderNum();
-    }
+    m_accountsEvents.handle(event, p1, p2, text, data);
     return true;
+}
+
+bool OpenClosePageHost::isCurrentReceiver(int operationTab, int layout) const
+{
+    return operationTab == TC::kTabOpenClose && layout == TC::kUiStandard;
+}
+
+void OpenClosePageHost::changeSelectedAccounts(const QVector<QString>& accounts)
+{
+    m_page->setSelectedAccounts(accounts);
+}
+
+void OpenClosePageHost::updateSplit()
+{
+    m_page->splitVolume();
+}
+
+void OpenClosePageHost::calcCanOrderNum()
+{
+    m_page->updateCanOrderNum();
 }
 
 ZR::CParameterCell* OpenClosePageHost::cell(int id) const
@@ -68,12 +89,12 @@ ZR::CParameterCell* OpenClosePageHost::cell(int id) const
 
 ZR::CParameterCell* OpenClosePageHost::totalCell() const
 {
-    return cell(0);
+    return cell(TC::IBaseOpenCloseWidget::kTotalCellId);
 }
 
 ZR::CParameterCell* OpenClosePageHost::priceCell() const
 {
-    return cell(1);
+    return cell(TC::IBaseOpenCloseWidget::kPriceCellId);
 }
 
 TC::CQuotesPricesList* OpenClosePageHost::priceList() const
@@ -116,6 +137,7 @@ QList<OpenClosePageHost::Event> OpenClosePageHost::eventsOf(int code) const
 
 void OpenClosePageHost::tickAccount(const QString& key)
 {
+    QVERIFY(m_accounts);
     const int row = m_accounts->getDisplayedAccounts().indexOf(key);
     QVERIFY2(row >= 0, qPrintable(key));
     QTableView* view = m_accounts->tableView();

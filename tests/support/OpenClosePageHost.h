@@ -2,9 +2,10 @@
 
 // OpenClosePageHost: the standard open/close page as the tabbed operation widget holds it, for tests.
 //
-// The host is the page's parent and the accounts widget's: it assigns the page's accounts widget, routes a
-// change of the ticked accounts (event 1179) to the page as the tabbed widget does (selection, split preview,
-// can-order numbers) and records every event that reaches it. The helpers act as a user would: they type into
+// The host is the page's parent and the accounts widget's: it gives the page its accounts widget as the tabbed
+// widget does, records every event that reaches it and hands the accounts events (split shares, can-order numbers,
+// a change of the ticked accounts) to the tabbed widget's own route (CAccountsEventRoute), the page being the one
+// on show. The helpers act as a user would: they type into
 // the real line editors, tick rows of the accounts list, click buttons and pick combo items with the keyboard.
 //
 //     SimFixture sim;
@@ -15,7 +16,9 @@
 //     host.clickOrderButton(0);            // "买开"
 //     QCOMPARE(sim.lastRecords("placeCommands").size(), 1);
 
+#include "futureoption/CAccountsEventRoute.h"
 #include "futureoption/COpOPenCloseWidget.h"
+#include "futureoption/IPageHolder.h"
 #include "fohost/toolkit/CBaseWidget.h"
 
 #include <QList>
@@ -36,9 +39,10 @@ namespace ZR {
 class CParameterCell;
 } // namespace ZR
 
-class OpenClosePageHost : public ZR::CBaseWidget
+class OpenClosePageHost : public ZR::CBaseWidget, public TC::IPageHolder
 {
 public:
+    enum class EAccounts { Shown, None };
     struct Event
     {
         int event = 0;
@@ -48,11 +52,18 @@ public:
         QString splitShares;   // event 1177: "key=volume" pairs joined by ","
     };
 
-    // Builds the accounts widget and the page (for the current user of the current terminal) and shows them.
-    OpenClosePageHost();
+    // Builds the accounts widget (unless `accounts` is None: the page then has none) and the page, for the current
+    // user of the current terminal, and shows them.
+    explicit OpenClosePageHost(EAccounts accounts = EAccounts::Shown);
     ~OpenClosePageHost() override;
 
     bool handleEvent(int event, int p1, int p2, QString text, void* data) override;
+
+    // The one page held is the one on show.
+    bool isCurrentReceiver(int operationTab, int layout) const override;
+    void changeSelectedAccounts(const QVector<QString>& accounts) override;
+    void updateSplit() override;
+    void calcCanOrderNum() override;
 
     TC::COpOPenCloseWidget* page() const { return m_page; }
     TC::COpAccountsWidget* accounts() const { return m_accounts; }
@@ -89,4 +100,5 @@ private:
 
     TC::COpAccountsWidget* m_accounts;
     TC::COpOPenCloseWidget* m_page;
+    TC::CAccountsEventRoute m_accountsEvents;
 };
