@@ -1,5 +1,6 @@
 #include "apps/fo-terminal/CSimExchange.h"
 
+#include "fohost/sim/CSimQuoteSource.h"
 #include "fohost/sim/CSimState.h"
 
 #include <QDateTime>
@@ -27,7 +28,7 @@ SVenueOrder venueOrderOf(const SBlotterOrder& order)
 CSimExchange::CSimExchange(sim::CSimState& state, QObject* parent)
     : QObject(parent)
     , m_book(state)
-    , m_engine(state)
+    , m_engine(std::make_shared<sim::CSimQuoteSource>(state))
     , m_reservations(state)
 {
     connect(&m_engine, &CMatchingEngine::matched, this, &CSimExchange::onMatched);
