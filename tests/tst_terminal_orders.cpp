@@ -4,7 +4,7 @@
 
 #include "apps/fo-terminal/CBlotterModel.h"
 #include "apps/fo-terminal/CSimExchange.h"
-#include "fohost/records/CAccountData.h"
+#include "fohost/services/CAccountData.h"
 #include "fohost/sim/CSimState.h"
 #include "fohost/toolkit/CMenu.h"
 

@@ -2,7 +2,7 @@
 
 #include "apps/fo-terminal/CPositionBook.h"
 
-#include "fohost/records/CAccountData.h"
+#include "fohost/services/CAccountData.h"
 #include "fohost/sim/CSimState.h"
 
 #include <QDir>
