@@ -152,7 +152,8 @@ void CMatchingEngine::matchArrivals()
 {
     m_arrivalsScheduled = false;
     match([this](SWorking& working) {
-        if (!working.arriving)
+        // Orders at the market take the book whenever it is looked at, also those put back.
+        if (!working.arriving && !working.atMarket)
             return DBL_MAX;
         working.arriving = false;
         const auto quote = m_quotes->quote(working.order.code);

@@ -19,7 +19,7 @@ namespace fo {
 // whenever the book has a price. It fills at the opposite best price (buy at the ask, sell at the bid). Only an
 // order that is not marketable then works on, and matches at the first later quote of its instrument at which it
 // is marketable, at that best price. A matched order no longer works; whoever settles it may put it back
-// (putBack) when it could not: it then works on until a later quote.
+// (putBack) when it could not: it then works on until a later quote, or, at the market, until an order arrives.
 // With a cap on the lots one match fills (setFillLotsPerMatch), a larger order fills in parts: each match takes
 // at most the cap, and the remainder keeps working in its place, to match at a later quote of its instrument.
 class CMatchingEngine : public QObject
@@ -55,7 +55,8 @@ private:
     };
 
     void onQuote(const QString& code, const boost::shared_ptr<TC::CPriceData>& quote);
-    // Matches the orders that arrived since the last pass and are marketable on the latest quote.
+    // Matches the orders that arrived since the last pass, and the orders at the market, that are marketable on the
+    // latest quote.
     void matchArrivals();
     // Takes off and announces every working order for which `priceOf` answers a price (DBL_MAX: keeps working).
     void match(const std::function<double(SWorking&)>& priceOf);
