@@ -8,7 +8,7 @@
 #include "fohost/records/CPlaceCommandParameter.h"
 #include "fohost/records/CSplitEntrustParameter.h"
 #include "fohost/services/CTradeClient.h"
-#include "fohost/records/CUserConfig.h"
+#include "fohost/services/CUserConfig.h"
 #include "fohost/services/TraderCenter.h"
 #include "fohost/utils/NumericClamp.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fohost/records/CAccountData.h"
+#include "fohost/services/CAccountData.h"
 #include "fohost/records/CAccountInfo.h"
 #include "fohost/records/CStockInfo.h"
 

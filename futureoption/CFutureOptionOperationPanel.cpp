@@ -6,7 +6,7 @@
 #include "futureoption/COperationFutureOptionWidget.h"
 #include "fohost/ordering/COpAccountsWidget.h"
 #include "fohost/services/CTradeClient.h"
-#include "fohost/records/CUserConfig.h"
+#include "fohost/services/CUserConfig.h"
 #include "fohost/records/TradeFunctions.h"
 #include "fohost/records/TradeTypes.h"
 #include "fohost/toolkit/CMenu.h"

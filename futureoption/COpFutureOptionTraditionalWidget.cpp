@@ -18,7 +18,7 @@
 #include "fohost/services/CQuoteClient.h"
 #include "fohost/services/CQuoteRequest.h"
 #include "fohost/services/CTradeClient.h"
-#include "fohost/records/CUserConfig.h"
+#include "fohost/services/CUserConfig.h"
 #include "fohost/records/TickParameter.h"
 #include "fohost/records/TradeFunctions.h"
 #include "fohost/services/TraderCenter.h"

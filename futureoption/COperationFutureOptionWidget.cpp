@@ -15,7 +15,7 @@
 #include "fohost/ordering/CQuotesPricesList.h"
 #include "fohost/ordering/COpSingleCodeOrderWidgetNew.h"
 #include "fohost/services/CTradeClient.h"
-#include "fohost/records/CUserConfig.h"
+#include "fohost/services/CUserConfig.h"
 #include "fohost/records/TradeFunctions.h"
 #include "fohost/records/TradeTypes.h"
 #include "fohost/toolkit/CFormTabOrder.h"

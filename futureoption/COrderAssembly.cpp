@@ -9,11 +9,12 @@
 #include "fohost/ordering/COpAccountsWidget.h"
 #include "fohost/services/CExchangeClient.h"
 #include "fohost/services/CTradeClient.h"
-#include "fohost/records/CUserConfig.h"
+#include "fohost/services/CUserConfig.h"
 #include "fohost/records/TradeFunctions.h"
 #include "fohost/records/sSplitCmdInfo.h"
 #include "fohost/toolkit/StringConversion.h"
 #include "fohost/utils/NumericClamp.h"
+#include "fohost/services/TradeAnswers.h"
 
 #include <cmath>
 #include <memory>

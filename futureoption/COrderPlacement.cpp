@@ -16,7 +16,7 @@
 #include "fohost/records/CPlaceCommandParameter.h"
 #include "fohost/records/CPlaceTasksParameter.h"
 #include "fohost/services/CTradeClient.h"
-#include "fohost/records/CUserConfig.h"
+#include "fohost/services/CUserConfig.h"
 #include "fohost/services/DataHelper.h"
 #include "fohost/toolkit/StringConversion.h"
 

@@ -7,7 +7,7 @@
 #include "fohost/ordering/CQuotesPricesList.h"
 #include "fohost/services/CExchangeClient.h"
 #include "fohost/services/CQuoteClient.h"
-#include "fohost/records/CUserConfig.h"
+#include "fohost/services/CUserConfig.h"
 #include "fohost/services/DataHelper.h"
 #include "fohost/records/TradeFunctions.h"
 #include "fohost/toolkit/StringConversion.h"

@@ -4,7 +4,7 @@
 
 #include "fohost/backend/Backend.h"
 #include "fohost/ordering/COpAccountsWidget.h"
-#include "fohost/records/CUserConfig.h"
+#include "fohost/services/CUserConfig.h"
 #include "fohost/services/TraderCenter.h"
 
 namespace TC {

@@ -4,7 +4,7 @@
 
 #include "fohost/ordering/CAccountsComboBox.h"
 #include "fohost/services/CExchangeClient.h"
-#include "fohost/records/CUserConfig.h"
+#include "fohost/services/CUserConfig.h"
 #include "fohost/services/TraderCenter.h"
 #include "fohost/utils/CManualSingletonT.h"
 #include "fohost/utils/NumericClamp.h"

@@ -3,7 +3,7 @@
 #include "futureoption/CommandRules.h"
 
 #include "fohost/records/COrderCommand.h"
-#include "fohost/records/CUserConfig.h"
+#include "fohost/services/CUserConfig.h"
 
 namespace TC {
 

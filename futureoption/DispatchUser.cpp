@@ -2,7 +2,7 @@
 
 #include "futureoption/DispatchUser.h"
 
-#include "fohost/records/CUserConfig.h"
+#include "fohost/services/CUserConfig.h"
 
 namespace TC {
 

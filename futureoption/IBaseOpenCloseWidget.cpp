@@ -23,7 +23,7 @@
 #include "fohost/records/CPrepreInstrumentReq.h"
 #include "fohost/services/CQuoteClient.h"
 #include "fohost/services/CTradeClient.h"
-#include "fohost/records/CUserConfig.h"
+#include "fohost/services/CUserConfig.h"
 #include "fohost/services/DataHelper.h"
 #include "fohost/records/TradeFunctions.h"
 #include "fohost/records/sSplitCmdInfo.h"
@@ -41,6 +41,7 @@
 #include "fohost/utils/NumericClamp.h"
 #include "fohost/utils/QPLoggers.h"
 #include "fohost/utils/StockKey.h"
+#include "fohost/services/TradeAnswers.h"
 
 #include <boost/bind/bind.hpp>
 #include <boost/make_shared.hpp>

@@ -1,7 +1,7 @@
 // How the open/close pages show why an order did not go out.
 #include "futureoption/OrderMessage.h"
 
-#include "fohost/records/CUserConfig.h"
+#include "fohost/services/CUserConfig.h"
 #include "fohost/services/CMsgService.h"
 
 #include <utility>

@@ -9,7 +9,7 @@
 #include "fohost/services/CExchangeClient.h"
 #include "fohost/services/CQuoteClient.h"
 #include "fohost/services/CTradeClient.h"
-#include "fohost/records/CUserConfig.h"
+#include "fohost/services/CUserConfig.h"
 #include "fohost/sim/SimBackend.h"
 #include "tests/support/SimFixture.h"
 

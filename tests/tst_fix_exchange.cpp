@@ -225,7 +225,7 @@ private:
 };
 
 // Part fills of one lot each, on quotes that do not move: a market order fills its first lot and the rest waits
-// for a quote that never comes; a limit order never fills.
+// for a quote that never comes; a limit order fills on arrival when it is marketable, else never.
 const QString kFrozenPartFills = QStringLiteral("FillLotsPerMatch=1\nQuoteIntervalMs=0\n");
 
 // A FIX client written by hand on a plain socket, for what a FIX engine never sends: sequence numbers out of
@@ -606,8 +606,10 @@ void TestFixExchange::statusRequestIsAnsweredWithTheOrdersState_data()
     QTest::addColumn<QString>("expected");    // OrdStatus CumQty LeavesQty
     QTest::addColumn<bool>("pricedFills");    // AvgPx above 0
     QTest::addColumn<QString>("text");
-    // Quotes do not move: a limit order keeps working, a market order of 3 lots fills one and keeps two working.
+    // Quotes do not move: a limit buy below the ask keeps working, one at or above it fills at once; a market order
+    // of 3 lots fills one and keeps two working.
     QTest::newRow("working") << "S1" << 1.0 << 3600.0 << 1 << false << "0 0 1" << false << "";
+    QTest::newRow("marketable limit filled") << "S7" << 1.0 << 3950.0 << 2 << false << "2 1 0" << true << "";
     QTest::newRow("part filled") << "S2" << 3.0 << 0.0 << 2 << false << "1 1 2" << true << "";
     QTest::newRow("filled") << "S3" << 1.0 << 0.0 << 2 << false << "2 1 0" << true << "";
     QTest::newRow("cancelled") << "S4" << 2.0 << 3600.0 << 1 << true << "4 0 0" << false << "";

@@ -8,7 +8,7 @@
 #include "apps/fo-terminal/CBlotterModel.h"
 #include "trading/CFixOrderRoute.h"
 #include "apps/fo-terminal/CLogPane.h"
-#include "fohost/records/CAccountData.h"
+#include "fohost/services/CAccountData.h"
 #include "fohost/records/TradeTypes.h"
 #include "fohost/sim/CSimState.h"
 #include "fohost/toolkit/CMenu.h"

@@ -1,4 +1,11 @@
-// kill -9 of the terminal while it trades over FIX: fo-exchange runs on a free loopback port, fo-terminal plays its
+// kill -9 of the terminal while it trades, on either route.
+//
+// In process: fo-terminal plays its tour (headless) on a blotter of its own and is killed right after a step whose
+// batch the trade client accepted. Started again on the blotter, it resumes what had not settled and quits after a
+// screenshot. Then the blotter passes SQLite's integrity check, holds every batch reported before the kill once, and
+// the stored positions are the fixture's plus the stored fills.
+//
+// Over FIX: fo-exchange runs on a free loopback port, fo-terminal plays its
 // tour against it (headless) and is killed right after a step whose orders were stored and sent. The venue goes on
 // matching while the terminal is down; then it is restarted with its quotes standing still, so that its record is
 // final. The terminal, started again on the same blotter and FIX store, reconciles with the venue at the logon and
@@ -128,9 +135,59 @@ class TestFixTerminalKill : public QObject
 {
     Q_OBJECT
 private slots:
+    void killedInProcessTerminalLosesAndDuplicatesNothing_data();
+    void killedInProcessTerminalLosesAndDuplicatesNothing();
     void killedTerminalLosesAndDuplicatesNothing_data();
     void killedTerminalLosesAndDuplicatesNothing();
 };
+
+void TestFixTerminalKill::killedInProcessTerminalLosesAndDuplicatesNothing_data()
+{
+    // One trial per row: the tour step after whose line the terminal is killed, and the batches placed by then.
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("batches");
+    QTest::newRow("after the standard page's batch") << QStringLiteral("01-standard.png") << 1;
+    QTest::newRow("after the institutional batch") << QStringLiteral("02-institutional.png") << 2;
+    QTest::newRow("after the traditional order") << QStringLiteral("03-traditional.png") << 3;
+    QTest::newRow("after the dispatcher's tasks") << QStringLiteral("04-dispatcher.png") << 4;
+}
+
+void TestFixTerminalKill::killedInProcessTerminalLosesAndDuplicatesNothing()
+{
+    QFETCH(QString, step);
+    QFETCH(int, batches);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString journal = dir.filePath(QStringLiteral("blotter.sqlite"));
+    const QStringList inProcess{QStringLiteral("--journal"), journal};
+
+    terminalprocess::CTerminalProcess tour;
+    QVERIFY(tour.start(dir.path(), inProcess + QStringList{QStringLiteral("--tour"), dir.filePath(QStringLiteral("tour"))},
+                       kKillWaitMs));
+    QVERIFY2(tour.waitForLine(QStringLiteral("tour step ") + step, kTourWaitMs), qPrintable(tour.lines().join('\n')));
+    QVERIFY(tour.kill(kKillWaitMs));
+    // Every batch reported accepted is on disk.
+    QVERIFY(blottersql::number(journal, QStringLiteral("SELECT COUNT(DISTINCT batch) FROM orders")) >= batches);
+    const QStringList placed = harness::storedRows(journal, QStringLiteral("id, batch, account, code, operation, volume"));
+
+    terminalprocess::CTerminalProcess restarted;
+    QVERIFY(restarted.start(dir.path(), inProcess + QStringList{QStringLiteral("--screenshot"),
+                                                                dir.filePath(QStringLiteral("restarted.png"))},
+                            kKillWaitMs));
+    QCOMPARE(restarted.waitForExit(kRestartWaitMs), 0);
+    QFile errors(dir.filePath(QStringLiteral("terminal-errors.log")));
+    QVERIFY(errors.open(QIODevice::ReadOnly));
+    const QString errorText = QString::fromUtf8(errors.readAll());
+    QVERIFY2(!errorText.contains(QStringLiteral("without persistence")), qPrintable(errorText));
+
+    QCOMPARE(blottersql::rows(journal, QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
+    // The orders of the kill, each once, and nothing more.
+    QCOMPARE(harness::storedRows(journal, QStringLiteral("id, batch, account, code, operation, volume")), placed);
+    // No fill lost or counted twice.
+    QStringList accounts;
+    const Positions positions = storedPositions(journal, accounts);
+    QCOMPARE(positions, expectedPositions(journal, accounts));
+}
 
 void TestFixTerminalKill::killedTerminalLosesAndDuplicatesNothing_data()
 {

@@ -16,6 +16,7 @@
 #include "fohost/records/TradeTypes.h"
 #include "fohost/services/TraderCenter.h"
 #include "fohost/utils/CManualSingletonT.h"
+#include "fohost/services/TradeAnswers.h"
 
 #include <boost/make_shared.hpp>
 #include <QSemaphore>

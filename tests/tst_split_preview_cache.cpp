@@ -6,7 +6,7 @@
 #include "futureoption/COpOPenCloseWidget.h"
 #include "fohost/ordering/COpAccountsTableModel.h"
 #include "fohost/ordering/COpAccountsWidget.h"
-#include "fohost/records/CUserConfig.h"
+#include "fohost/services/CUserConfig.h"
 #include "fohost/utils/NumericClamp.h"
 #include "tests/support/OpenClosePageHost.h"
 #include "tests/support/SimFixture.h"

@@ -15,7 +15,7 @@
 #include "trading/CTerminalSession.h"
 #include "apps/fo-terminal/CTerminalTour.h"
 #include "futureoption/CFutureOptionOperationPanel.h"
-#include "fohost/records/CAccountData.h"
+#include "fohost/services/CAccountData.h"
 #include "fohost/sim/CJournal.h"
 #include "fohost/sim/CSimState.h"
 #include "fohost/sim/CSimTerminal.h"

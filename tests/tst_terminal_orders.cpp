@@ -3,7 +3,7 @@
 #include "TerminalHarness.h"
 
 #include "apps/fo-terminal/CBlotterModel.h"
-#include "fohost/records/CAccountData.h"
+#include "fohost/services/CAccountData.h"
 #include "fohost/sim/CSimState.h"
 #include "fohost/toolkit/CMenu.h"
 

@@ -3,7 +3,7 @@
 
 #include "TerminalScriptedRoute.h"
 
-#include "fohost/records/CAccountData.h"
+#include "fohost/services/CAccountData.h"
 #include "fohost/sim/CSimState.h"
 #include "trading/CTerminalSession.h"
 #include "trading/WeightedAverage.h"

@@ -1,6 +1,6 @@
 #include "trading/CBlotterStore.h"
 
-#include "fohost/records/CAccountData.h"
+#include "fohost/services/CAccountData.h"
 
 #include <QDir>
 #include <QFile>

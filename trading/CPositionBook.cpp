@@ -1,6 +1,6 @@
 #include "trading/CPositionBook.h"
 
-#include "fohost/records/CAccountData.h"
+#include "fohost/services/CAccountData.h"
 #include "fohost/records/TradeFunctions.h"
 #include "fohost/records/CPriceData.h"
 #include "fohost/sim/CSimState.h"

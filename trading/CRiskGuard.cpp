@@ -1,6 +1,6 @@
 #include "trading/CRiskGuard.h"
 
-#include "fohost/records/CAccountData.h"
+#include "fohost/services/CAccountData.h"
 #include "fohost/records/TradeTypes.h"
 #include "fohost/sim/CSimState.h"
 #include "fohost/utils/NumericClamp.h"

@@ -1,5 +1,7 @@
 #include "trading/CSimExchange.h"
 
+#include "fohost/sim/CSimQuoteSource.h"
+
 #include <QTimer>
 
 namespace fo {
@@ -31,7 +33,7 @@ SRouteReport endOf(qint64 id, int status, const QString& note = QString())
 
 CSimExchange::CSimExchange(sim::CSimState& state, QObject* parent)
     : QObject(parent)
-    , m_engine(state)
+    , m_engine(std::make_shared<sim::CSimQuoteSource>(state))
 {
     connect(&m_engine, &CMatchingEngine::matched, this, &CSimExchange::onMatched);
 }

@@ -3,6 +3,7 @@
 #include "venue/CQuoteSimulator.h"
 #include "fohost/records/CCodeOrderParam.h"
 #include "fohost/sim/CFixtureLoader.h"
+#include "fohost/sim/CSimQuoteSource.h"
 #include "fohost/sim/CSimState.h"
 #include "fohost/sim/CSimTerminal.h"
 
@@ -18,7 +19,7 @@ namespace fo {
 CTerminalSession::CTerminalSession(quint32 quoteSeed, QObject* parent)
     : QObject(parent)
     , m_terminal(std::make_unique<sim::CSimTerminal>())
-    , m_quotes(std::make_unique<CQuoteSimulator>(m_terminal->state(), quoteSeed))
+    , m_quotes(std::make_unique<CQuoteSimulator>(std::make_shared<sim::CSimQuoteSource>(m_terminal->state()), quoteSeed))
     , m_settlement(m_terminal->state())
     , m_guard(m_terminal->state(), m_settlement.book())
 {

@@ -3,7 +3,6 @@
 #include "fohost/records/CPriceData.h"
 #include "fohost/records/TradeFunctions.h"
 #include "fohost/records/TradeTypes.h"
-#include "fohost/sim/CSimState.h"
 
 #include <QTimer>
 #include <algorithm>
@@ -28,17 +27,22 @@ bool isAtMarket(int priceType)
 
 } // namespace
 
-CMatchingEngine::CMatchingEngine(sim::CSimState& state, QObject* parent)
+CMatchingEngine::CMatchingEngine(std::shared_ptr<IQuoteSource> quotes, QObject* parent)
     : QObject(parent)
-    , m_state(state)
-    , m_subscriptions(state.quoteFeedHandle())
+    , m_quotes(std::move(quotes))
 {
     qRegisterMetaType<fo::SVenueMatch>("fo::SVenueMatch");
     qRegisterMetaType<QList<fo::SVenueMatch>>("QList<fo::SVenueMatch>");
-    for (const QString& code : state.instrumentCodes())
-        m_subscriptions.subscribe(code, [this, code](const boost::shared_ptr<TC::CPriceData>& quote) {
+    for (const QString& code : m_quotes->instrumentCodes())
+        m_subscriptions.push_back(m_quotes->subscribe(code, [this, code](const boost::shared_ptr<TC::CPriceData>& quote) {
             onQuote(code, quote);
-        });
+        }));
+}
+
+CMatchingEngine::~CMatchingEngine()
+{
+    for (quint64 id : m_subscriptions)
+        m_quotes->unsubscribe(id);
 }
 
 double CMatchingEngine::limitOf(const SVenueOrder& order, const TC::CPriceData* quote)
@@ -54,12 +58,12 @@ bool CMatchingEngine::add(const SVenueOrder& order, QString& reason)
         reason = QStringLiteral("无效价格");
         return false;
     }
-    const auto quote = m_state.quote(order.code);
-    m_working.append(SWorking{order, limitOf(order, quote.get()), isAtMarket(order.priceType)});
+    const auto quote = m_quotes->quote(order.code);
+    m_working.append(SWorking{order, limitOf(order, quote.get()), isAtMarket(order.priceType), true});
     // After the adding call has returned: the fill changes what the placing side shows while it still places.
-    if (isAtMarket(order.priceType) && !m_marketScheduled) {
-        m_marketScheduled = true;
-        QTimer::singleShot(0, this, &CMatchingEngine::matchAtMarket);
+    if (!m_arrivalsScheduled) {
+        m_arrivalsScheduled = true;
+        QTimer::singleShot(0, this, &CMatchingEngine::matchArrivals);
     }
     return true;
 }
@@ -83,7 +87,7 @@ void CMatchingEngine::putBack(const QList<SVenueMatch>& matches)
         if (remainder != m_working.end())
             remainder->order.volume += match.order.volume;
         else
-            m_working.append(SWorking{match.order, match.limit, isAtMarket(match.order.priceType)});
+            m_working.append(SWorking{match.order, match.limit, isAtMarket(match.order.priceType), false});
     }
 }
 
@@ -144,11 +148,15 @@ void CMatchingEngine::match(const std::function<double(SWorking&)>& priceOf)
         emit matched(matches);
 }
 
-void CMatchingEngine::matchAtMarket()
+void CMatchingEngine::matchArrivals()
 {
-    m_marketScheduled = false;
+    m_arrivalsScheduled = false;
     match([this](SWorking& working) {
-        const auto quote = working.atMarket ? m_state.quote(working.order.code) : nullptr;
+        // Orders at the market take the book whenever it is looked at, also those put back.
+        if (!working.arriving && !working.atMarket)
+            return DBL_MAX;
+        working.arriving = false;
+        const auto quote = m_quotes->quote(working.order.code);
         return quote ? fillPrice(working, *quote) : DBL_MAX;
     });
 }

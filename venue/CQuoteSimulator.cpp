@@ -1,7 +1,6 @@
 #include "venue/CQuoteSimulator.h"
 
 #include "fohost/records/CPriceData.h"
-#include "fohost/sim/CSimState.h"
 
 #include <cfloat>
 #include <cmath>
@@ -20,9 +19,9 @@ bool hasValue(double price)
 
 } // namespace
 
-CQuoteSimulator::CQuoteSimulator(sim::CSimState& state, quint32 seed, QObject* parent)
+CQuoteSimulator::CQuoteSimulator(std::shared_ptr<IQuoteSource> quotes, quint32 seed, QObject* parent)
     : QObject(parent)
-    , m_state(state)
+    , m_quotes(std::move(quotes))
     , m_random(seed)
 {
     connect(&m_timer, &QTimer::timeout, this, &CQuoteSimulator::step);
@@ -46,9 +45,9 @@ int CQuoteSimulator::randomBelow(int bound)
 
 void CQuoteSimulator::step()
 {
-    for (const QString& code : m_state.instrumentCodes()) {
-        const auto previous = m_state.quote(code);
-        const auto instrument = m_state.instrument(code);
+    for (const QString& code : m_quotes->instrumentCodes()) {
+        const auto previous = m_quotes->quote(code);
+        const auto instrument = m_quotes->instrument(code);
         if (!previous || !instrument || !hasValue(previous->m_lastPrice))
             continue;
         const double tick = instrument->m_priceTick > 0.0 ? instrument->m_priceTick : 0.01;
@@ -70,7 +69,7 @@ void CQuoteSimulator::step()
             next.m_bidVolume[level] = 1 + randomBelow(kLargestLevelVolume);
             next.m_askVolume[level] = 1 + randomBelow(kLargestLevelVolume);
         }
-        m_state.publishQuote(code, next);
+        m_quotes->publishQuote(code, next);
     }
 }
 

@@ -3,8 +3,8 @@
 #include "apps/fo-exchange/CExchangeOrderStore.h"
 #include "fohost/records/CPriceData.h"
 #include "fohost/records/TradeTypes.h"
-#include "fohost/sim/CSimState.h"
 #include "fohost/utils/NumericClamp.h"
+#include "fohost/utils/StockKey.h"
 
 #include "venue/fix/CFixEndpoint.h"
 #include "venue/fix/FixTags.h"
@@ -62,12 +62,13 @@ SExchangeOrder unknownOrder(const SFixRequest& request)
 
 } // namespace
 
-CExchangeVenue::CExchangeVenue(sim::CSimState& state, Sender send, CExchangeOrderStore& store, QObject* parent)
+CExchangeVenue::CExchangeVenue(std::shared_ptr<IQuoteSource> market, Sender send, CExchangeOrderStore& store,
+                               QObject* parent)
     : QObject(parent)
-    , m_state(state)
+    , m_market(market)
     , m_send(std::move(send))
     , m_store(store)
-    , m_engine(state)
+    , m_engine(std::move(market))
     , m_execIdPrefix(QString::number(QDateTime::currentMSecsSinceEpoch()) + QLatin1Char('-'))
 {
     connect(&m_engine, &CMatchingEngine::matched, this, &CExchangeVenue::onMatched);
@@ -107,18 +108,23 @@ void CExchangeVenue::handle(const SFixRequest& request)
     }
 }
 
+boost::shared_ptr<qpservice::CInstrumentDetail> CExchangeVenue::instrumentOf(const SFixRequest& request) const
+{
+    return m_market->instrument(request.exchange.isEmpty()
+                                    ? request.symbol
+                                    : QString::fromStdString(utils::ybStockKey(text(request.exchange), text(request.symbol))));
+}
+
 QString CExchangeVenue::refusalOf(const SFixRequest& request) const
 {
-    const auto instrument = request.exchange.isEmpty()
-        ? m_state.instrument(request.symbol)
-        : m_state.instrument(text(request.exchange), text(request.symbol));
+    const auto instrument = instrumentOf(request);
     if (!instrument)
         return QStringLiteral("unknown instrument");
     if (!std::isfinite(request.quantity) || request.quantity < 1 || std::floor(request.quantity) != request.quantity
         || request.quantity > 1e9)
         return QStringLiteral("bad quantity");
     if (!request.market) {
-        const auto quote = m_state.quote(QString::fromStdString(instrument->m_stockCode));
+        const auto quote = m_market->quote(QString::fromStdString(instrument->m_stockCode));
         if (!std::isfinite(request.price) || request.price <= 0)
             return QStringLiteral("outside the price band");
         if (quote && !utils::isNoValue(quote->m_upperLimit) && !utils::isNoValue(quote->m_lowerLimit)
@@ -131,9 +137,7 @@ QString CExchangeVenue::refusalOf(const SFixRequest& request) const
 bool CExchangeVenue::work(const SExchangeOrder& order, QString& reason)
 {
     const SFixRequest& request = order.request;
-    const auto instrument = request.exchange.isEmpty()
-        ? m_state.instrument(request.symbol)
-        : m_state.instrument(text(request.exchange), text(request.symbol));
+    const auto instrument = instrumentOf(request);
     if (!instrument) {
         reason = QStringLiteral("unknown instrument");
         return false;

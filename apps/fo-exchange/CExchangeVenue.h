@@ -8,13 +8,10 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace fixwire {
 struct SMessage;
-}
-
-namespace sim {
-class CSimState;
 }
 
 namespace fo {
@@ -37,7 +34,7 @@ public:
     // Sends a message on the session (its text id); false when the session is unknown or down.
     using Sender = std::function<bool(fixwire::SMessage& message, const QString& session)>;
 
-    CExchangeVenue(sim::CSimState& state, Sender send, CExchangeOrderStore& store, QObject* parent = nullptr);
+    CExchangeVenue(std::shared_ptr<IQuoteSource> market, Sender send, CExchangeOrderStore& store, QObject* parent = nullptr);
 
     // The most lots one match fills; 0: the whole order.
     void setFillLotsPerMatch(qint64 lots);
@@ -49,6 +46,8 @@ private:
     void newOrder(const SFixRequest& request);
     void cancel(const SFixRequest& request);
     void answerStatus(const SFixRequest& request);
+    // The instrument the request names (symbol, with its exchange when given); null when unknown.
+    boost::shared_ptr<qpservice::CInstrumentDetail> instrumentOf(const SFixRequest& request) const;
     // Why the order cannot work; empty when it can.
     QString refusalOf(const SFixRequest& request) const;
     // Puts the order to work; false, with the reason, when the matching does not take it.
@@ -60,7 +59,7 @@ private:
                 double lastPrice = 0);
     void onMatched(const QList<SVenueMatch>& matches);
 
-    sim::CSimState& m_state;
+    std::shared_ptr<IQuoteSource> m_market;
     Sender m_send;
     CExchangeOrderStore& m_store;
     CMatchingEngine m_engine;

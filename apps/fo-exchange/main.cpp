@@ -1,11 +1,12 @@
 // fo-exchange: the simulated venue behind a FIX 4.4 acceptor (see docs/USER_GUIDE.md, "The FIX exchange").
 
 #include "apps/fo-exchange/CExchangeFixHandler.h"
+#include "apps/fo-exchange/CExchangeMarket.h"
 #include "apps/fo-exchange/CExchangeOrderStore.h"
 #include "apps/fo-exchange/CExchangeVenue.h"
 #include "apps/fo-exchange/SFixRequest.h"
 #include "fohost/sim/CFixtureLoader.h"
-#include "fohost/sim/CSimTerminal.h"
+#include "fohost/sim/CSimState.h"
 #include "venue/CQuoteSimulator.h"
 #include "venue/fix/CFixEndpoint.h"
 
@@ -42,6 +43,20 @@ int fail(const std::string& text)
     return 2;
 }
 
+// The instruments and quotes of the fixture file; false, with the reason, when it cannot be read.
+bool loadMarket(const QString& fixture, fo::CExchangeMarket& market, QString& error)
+{
+    sim::CSimState read;
+    if (!sim::CFixtureLoader::loadFile(fixture, read, error))
+        return false;
+    for (const QString& code : read.instrumentCodes()) {
+        market.addInstrument(*read.instrument(code));
+        if (const auto quote = read.quote(code))
+            market.setQuote(code, *quote);
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -57,8 +72,6 @@ int main(int argc, char** argv)
         return fail(std::string("expected --config FILE\n") + kUsage);
     const std::string configPath = arguments.at(at + 1).toStdString();
 
-    sim::CSimTerminal terminal;
-    sim::CSimTerminal::setCurrent(&terminal);
     // The venue lives on this thread; the FIX engine hands requests over through the event loop.
     std::unique_ptr<fo::CExchangeVenue> venue;
     fo::CExchangeFixHandler handler([&venue](const fo::SFixRequest& request) {
@@ -79,15 +92,16 @@ int main(int argc, char** argv)
     if (!seedOk || !intervalOk || interval < 0 || !lotsOk || lotsPerMatch < 0)
         return fail(configPath + ": QuoteSeed, QuoteIntervalMs and FillLotsPerMatch must be whole numbers, 0 or more");
     QString error;
-    if (!sim::CFixtureLoader::loadFile(fixture, terminal.state(), error))
+    const auto market = std::make_shared<fo::CExchangeMarket>();
+    if (!loadMarket(fixture, *market, error))
         return fail(error.toStdString());
     fo::CExchangeOrderStore store;
     QList<fo::SExchangeOrder> kept;
     if (!store.open(QString::fromStdString(fix.setting("FileStorePath", ".")), kept, error))
         return fail(error.toStdString());
-    fo::CQuoteSimulator quotes(terminal.state(), seed);
+    fo::CQuoteSimulator quotes(market, seed);
     venue = std::make_unique<fo::CExchangeVenue>(
-        terminal.state(),
+        market,
         [&fix](fixwire::SMessage& message, const QString& session) {
             std::string ignored;
             return fix.send(session.toStdString(), message, ignored);
@@ -112,7 +126,6 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     const int code = QCoreApplication::exec();
     fix.stop();
-    sim::CSimTerminal::setCurrent(nullptr);
     std::printf("fo-exchange: stopped\n");
     return code;
 }

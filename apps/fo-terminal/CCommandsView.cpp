@@ -1,7 +1,7 @@
 #include "apps/fo-terminal/CCommandsView.h"
 
 #include "apps/fo-terminal/TerminalFormat.h"
-#include "fohost/records/CUserConfig.h"
+#include "fohost/services/CUserConfig.h"
 #include "fohost/sim/CSimState.h"
 
 #include <QCheckBox>

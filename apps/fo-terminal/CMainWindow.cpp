@@ -14,7 +14,7 @@
 #include "apps/fo-terminal/ReplacingWrite.h"
 #include "apps/fo-terminal/TerminalFormat.h"
 #include "futureoption/CFutureOptionOperationPanel.h"
-#include "fohost/records/CUserConfig.h"
+#include "fohost/services/CUserConfig.h"
 #include "fohost/sim/CSimState.h"
 #include "fohost/sim/CSimTerminal.h"
 #include "fohost/toolkit/CFocusMark.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "venue/CQuoteSubscriptions.h"
+#include "fohost/sim/CQuoteSubscriptions.h"
 
 #include <QStringList>
 #include <QTableWidget>

@@ -2,8 +2,8 @@
 
 #include "trading/CPositionBook.h"
 #include "apps/fo-terminal/TerminalFormat.h"
-#include "fohost/records/CAccountData.h"
-#include "fohost/records/CUserConfig.h"
+#include "fohost/services/CAccountData.h"
+#include "fohost/services/CUserConfig.h"
 #include "fohost/sim/CSimState.h"
 
 #include <QHeaderView>

@@ -2,7 +2,7 @@
 
 #include "fohost/records/CPositionParam.h"
 #include "fohost/records/CPositionRecord.h"
-#include "venue/CQuoteSubscriptions.h"
+#include "fohost/sim/CQuoteSubscriptions.h"
 
 #include <QVector>
 #include <QWidget>

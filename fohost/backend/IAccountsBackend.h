@@ -2,9 +2,7 @@
 
 #include "fohost/backend/CDataSubscription.h"
 #include "fohost/records/CAccount.h"
-#include "fohost/records/CAccountData.h"
 #include "fohost/records/CProductNetValue.h"
-#include "fohost/records/CUserConfig.h"
 #include "fohost/records/IData.h"
 
 #include <boost/function.hpp>
@@ -13,6 +11,16 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+// The account-data record and the user configuration answer some calls through the back end, so they live in
+// services; the interfaces only hand them over.
+namespace qpservice {
+class CAccountData;
+}
+
+namespace TC {
+class CUserConfig;
+}
 
 namespace fohost {
 

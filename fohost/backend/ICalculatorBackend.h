@@ -1,12 +1,15 @@
 #pragma once
 
-#include "fohost/records/CAccountData.h"
 #include "fohost/records/CInstrumentFee.h"
 #include "fohost/records/CalcParameter.h"
 
 #include <boost/shared_ptr.hpp>
 #include <QtGlobal>
 #include <string>
+
+namespace qpservice {
+class CAccountData;
+}
 
 namespace fohost {
 

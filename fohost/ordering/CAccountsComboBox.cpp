@@ -1,6 +1,6 @@
 #include "fohost/ordering/CAccountsComboBox.h"
 
-#include "fohost/records/CUserConfig.h"
+#include "fohost/services/CUserConfig.h"
 
 namespace TC {
 

@@ -5,7 +5,7 @@
 #include "fohost/backend/IAccountsBackend.h"
 #include "fohost/ordering/COpAccountsTableModel.h"
 #include "fohost/ordering/CParamFieldCodec.h"
-#include "fohost/records/CUserConfig.h"
+#include "fohost/services/CUserConfig.h"
 #include "fohost/records/TradeTypes.h"
 #include "fohost/toolkit/CMenu.h"
 #include "fohost/utils/NumericClamp.h"

@@ -10,7 +10,7 @@
 #include "fohost/ordering/CRateSelectWidget.h"
 #include "fohost/ordering/OrderingFunctions.h"
 #include "fohost/services/CExchangeClient.h"
-#include "fohost/records/CUserConfig.h"
+#include "fohost/services/CUserConfig.h"
 #include "fohost/records/TradeTypes.h"
 #include "fohost/services/TraderCenter.h"
 #include "fohost/toolkit/CComboBox.h"
@@ -20,6 +20,7 @@
 #include "fohost/toolkit/NumberFormat.h"
 #include "fohost/toolkit/StringConversion.h"
 #include "fohost/utils/NumericClamp.h"
+#include "fohost/services/TradeAnswers.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -6,7 +6,7 @@
 #include "fohost/services/CExchangeClient.h"
 #include "fohost/records/CSplitEntrustParameter.h"
 #include "fohost/services/CTradeClient.h"
-#include "fohost/records/CUserConfig.h"
+#include "fohost/services/CUserConfig.h"
 #include "fohost/records/TradeFunctions.h"
 #include "fohost/services/TraderCenter.h"
 #include "fohost/backend/Backend.h"

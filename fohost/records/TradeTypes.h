@@ -30,7 +30,7 @@ enum : int {
     kPriceSpecified = 11,    // "指定价", the user-entered price
 };
 
-// Direction codes of getDirectionByOperation.
+// Direction codes of getDirectionByOperation (services/TradeAnswers.h).
 enum : int {
     kDirectionOpen = 49,
     kDirectionClose = 50,
@@ -39,7 +39,5 @@ enum : int {
 bool isMarketPrice(int priceType);
 // True for the login statuses in which an account can trade (0).
 bool isLoginStatusReady(int status);
-// kDirectionOpen for opening operations (0, 3), kDirectionClose otherwise.
-int getDirectionByOperation(int operationType);
 
 } // namespace qpservice

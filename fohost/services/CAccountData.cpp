@@ -1,6 +1,6 @@
 // The one method of the account-data record that asks a service: its can-order answer comes from the installed
 // calculator.
-#include "fohost/records/CAccountData.h"
+#include "fohost/services/CAccountData.h"
 
 #include "fohost/backend/Backend.h"
 #include "fohost/records/CalcParameter.h"

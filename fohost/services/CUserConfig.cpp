@@ -1,6 +1,6 @@
 // The user configuration's methods (its account lookups answered by the installed back end), the current user and
 // the current user's rights.
-#include "fohost/records/CUserConfig.h"
+#include "fohost/services/CUserConfig.h"
 
 #include "fohost/backend/Backend.h"
 #include "fohost/bson/BSONObjBuilder.h"

@@ -1,6 +1,7 @@
-// The trade functions whose answer the terminal decides (declared with the records they work on). Each asks the
-// installed trading back end (never null) first and keeps the host library's rule when the back end has no
-// answer of its own.
+// The trade functions whose answer the terminal decides. Each asks the installed trading back end (never null)
+// first and keeps the host library's rule when the back end has no answer of its own.
+#include "fohost/services/TradeAnswers.h"
+
 #include "fohost/records/TradeFunctions.h"
 #include "fohost/records/TradeTypes.h"
 

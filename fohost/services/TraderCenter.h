@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fohost/backend/CDataSubscription.h"
-#include "fohost/records/CAccountData.h"
+#include "fohost/services/CAccountData.h"
 #include "fohost/records/CAccountInfo.h"
 #include "fohost/records/CInstrumentFee.h"
 #include "fohost/records/CalcParameter.h"

@@ -7,7 +7,7 @@
 #include "fohost/records/COrderCommand.h"
 #include "fohost/records/CPositionRecord.h"
 #include "fohost/records/CPriceData.h"
-#include "fohost/records/CUserConfig.h"
+#include "fohost/services/CUserConfig.h"
 #include "fohost/sim/CSimState.h"
 
 #include <QJsonObject>

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "fohost/records/CAccount.h"
-#include "fohost/records/CAccountData.h"
+#include "fohost/services/CAccountData.h"
 #include "fohost/records/CAccountDetail.h"
 #include "fohost/records/CInstrumentDetail.h"
 #include "fohost/records/CInstrumentFee.h"
 #include "fohost/records/COrderCommand.h"
 #include "fohost/records/CPositionRecord.h"
 #include "fohost/records/CPriceData.h"
-#include "fohost/records/CUserConfig.h"
+#include "fohost/services/CUserConfig.h"
 
 #include <boost/shared_ptr.hpp>
 #include <QString>

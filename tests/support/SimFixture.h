@@ -44,7 +44,7 @@
 #include "fohost/records/CInstrumentDetail.h"
 #include "fohost/records/COrderCommand.h"
 #include "fohost/records/CPriceData.h"
-#include "fohost/records/CUserConfig.h"
+#include "fohost/services/CUserConfig.h"
 #include "fohost/records/CUserRights.h"
 #include "fohost/sim/CJournal.h"
 #include "fohost/sim/CSimState.h"

@@ -1,4 +1,4 @@
-#include "venue/CQuoteSubscriptions.h"
+#include "fohost/sim/CQuoteSubscriptions.h"
 
 namespace fo {
 
