@@ -21,10 +21,12 @@ install(DIRECTORY futureoption ${FO_HOST_DIR}
     COMPONENT Development
     FILES_MATCHING PATTERN "*.h"
     PATTERN sim EXCLUDE)
+# The quote source of the in-process venue belongs to the sample terminal, whose venue headers are not shipped.
 install(DIRECTORY ${FO_HOST_DIR}/sim
     DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/${FO_HOST_DIR}"
     COMPONENT sim
-    FILES_MATCHING PATTERN "*.h")
+    FILES_MATCHING PATTERN "*.h"
+    PATTERN "CSimQuoteSource.h" EXCLUDE)
 install(EXPORT FutureOptionTargets
     NAMESPACE FutureOption::
     DESTINATION "${FO_INSTALL_CONFIG_DIR}"
