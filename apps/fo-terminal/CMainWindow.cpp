@@ -92,12 +92,12 @@ CMainWindow::CMainWindow(CTerminalSession& session, QWidget* parent)
     m_marketWatch = new CMarketWatchView(state, this);
     m_blotterModel = new CBlotterModel(this);
     m_blotterModel->reset(session.orders());
-    auto* blotter = new CBlotterPane(session, m_blotterModel, this);
-    m_blotterView = blotter->view();
+    m_blotterPane = new CBlotterPane(session, m_blotterModel, this);
+    m_blotterView = m_blotterPane->view();
 
     auto* centre = new QSplitter(Qt::Vertical, this);
     centre->addWidget(captioned(QStringLiteral("行情"), m_marketWatch, centre));
-    centre->addWidget(captioned(QStringLiteral("委托流水"), blotter, centre));
+    centre->addWidget(captioned(QStringLiteral("委托流水"), m_blotterPane, centre));
     centre->setStretchFactor(0, 2);
     centre->setStretchFactor(1, 3);
     setCentralWidget(centre);

@@ -16,6 +16,7 @@ class QTableView;
 namespace fo {
 
 class CBlotterModel;
+class CBlotterPane;
 class CCommandsView;
 class CLogPane;
 class CMarketWatchView;
@@ -42,6 +43,7 @@ public:
     CPortfolioView* portfolioView() const { return m_portfolio; }
     CCommandsView* commandsView() const { return m_commands; }
     CBlotterModel* blotterModel() const { return m_blotterModel; }
+    CBlotterPane* blotterPane() const { return m_blotterPane; }
     CLogPane* logPane() const { return m_log; }
     CNotificationArea* notifications() const { return m_notifications; }
 
@@ -91,6 +93,7 @@ private:
     CTerminalWorkspace* m_workspace = nullptr;
     CMarketWatchView* m_marketWatch = nullptr;
     CBlotterModel* m_blotterModel = nullptr;
+    CBlotterPane* m_blotterPane = nullptr;
     QTableView* m_blotterView = nullptr;
     CPortfolioView* m_portfolio = nullptr;
     CCommandsView* m_commands = nullptr;
