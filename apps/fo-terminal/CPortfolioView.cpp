@@ -20,6 +20,8 @@ namespace {
 
 constexpr int kMoneyDecimals = 2;
 constexpr int kMaxAverageDecimals = 4;
+constexpr int kPositionsVolumeColumn = 3;
+constexpr int kAverageColumn = 6;
 constexpr int kFloatingProfitColumn = 7;
 
 // Empty for no value: a position without known opening fills, or without a quote, shows nothing.
@@ -56,7 +58,7 @@ CPortfolioView::CPortfolioView(sim::CSimState& state, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
     , m_funds(createTable({QStringLiteral("账号"), QStringLiteral("名称"), QStringLiteral("可用资金"),
-                           QStringLiteral("动态权益"), QStringLiteral("市值")},
+                           QStringLiteral("冻结资金"), QStringLiteral("动态权益"), QStringLiteral("市值")},
                           this))
     , m_positions(createTable({QStringLiteral("账号"), QStringLiteral("合约"), QStringLiteral("方向"),
                                QStringLiteral("持仓"), QStringLiteral("今仓"), QStringLiteral("冻结"),
@@ -64,6 +66,13 @@ CPortfolioView::CPortfolioView(sim::CSimState& state, QWidget* parent)
                               this))
     , m_quotes(state.quoteFeedHandle())
 {
+    // What a position is worth comes right after its lots, so that a narrow dock shows it without scrolling;
+    // both figures keep the width their text needs as quotes change it.
+    QHeaderView* positionsHeader = m_positions->horizontalHeader();
+    positionsHeader->moveSection(kAverageColumn, kPositionsVolumeColumn + 1);
+    positionsHeader->moveSection(kFloatingProfitColumn, kPositionsVolumeColumn + 2);
+    positionsHeader->setSectionResizeMode(kAverageColumn, QHeaderView::ResizeToContents);
+    positionsHeader->setSectionResizeMode(kFloatingProfitColumn, QHeaderView::ResizeToContents);
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(new QLabel(QStringLiteral("资金"), this), 0, 0);
@@ -131,6 +140,7 @@ void CPortfolioView::refresh()
         setRow(m_funds, fundsRow,
                {accountKey, account->displayText(),
                 formatPrice(funds ? funds->m_available : DBL_MAX, kMoneyDecimals),
+                formatPrice(funds ? funds->m_frozen : DBL_MAX, kMoneyDecimals),
                 formatPrice(funds ? funds->m_balance : DBL_MAX, kMoneyDecimals),
                 formatPrice(funds ? funds->m_marketValue : DBL_MAX, kMoneyDecimals)});
         for (const qpservice::CPositionRecord& record : data->getPositions()) {
