@@ -9,6 +9,10 @@
 #include "TerminalFixture.h"
 #include "apps/fo-terminal/CBlotterPane.h"
 #include "apps/fo-terminal/CMarketWatchView.h"
+#include "apps/fo-terminal/CPortfolioView.h"
+#include "apps/fo-terminal/TerminalFormat.h"
+#include "fohost/records/CAccountData.h"
+#include "fohost/sim/CSimState.h"
 #include "fohost/ordering/COpAccountsTableModel.h"
 #include "fohost/ordering/COpAccountsWidget.h"
 #include "fohost/toolkit/CMenu.h"
@@ -24,6 +28,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTableView>
+#include <QTableWidget>
 #include <QtTest>
 
 namespace {
@@ -170,6 +175,8 @@ private slots:
     void splitPreviewIsInSightBesideTheAccounts();
     void windowFitsAndUsesItsScreen_data();
     void windowFitsAndUsesItsScreen();
+    void positionFiguresAndFrozenFundsAreInSight_data();
+    void positionFiguresAndFrozenFundsAreInSight();
     void traditionalFormComesBackToItsSize_data();
     void traditionalFormComesBackToItsSize();
 
@@ -307,9 +314,15 @@ void TestTerminalLayout::splitPreviewIsInSightBesideTheAccounts()
     QVERIFY(accounts && accounts->isVisible());
     QTableView* view = accounts->tableView();
     using Model = TC::COpAccountsTableModel;
-    QVERIFY(!view->model()->index(0, Model::kColumnSplit).data().toString().isEmpty());
+    // The institutional page splits once its volume policy is chosen; the column is in sight either way.
+    if (layout == kLayoutsWithAccounts.first())
+        QVERIFY(!view->model()->index(0, Model::kColumnSplit).data().toString().isEmpty());
     const QStringList out = columnsOutOfSight(view, {Model::kColumnAccount, Model::kColumnSplit}, terminal.window.get());
-    QVERIFY2(out.isEmpty(), qPrintable(out.join(QStringLiteral("; "))));
+    QVERIFY2(out.isEmpty(), qPrintable(QStringLiteral("%1 (the panel needs %2 px, its dock is %3 px in a %4-px window)")
+                                           .arg(out.join(QStringLiteral("; ")))
+                                           .arg(terminal.window->panel()->minimumSizeHint().width())
+                                           .arg(terminal.window->panelDock()->width())
+                                           .arg(terminal.window->width())));
     // Beside each other: the account, then its lots.
     const QHeaderView* header = view->horizontalHeader();
     QCOMPARE(header->visualIndex(Model::kColumnSplit), header->visualIndex(Model::kColumnAccount) + 1);
@@ -353,6 +366,76 @@ void TestTerminalLayout::windowFitsAndUsesItsScreen()
         const QString clipped = clippingParent(part, terminal.window.get());
         QVERIFY2(clipped.isEmpty(), qPrintable(QStringLiteral("%1 cut off by %2").arg(nameOf(part), clipped)));
     }
+}
+
+void TestTerminalLayout::positionFiguresAndFrozenFundsAreInSight_data()
+{
+    // Where the panel leaves the bottom docks the width of a position's row.
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("1920x1080 at 1.00") << QSize(1920, 1080) << 1.0;
+    QTest::newRow("1920x1080 at 1.25") << QSize(1920, 1080) << 1.25;
+}
+
+void TestTerminalLayout::positionFiguresAndFrozenFundsAreInSight()
+{
+    QFETCH(QSize, screen);
+    QFETCH(double, scale);
+    useCjkFont();
+    m_font = QApplication::font();
+    applyScale(scale);
+
+    TerminalFixture terminal(QStringLiteral("u90"), screen);
+    QVERIFY(terminal.loaded);
+    terminal.window->fitToScreen(freeArea(screen));
+    fo::CPanelDriver driver = terminal.driver();
+    // A sell below the bid fills at the next quote and opens a short position (F001 has none from the fixture,
+    // so its average is known); a buy below the ask works and holds funds.
+    QVERIFY2(driver.tickAccounts({QStringLiteral("F001")}) && driver.typeCode(QStringLiteral("IF2412.CFFEX")),
+             qPrintable(driver.lastError()));
+    constexpr int kBuyOpen = 0;
+    constexpr int kSellOpen = 3;
+    for (int operation : {kSellOpen, kBuyOpen}) {
+        QVERIFY2(driver.choosePriceType(11) && driver.typePrice(QStringLiteral("3800"))
+                     && driver.typeTotal(QStringLiteral("1")) && driver.clickOrderButton(operation),
+                 qPrintable(driver.lastError()));
+    }
+    terminal.window->settle(3);
+    auto* dock = terminal.window->findChild<QDockWidget*>(QStringLiteral("portfolio_dock"));
+    QVERIFY(dock);
+    dock->raise();
+    QApplication::processEvents();
+
+    QTableWidget* positions = terminal.window->portfolioView()->positionsTable();
+    constexpr int kVolume = 3;
+    constexpr int kAverage = 6;
+    constexpr int kProfit = 7;
+    int row = 0;
+    while (row < positions->rowCount()
+           && !(positions->item(row, 0)->text() == QLatin1String("F001")
+                && positions->item(row, 1)->text() == QLatin1String("IF2412.CFFEX")
+                && positions->item(row, 2)->text() == QStringLiteral("空")))
+        ++row;
+    QVERIFY(row < positions->rowCount());
+    QVERIFY(!positions->item(row, kAverage)->text().isEmpty());
+    QVERIFY(!positions->item(row, kProfit)->text().isEmpty());
+    QStringList out = columnsOutOfSight(positions, {kVolume, kAverage, kProfit}, terminal.window.get());
+    QVERIFY2(out.isEmpty(), qPrintable(out.join(QStringLiteral("; "))));
+
+    QTableWidget* funds = terminal.window->portfolioView()->fundsTable();
+    constexpr int kAvailable = 2;
+    constexpr int kFrozen = 3;
+    QCOMPARE(funds->horizontalHeaderItem(kFrozen)->text(), QStringLiteral("冻结资金"));
+    QCOMPARE(funds->horizontalHeader()->visualIndex(kFrozen), funds->horizontalHeader()->visualIndex(kAvailable) + 1);
+    const double frozen = terminal.session.state().accountData("F001")->getAccountDetail()->m_frozen;
+    QVERIFY(frozen > 0);
+    int fundsRow = 0;
+    while (fundsRow < funds->rowCount() && funds->item(fundsRow, 0)->text() != QLatin1String("F001"))
+        ++fundsRow;
+    QVERIFY(fundsRow < funds->rowCount());
+    QCOMPARE(funds->item(fundsRow, kFrozen)->text(), fo::formatPrice(frozen, 2));
+    out = columnsOutOfSight(funds, {kAvailable, kFrozen}, terminal.window.get());
+    QVERIFY2(out.isEmpty(), qPrintable(out.join(QStringLiteral("; "))));
 }
 
 void TestTerminalLayout::traditionalFormComesBackToItsSize_data()

@@ -37,6 +37,8 @@ CBlotterPane::CBlotterPane(CTerminalSession& session, CBlotterModel* model, QWid
     m_cancelAll->setObjectName(QStringLiteral("cancelAllOrders"));
     m_cancelAll->setToolTip(QStringLiteral("撤销全部未成交委托"));
     m_refusals->setObjectName(QStringLiteral("riskRefusals"));
+    // Wraps rather than widening the blotter beyond what a narrow window leaves it beside the panel.
+    m_refusals->setWordWrap(true);
 
     m_cancelAction->setShortcut(QKeySequence::Delete);
     m_cancelAction->setShortcutContext(Qt::WidgetShortcut);

@@ -17,6 +17,8 @@
 #include "apps/fo-terminal/TerminalFormat.h"
 #include "futureoption/CFutureOptionOperationPanel.h"
 #include "futureoption/COperationFutureOptionWidget.h"
+#include "fohost/ordering/COpAccountsTableModel.h"
+#include "fohost/ordering/COpAccountsWidget.h"
 #include "fohost/records/CUserConfig.h"
 #include "fohost/sim/CSimState.h"
 #include "fohost/sim/CSimTerminal.h"
@@ -52,6 +54,7 @@ namespace {
 constexpr int kPanelWidgetId = 1;
 const QString kPanelTitle = QStringLiteral("期货期权下单");
 constexpr int kPanelDockWidth = 760;
+constexpr int kCentralMinimumWidth = 200;
 constexpr int kBottomHeight = 300;
 constexpr int kLowBottomHeight = 220;
 constexpr int kWideWindow = 1600;
@@ -244,9 +247,28 @@ void CMainWindow::fitPanelDock()
 {
     if (!m_panel)
         return;
-    // As wide as the panel needs, so that it does not scroll sideways, but leaving room for the market.
-    const int needed = m_panel->minimumSizeHint().width() + m_panelScroll->verticalScrollBar()->sizeHint().width() + 4;
-    resizeDocks({m_panelDock}, {qBound(kPanelDockWidth, needed, width() * 7 / 10)}, Qt::Horizontal);
+    // As wide as the panel needs, its accounts list showing each account beside its split whole, so that
+    // neither scrolls sideways; the market watch and the blotter keep what is left, and at least their minimum.
+    const int panelWidth = std::max(m_panel->minimumSizeHint().width(), m_panel->width() + splitPreviewShortfall());
+    const int needed = panelWidth + m_panelScroll->verticalScrollBar()->sizeHint().width() + 4;
+    const int room = width() - kCentralMinimumWidth;
+    resizeDocks({m_panelDock}, {std::min(std::max(needed, kPanelDockWidth), room)}, Qt::Horizontal);
+}
+
+int CMainWindow::splitPreviewShortfall() const
+{
+    const TC::COperationFutureOptionWidget* widget = m_panel ? m_panel->tabWidget() : nullptr;
+    const TC::COpAccountsWidget* accounts = widget ? widget->accountsWidget() : nullptr;
+    if (!accounts || !accounts->isVisibleTo(m_panel))
+        return 0;
+    const QTableView* view = accounts->tableView();
+    const QHeaderView* header = view->horizontalHeader();
+    int right = 0;
+    for (int column : {TC::COpAccountsTableModel::kColumnAccount, TC::COpAccountsTableModel::kColumnSplit}) {
+        if (!header->isSectionHidden(column))
+            right = std::max(right, header->sectionPosition(column) + header->sectionSize(column));
+    }
+    return std::max(0, right - view->viewport()->width());
 }
 
 void CMainWindow::updateTitle()
@@ -321,8 +343,10 @@ int CMainWindow::panelLayout() const
 QByteArray CMainWindow::workspaceSnapshot() const
 {
     QByteArray snapshot = saveGeometry() + '|' + saveState();
-    if (m_panel)
-        snapshot += '|' + currentUserId().toUtf8() + '|' + m_panel->param().toUtf8() + '|' + QByteArray::number(panelLayout());
+    if (m_panel) {
+        snapshot += '|' + currentUserId().toUtf8() + '|' + m_panel->param().toUtf8() + '|'
+            + QByteArray::number(panelLayout());
+    }
     return snapshot;
 }
 
@@ -373,6 +397,7 @@ void CMainWindow::fitToScreen(const QRect& available)
     // Where the window's minimum size made it larger than asked, its top left corner stays on the screen.
     const QPoint margin((available.width() - width()) / 2, (available.height() - height()) / 2);
     move(available.topLeft() + QPoint(std::max(0, margin.x()), std::max(0, margin.y())));
+    QTimer::singleShot(0, this, &CMainWindow::fitPanelDock);
 }
 
 void CMainWindow::workCommand(const QString& key)

@@ -78,6 +78,8 @@ private:
     void buildMenus();
     void buildPanel();
     void fitPanelDock();
+    // How many pixels the panel's accounts list lacks to show each account beside its split whole.
+    int splitPreviewShortfall() const;
     void updateTitle();
     void restorePanel();
     // The panel's layout (standard, institutional, traditional); -1 without a panel.

@@ -73,14 +73,16 @@ CPortfolioView::CPortfolioView(sim::CSimState& state, QWidget* parent)
     positionsHeader->moveSection(kFloatingProfitColumn, kPositionsVolumeColumn + 2);
     positionsHeader->setSectionResizeMode(kAverageColumn, QHeaderView::ResizeToContents);
     positionsHeader->setSectionResizeMode(kFloatingProfitColumn, QHeaderView::ResizeToContents);
+    // The positions under the funds, each as wide as the dock: a position's figures need the width more than
+    // the funds' rows need the height.
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(new QLabel(QStringLiteral("资金"), this), 0, 0);
     layout->addWidget(m_funds, 1, 0);
-    layout->addWidget(new QLabel(QStringLiteral("持仓 (双击平仓)"), this), 0, 1);
-    layout->addWidget(m_positions, 1, 1);
-    layout->setColumnStretch(0, 1);
-    layout->setColumnStretch(1, 1);
+    layout->addWidget(new QLabel(QStringLiteral("持仓 (双击平仓)"), this), 2, 0);
+    layout->addWidget(m_positions, 3, 0);
+    layout->setRowStretch(1, 1);
+    layout->setRowStretch(3, 2);
     connect(m_positions, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
         const TC::CPositionParam position = positionAt(row);
         if (position.m_account)
