@@ -73,7 +73,7 @@ private slots:
 
 void TestTerminalBlotter::singleCancelKeepsTheFocusInTheBlotter()
 {
-    harness::Terminal terminal(QString());
+    harness::Terminal terminal{QString()};
     QVERIFY(terminal.loaded);
     fo::CPanelDriver driver = terminal.driver();
     for (int order = 0; order < 2; ++order)
@@ -116,7 +116,7 @@ void TestTerminalBlotter::cancelAllAsksOnceForSeveralOrders()
     QFETCH(int, answer);
     QFETCH(int, asked);
     QFETCH(int, leftWorking);
-    harness::Terminal terminal(QString());
+    harness::Terminal terminal{QString()};
     QVERIFY(terminal.loaded);
     terminal.window->blotterPane()->setConfirmCancelAll(confirm);
     fo::CPanelDriver driver = terminal.driver();
@@ -133,7 +133,7 @@ void TestTerminalBlotter::cancelAllAsksOnceForSeveralOrders()
 
 void TestTerminalBlotter::contextMenuOffersOnlyWhatCanBeCancelled()
 {
-    harness::Terminal terminal(QString());
+    harness::Terminal terminal{QString()};
     QVERIFY(terminal.loaded);
     QTableView* view = terminal.window->blotterPane()->view();
     QAction* cancel = viewAction(view, QStringLiteral("撤单"));
