@@ -34,6 +34,8 @@ private slots:
 
     void restartBringsThePanelAndWindowBack();
     void eachUserKeepsOwnPanel();
+    void changesAreWrittenWithoutAClose_data();
+    void changesAreWrittenWithoutAClose();
     void helpNeedsNoDisplay_data();
     void helpNeedsNoDisplay();
     void defaultSizeFitsTheScreen_data();
@@ -107,6 +109,44 @@ void TestTerminalWorkspace::eachUserKeepsOwnPanel()
     QCOMPARE(terminal.window->panel()->param(), dispatcher);
 }
 
+void TestTerminalWorkspace::changesAreWrittenWithoutAClose_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<int>("layoutId");
+    QTest::newRow("institutional") << QStringLiteral("机构风格") << 1;
+    QTest::newRow("traditional") << QStringLiteral("传统风格") << 2;
+}
+
+void TestTerminalWorkspace::changesAreWrittenWithoutAClose()
+{
+    QFETCH(QString, layout);
+    QFETCH(int, layoutId);
+    const QString path = m_dir->filePath(QStringLiteral("workspace.ini"));
+    QString shown;
+    {
+        fo::CTerminalWorkspace workspace(path);
+        TerminalFixture terminal;
+        QVERIFY(terminal.loaded);
+        terminal.window->setWorkspace(&workspace);
+        fo::CPanelDriver driver = terminal.driver();
+        QVERIFY2(driver.chooseStyle(layout), qPrintable(driver.lastError()));
+        QApplication::processEvents();
+        shown = visibleState(driver);
+        // Read back as the next start reads it, while the window is still open (as after a kill -9).
+        QTRY_VERIFY_WITH_TIMEOUT(fo::CTerminalWorkspace(path).panelLayout(QStringLiteral("u90")) == layoutId, 10000);
+        QCOMPARE(fo::CTerminalWorkspace(path).panelParam(QStringLiteral("u90")), terminal.window->panel()->param());
+        // The window is never closed: the workspace is what was written on the change.
+        terminal.window->setWorkspace(nullptr);
+    }
+    QVERIFY2(shown.contains(QStringLiteral("layout %1").arg(layoutId)), qPrintable(shown));
+
+    fo::CTerminalWorkspace workspace(path);
+    TerminalFixture terminal;
+    terminal.window->setWorkspace(&workspace);
+    QApplication::processEvents();
+    QCOMPARE(visibleState(terminal.driver()), shown);
+}
+
 void TestTerminalWorkspace::helpNeedsNoDisplay_data()
 {
     QTest::addColumn<QString>("argument");
@@ -140,6 +180,8 @@ void TestTerminalWorkspace::defaultSizeFitsTheScreen_data()
     QTest::newRow("1920x1080") << QSize(1920, 1040) << QSize(1800, 1000);
     QTest::newRow("large") << QSize(2560, 1400) << QSize(1800, 1060);
     QTest::newRow("unknown") << QSize() << QSize(1366, 768);
+    // 1280×720 at a device scale of 125 %: the window is never larger than the screen.
+    QTest::newRow("1280x720 at 125 %") << QSize(1024, 544) << QSize(1008, 504);
 }
 
 void TestTerminalWorkspace::defaultSizeFitsTheScreen()

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -21,6 +22,8 @@ CBlotterPane::CBlotterPane(CTerminalSession& session, CBlotterModel* model, QWid
     , m_view(new QTableView(this))
     , m_cancel(new QPushButton(QStringLiteral("撤单"), this))
     , m_cancelAll(new QPushButton(QStringLiteral("全部撤单"), this))
+    , m_cancelAction(new QAction(QStringLiteral("撤单"), this))
+    , m_cancelAllAction(new QAction(QStringLiteral("全部撤单"), this))
     , m_refusals(new QLabel(this))
 {
     m_view->setObjectName(QStringLiteral("blotter"));
@@ -34,15 +37,15 @@ CBlotterPane::CBlotterPane(CTerminalSession& session, CBlotterModel* model, QWid
     m_cancelAll->setObjectName(QStringLiteral("cancelAllOrders"));
     m_cancelAll->setToolTip(QStringLiteral("撤销全部未成交委托"));
     m_refusals->setObjectName(QStringLiteral("riskRefusals"));
+    // Wraps rather than widening the blotter beyond what a narrow window leaves it beside the panel.
+    m_refusals->setWordWrap(true);
 
-    auto* cancel = new QAction(QStringLiteral("撤单"), m_view);
-    cancel->setShortcut(QKeySequence::Delete);
-    cancel->setShortcutContext(Qt::WidgetShortcut);
-    auto* cancelAll = new QAction(QStringLiteral("全部撤单"), m_view);
-    m_view->addActions({cancel, cancelAll});
+    m_cancelAction->setShortcut(QKeySequence::Delete);
+    m_cancelAction->setShortcutContext(Qt::WidgetShortcut);
+    m_view->addActions({m_cancelAction, m_cancelAllAction});
     m_view->setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(cancel, &QAction::triggered, this, &CBlotterPane::cancelSelected);
-    connect(cancelAll, &QAction::triggered, this, &CBlotterPane::cancelAll);
+    connect(m_cancelAction, &QAction::triggered, this, &CBlotterPane::cancelSelected);
+    connect(m_cancelAllAction, &QAction::triggered, this, &CBlotterPane::cancelAll);
     connect(m_cancel, &QPushButton::clicked, this, &CBlotterPane::cancelSelected);
     connect(m_cancelAll, &QPushButton::clicked, this, &CBlotterPane::cancelAll);
 
@@ -77,24 +80,54 @@ QList<qint64> CBlotterPane::selectedWorkingIds() const
     return ids;
 }
 
+int CBlotterPane::workingCount() const
+{
+    int working = 0;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (m_model->orderAt(row).isWorking())
+            ++working;
+    }
+    return working;
+}
+
 int CBlotterPane::cancelSelected()
 {
     const QList<qint64> ids = selectedWorkingIds();
-    return ids.isEmpty() ? 0 : m_session.cancelOrders(ids);
+    if (ids.isEmpty())
+        return 0;
+    // The pressed button is disabled once its orders are cancelled, and Qt would hand its focus on to 全部撤单.
+    m_view->setFocus(Qt::OtherFocusReason);
+    return m_session.cancelOrders(ids);
 }
 
 int CBlotterPane::cancelAll()
 {
+    const int working = workingCount();
+    if (working == 0 || !confirmCancelAll(working))
+        return 0;
+    m_view->setFocus(Qt::OtherFocusReason);
     return m_session.cancelAllOrders();
+}
+
+bool CBlotterPane::confirmCancelAll(int working)
+{
+    if (!m_confirmCancelAll || working < 2)
+        return true;
+    // No is the default: a stray Return or Space keeps the orders.
+    return QMessageBox::question(this, QStringLiteral("全部撤单"),
+                                 QStringLiteral("撤销全部 %1 笔未成交委托?").arg(working),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
 }
 
 void CBlotterPane::updateActions()
 {
-    bool anyWorking = false;
-    for (int row = 0; row < m_model->rowCount() && !anyWorking; ++row)
-        anyWorking = m_model->orderAt(row).isWorking();
-    m_cancel->setEnabled(!selectedWorkingIds().isEmpty());
+    const bool anySelected = !selectedWorkingIds().isEmpty();
+    const bool anyWorking = workingCount() > 0;
+    m_cancel->setEnabled(anySelected);
+    m_cancelAction->setEnabled(anySelected);
     m_cancelAll->setEnabled(anyWorking);
+    m_cancelAllAction->setEnabled(anyWorking);
 }
 
 void CBlotterPane::showRefusals()

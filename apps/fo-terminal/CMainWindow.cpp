@@ -14,6 +14,9 @@
 #include "apps/fo-terminal/ReplacingWrite.h"
 #include "apps/fo-terminal/TerminalFormat.h"
 #include "futureoption/CFutureOptionOperationPanel.h"
+#include "futureoption/COperationFutureOptionWidget.h"
+#include "fohost/ordering/COpAccountsTableModel.h"
+#include "fohost/ordering/COpAccountsWidget.h"
 #include "fohost/services/CUserConfig.h"
 #include "fohost/sim/CSimState.h"
 #include "fohost/sim/CSimTerminal.h"
@@ -40,6 +43,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace fo {
 
 namespace {
@@ -47,11 +52,13 @@ namespace {
 constexpr int kPanelWidgetId = 1;
 const QString kPanelTitle = QStringLiteral("期货期权下单");
 constexpr int kPanelDockWidth = 760;
+constexpr int kCentralMinimumWidth = 200;
 constexpr int kBottomHeight = 300;
 constexpr int kLowBottomHeight = 220;
 constexpr int kWideWindow = 1600;
 constexpr int kInformationNotice = 1;
 constexpr int kErrorNotice = 3;
+constexpr int kWorkspaceWatchMs = 1000;
 
 // `widget` under a bold caption.
 QWidget* captioned(const QString& caption, QWidget* widget, QWidget* parent)
@@ -84,18 +91,20 @@ CMainWindow::CMainWindow(CTerminalSession& session, QWidget* parent)
     : QMainWindow(parent)
     , m_session(session)
 {
-    const QScreen* screen = QApplication::primaryScreen();
-    resize(defaultSize(screen ? screen->availableSize() : QSize()));
+    if (const QScreen* opensOn = screen())
+        fitToScreen(opensOn->availableGeometry());
+    else
+        resize(defaultSize(QSize()));
     sim::CSimState& state = session.state();
     m_marketWatch = new CMarketWatchView(state, this);
     m_blotterModel = new CBlotterModel(this);
     m_blotterModel->reset(session.orders());
-    auto* blotter = new CBlotterPane(session, m_blotterModel, this);
-    m_blotterView = blotter->view();
+    m_blotterPane = new CBlotterPane(session, m_blotterModel, this);
+    m_blotterView = m_blotterPane->view();
 
     auto* centre = new QSplitter(Qt::Vertical, this);
     centre->addWidget(captioned(QStringLiteral("行情"), m_marketWatch, centre));
-    centre->addWidget(captioned(QStringLiteral("委托流水"), blotter, centre));
+    centre->addWidget(captioned(QStringLiteral("委托流水"), m_blotterPane, centre));
     centre->setStretchFactor(0, 2);
     centre->setStretchFactor(1, 3);
     setCentralWidget(centre);
@@ -124,6 +133,10 @@ CMainWindow::CMainWindow(CTerminalSession& session, QWidget* parent)
 
     connect(&session, &CTerminalSession::ordersPlaced, this, &CMainWindow::onOrdersPlaced);
     connect(&session, &CTerminalSession::orderUpdated, this, &CMainWindow::onOrderUpdated);
+    // What the trader arranges is written soon after it changes, so that a crash or a kill loses at most that
+    // moment's change; nothing is written while nothing changes.
+    m_workspaceWatch.setInterval(kWorkspaceWatchMs);
+    connect(&m_workspaceWatch, &QTimer::timeout, this, &CMainWindow::writeWorkspaceIfChanged);
     m_afterOutcomes.setSingleShot(true);
     m_afterOutcomes.setInterval(0);
     connect(&m_afterOutcomes, &QTimer::timeout, this, &CMainWindow::afterOutcomes);
@@ -234,9 +247,28 @@ void CMainWindow::fitPanelDock()
 {
     if (!m_panel)
         return;
-    // As wide as the panel needs, so that it does not scroll sideways, but leaving room for the market.
-    const int needed = m_panel->minimumSizeHint().width() + m_panelScroll->verticalScrollBar()->sizeHint().width() + 4;
-    resizeDocks({m_panelDock}, {qBound(kPanelDockWidth, needed, width() * 7 / 10)}, Qt::Horizontal);
+    // As wide as the panel needs, its accounts list showing each account beside its split whole, so that
+    // neither scrolls sideways; the market watch and the blotter keep what is left, and at least their minimum.
+    const int panelWidth = std::max(m_panel->minimumSizeHint().width(), m_panel->width() + splitPreviewShortfall());
+    const int needed = panelWidth + m_panelScroll->verticalScrollBar()->sizeHint().width() + 4;
+    const int room = width() - kCentralMinimumWidth;
+    resizeDocks({m_panelDock}, {std::min(std::max(needed, kPanelDockWidth), room)}, Qt::Horizontal);
+}
+
+int CMainWindow::splitPreviewShortfall() const
+{
+    const TC::COperationFutureOptionWidget* widget = m_panel ? m_panel->tabWidget() : nullptr;
+    const TC::COpAccountsWidget* accounts = widget ? widget->accountsWidget() : nullptr;
+    if (!accounts || !accounts->isVisibleTo(m_panel))
+        return 0;
+    const QTableView* view = accounts->tableView();
+    const QHeaderView* header = view->horizontalHeader();
+    int right = 0;
+    for (int column : {TC::COpAccountsTableModel::kColumnAccount, TC::COpAccountsTableModel::kColumnSplit}) {
+        if (!header->isSectionHidden(column))
+            right = std::max(right, header->sectionPosition(column) + header->sectionSize(column));
+    }
+    return std::max(0, right - view->viewport()->width());
 }
 
 void CMainWindow::updateTitle()
@@ -260,8 +292,10 @@ bool CMainWindow::switchUser(const QString& userId)
     sim::CSimState& state = m_session.state();
     if (!state.user(userId.toStdString()))
         return false;
-    if (m_workspace && m_panel)
+    if (m_workspace && m_panel) {
         m_workspace->setPanelParam(currentUserId(), m_panel->param());
+        m_workspace->setPanelLayout(currentUserId(), panelLayout());
+    }
     if (!state.setCurrentUser(userId.toStdString()))
         return false;
     state.setWorkedCommandKey(std::string());
@@ -277,10 +311,14 @@ bool CMainWindow::switchUser(const QString& userId)
 void CMainWindow::setWorkspace(CTerminalWorkspace* workspace)
 {
     m_workspace = workspace;
-    if (!m_workspace)
+    if (!m_workspace) {
+        m_workspaceWatch.stop();
         return;
+    }
     m_workspace->restoreWindow(*this);
     restorePanel();
+    m_writtenWorkspace = workspaceSnapshot();
+    m_workspaceWatch.start();
 }
 
 void CMainWindow::restorePanel()
@@ -290,14 +328,48 @@ void CMainWindow::restorePanel()
     const QString param = m_workspace->panelParam(currentUserId());
     if (!param.isEmpty())
         m_panel->setParam(param);
+    // The parameter string brings the standard and institutional layouts back, not the traditional one.
+    const int layout = m_workspace->panelLayout(currentUserId());
+    if (layout >= 0 && layout != panelLayout())
+        m_panel->showTypeUi(layout);
+}
+
+int CMainWindow::panelLayout() const
+{
+    const TC::COperationFutureOptionWidget* widget = m_panel ? m_panel->tabWidget() : nullptr;
+    return widget ? widget->tradeUi() : -1;
+}
+
+QByteArray CMainWindow::workspaceSnapshot() const
+{
+    QByteArray snapshot = saveGeometry() + '|' + saveState();
+    if (m_panel) {
+        snapshot += '|' + currentUserId().toUtf8() + '|' + m_panel->param().toUtf8() + '|'
+            + QByteArray::number(panelLayout());
+    }
+    return snapshot;
+}
+
+void CMainWindow::writeWorkspaceIfChanged()
+{
+    const QByteArray snapshot = workspaceSnapshot();
+    if (snapshot == m_writtenWorkspace)
+        return;
+    // A failed write is told once, not at every look, and tried again at the next change.
+    m_writtenWorkspace = snapshot;
+    QString error;
+    if (!saveWorkspace(error))
+        m_session.problem(error);
 }
 
 bool CMainWindow::saveWorkspace(QString& error)
 {
     if (!m_workspace)
         return true;
-    if (m_panel)
+    if (m_panel) {
         m_workspace->setPanelParam(currentUserId(), m_panel->param());
+        m_workspace->setPanelLayout(currentUserId(), panelLayout());
+    }
     m_workspace->saveWindow(*this);
     return m_workspace->sync(error);
 }
@@ -312,12 +384,20 @@ void CMainWindow::closeEvent(QCloseEvent* event)
 
 QSize CMainWindow::defaultSize(const QSize& available)
 {
-    const QSize laptop(1366, 768);
-    if (available.width() < 1024 || available.height() < 600)
-        return laptop;
+    if (available.isEmpty())
+        return QSize(1366, 768);
     // Room for the window manager's frame and title bar, which come on top of this size.
     const QSize frame(16, 40);
     return (available - frame).boundedTo(QSize(1800, 1060));
+}
+
+void CMainWindow::fitToScreen(const QRect& available)
+{
+    resize(defaultSize(available.size()));
+    // Where the window's minimum size made it larger than asked, its top left corner stays on the screen.
+    const QPoint margin((available.width() - width()) / 2, (available.height() - height()) / 2);
+    move(available.topLeft() + QPoint(std::max(0, margin.x()), std::max(0, margin.y())));
+    QTimer::singleShot(0, this, &CMainWindow::fitPanelDock);
 }
 
 void CMainWindow::workCommand(const QString& key)

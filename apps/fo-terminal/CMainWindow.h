@@ -3,6 +3,7 @@
 #include "futureoption/CFutureOptionOperationPanel.h"
 
 #include <QMainWindow>
+#include <QByteArray>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -16,6 +17,7 @@ class QTableView;
 namespace fo {
 
 class CBlotterModel;
+class CBlotterPane;
 class CCommandsView;
 class CLogPane;
 class CMarketWatchView;
@@ -42,6 +44,7 @@ public:
     CPortfolioView* portfolioView() const { return m_portfolio; }
     CCommandsView* commandsView() const { return m_commands; }
     CBlotterModel* blotterModel() const { return m_blotterModel; }
+    CBlotterPane* blotterPane() const { return m_blotterPane; }
     CLogPane* logPane() const { return m_log; }
     CNotificationArea* notifications() const { return m_notifications; }
 
@@ -55,13 +58,17 @@ public:
     // Renders the order panel's dock alone into a PNG file, at the size it is shown.
     bool savePanelScreenshot(const QString& path, QString& error);
     // Keeps the workspace in `workspace` (not owned; null for none): the window and docks and the current
-    // user's panel are given what it holds now, and it is written when the window closes or the user changes.
+    // user's panel are given what it holds now, and it is written within a second of a change (the window, the
+    // docks, the panel's parameters or layout), when the window closes and when the user changes.
     void setWorkspace(CTerminalWorkspace* workspace);
     // Writes the window, the docks and the current user's panel parameter string to the workspace.
     bool saveWorkspace(QString& error);
-    // The size the window starts with on a screen whose free area is `available`: the whole free area up to
-    // 1800×1060, and 1366×768 where no screen size is known or it is smaller than a laptop's.
+    // The size the window starts with on a screen whose free area is `available`: the whole free area (less the
+    // window manager's frame) up to 1800×1060, and 1366×768 where no screen size is known.
     static QSize defaultSize(const QSize& available);
+    // Sizes the window by defaultSize() and places it in the middle of `available`, the free area of the
+    // screen it opens on.
+    void fitToScreen(const QRect& available);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -71,8 +78,15 @@ private:
     void buildMenus();
     void buildPanel();
     void fitPanelDock();
+    // How many pixels the panel's accounts list lacks to show each account beside its split whole.
+    int splitPreviewShortfall() const;
     void updateTitle();
     void restorePanel();
+    // The panel's layout (standard, institutional, traditional); -1 without a panel.
+    int panelLayout() const;
+    // What the workspace would hold now, to tell whether it changed since it was written.
+    QByteArray workspaceSnapshot() const;
+    void writeWorkspaceIfChanged();
     QString currentUserId() const;
     void workCommand(const QString& key);
     QString storeText() const;
@@ -91,6 +105,7 @@ private:
     CTerminalWorkspace* m_workspace = nullptr;
     CMarketWatchView* m_marketWatch = nullptr;
     CBlotterModel* m_blotterModel = nullptr;
+    CBlotterPane* m_blotterPane = nullptr;
     QTableView* m_blotterView = nullptr;
     CPortfolioView* m_portfolio = nullptr;
     CCommandsView* m_commands = nullptr;
@@ -99,6 +114,8 @@ private:
     QLabel* m_storeLabel = nullptr;
     QActionGroup* m_userActions = nullptr;
     QTimer m_afterOutcomes;
+    QTimer m_workspaceWatch;
+    QByteArray m_writtenWorkspace;
     QString m_cueText;   // the latest fill or refusal of the outcomes waiting for afterOutcomes; empty for none
     int m_cueLevel = 0;
 };

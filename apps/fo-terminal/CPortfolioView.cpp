@@ -20,6 +20,8 @@ namespace {
 
 constexpr int kMoneyDecimals = 2;
 constexpr int kMaxAverageDecimals = 4;
+constexpr int kPositionsVolumeColumn = 3;
+constexpr int kAverageColumn = 6;
 constexpr int kFloatingProfitColumn = 7;
 
 // Empty for no value: a position without known opening fills, or without a quote, shows nothing.
@@ -57,7 +59,7 @@ CPortfolioView::CPortfolioView(sim::CSimState& state, const CPositionBook& book,
     , m_state(state)
     , m_book(book)
     , m_funds(createTable({QStringLiteral("账号"), QStringLiteral("名称"), QStringLiteral("可用资金"),
-                           QStringLiteral("动态权益"), QStringLiteral("市值")},
+                           QStringLiteral("冻结资金"), QStringLiteral("动态权益"), QStringLiteral("市值")},
                           this))
     , m_positions(createTable({QStringLiteral("账号"), QStringLiteral("合约"), QStringLiteral("方向"),
                                QStringLiteral("持仓"), QStringLiteral("今仓"), QStringLiteral("冻结"),
@@ -65,14 +67,23 @@ CPortfolioView::CPortfolioView(sim::CSimState& state, const CPositionBook& book,
                               this))
     , m_quotes(state.quoteFeedHandle())
 {
+    // What a position is worth comes right after its lots, so that a narrow dock shows it without scrolling;
+    // both figures keep the width their text needs as quotes change it.
+    QHeaderView* positionsHeader = m_positions->horizontalHeader();
+    positionsHeader->moveSection(kAverageColumn, kPositionsVolumeColumn + 1);
+    positionsHeader->moveSection(kFloatingProfitColumn, kPositionsVolumeColumn + 2);
+    positionsHeader->setSectionResizeMode(kAverageColumn, QHeaderView::ResizeToContents);
+    positionsHeader->setSectionResizeMode(kFloatingProfitColumn, QHeaderView::ResizeToContents);
+    // The positions under the funds, each as wide as the dock: a position's figures need the width more than
+    // the funds' rows need the height.
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(new QLabel(QStringLiteral("资金"), this), 0, 0);
     layout->addWidget(m_funds, 1, 0);
-    layout->addWidget(new QLabel(QStringLiteral("持仓 (双击平仓)"), this), 0, 1);
-    layout->addWidget(m_positions, 1, 1);
-    layout->setColumnStretch(0, 1);
-    layout->setColumnStretch(1, 1);
+    layout->addWidget(new QLabel(QStringLiteral("持仓 (双击平仓)"), this), 2, 0);
+    layout->addWidget(m_positions, 3, 0);
+    layout->setRowStretch(1, 1);
+    layout->setRowStretch(3, 2);
     connect(m_positions, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
         const TC::CPositionParam position = positionAt(row);
         if (position.m_account)
@@ -132,6 +143,7 @@ void CPortfolioView::refresh()
         setRow(m_funds, fundsRow,
                {accountKey, account->displayText(),
                 formatPrice(funds ? funds->m_available : DBL_MAX, kMoneyDecimals),
+                formatPrice(funds ? funds->m_frozen : DBL_MAX, kMoneyDecimals),
                 formatPrice(funds ? funds->m_balance : DBL_MAX, kMoneyDecimals),
                 formatPrice(funds ? funds->m_marketValue : DBL_MAX, kMoneyDecimals)});
         for (const qpservice::CPositionRecord& record : data->getPositions()) {

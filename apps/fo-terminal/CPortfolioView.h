@@ -20,8 +20,9 @@ namespace fo {
 class CPositionBook;
 
 // Funds and positions of the logged-in user's accounts (every account when nobody is logged in), as the
-// simulated state holds them, each position with its average open price and its floating profit at the latest
-// quote (kept current as quotes arrive). Double-clicking a position asks to close it.
+// simulated state holds them: the funds with what working orders hold (冻结资金) beside the available funds, each
+// position with its average open price and its floating profit at the latest quote (kept current as quotes
+// arrive) shown right after its lots. Double-clicking a position asks to close it.
 class CPortfolioView : public QWidget
 {
     Q_OBJECT

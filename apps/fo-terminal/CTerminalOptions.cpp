@@ -79,22 +79,40 @@ bool CTerminalOptions::parse(const QStringList& arguments, CTerminalOptions& opt
         message = QStringLiteral("--screenshot and --tour exclude each other");
         return false;
     }
+    // A file is written into a folder the user has: a mistyped folder is refused rather than created.
+    for (const auto& fileOption : {qMakePair(QStringLiteral("--screenshot"), options.screenshotPath),
+                                   qMakePair(QStringLiteral("--journal"), options.journalPath)}) {
+        const QString folder = QFileInfo(fileOption.second).absolutePath();
+        if (!fileOption.second.isEmpty() && !QFileInfo(folder).isDir()) {
+            message = QStringLiteral("%1 %2: the folder %3 does not exist")
+                          .arg(fileOption.first, fileOption.second, QDir::toNativeSeparators(folder));
+            return false;
+        }
+    }
     if (options.fixturePath.isEmpty()) {
-        message = QStringLiteral("no fixture found; give one with --fixture FILE");
+        QStringList looked;
+        for (const QString& candidate : fixtureCandidates())
+            looked << QDir::toNativeSeparators(QDir::cleanPath(candidate));
+        message = QStringLiteral("no fixture found (looked for %1); give one with --fixture FILE")
+                      .arg(looked.join(QStringLiteral(", ")));
         return false;
     }
     return true;
 }
 
-QString CTerminalOptions::defaultFixturePath()
+QStringList CTerminalOptions::fixtureCandidates()
 {
     const QString programDir = QCoreApplication::applicationDirPath();
-    const QStringList candidates{
+    return {
         QDir(programDir).filePath(QStringLiteral("../share/futureoption/default.json")),
         QDir(QStringLiteral(FO_SOURCE_DIR)).filePath(QStringLiteral("data/default.json")),
         QDir::current().filePath(QStringLiteral("data/default.json")),
     };
-    for (const QString& candidate : candidates) {
+}
+
+QString CTerminalOptions::defaultFixturePath()
+{
+    for (const QString& candidate : fixtureCandidates()) {
         if (QFileInfo(candidate).isFile())
             return QDir::cleanPath(candidate);
     }

@@ -11,7 +11,7 @@ namespace fo {
 //   --journal PATH     the blotter database (default: blotter.sqlite in the user's data folder; for --tour,
 //                      a fresh blotter.sqlite in the tour's folder)
 //   --seed N           seed of the simulated quotes (default 20241202)
-//   --screenshot FILE  render the settled window to a PNG and exit
+//   --screenshot FILE  render the settled window to a PNG and exit (FILE's folder must exist, as --journal's)
 //   --tour DIR         play the scripted tour, one PNG per step and the blotter into DIR, and exit
 //   --workspace FILE   keep the window, docks and panels in FILE (default: workspace.ini in the user's
 //                      configuration folder; --screenshot and --tour use none unless given, so their pictures are
@@ -34,9 +34,11 @@ struct CTerminalOptions
 
     // False with the error (or the help text, with `helpShown` set) when the arguments cannot be used.
     static bool parse(const QStringList& arguments, CTerminalOptions& options, QString& message, bool& helpShown);
-    // data/default.json next to the installed program (../share/futureoption), in the source tree, or in the
-    // working folder; empty when none exists.
+    // The first of fixtureCandidates() that exists; empty when none exists.
     static QString defaultFixturePath();
+    // Where the default fixture is looked for, in order: data/default.json next to the installed program
+    // (../share/futureoption), in the source tree, in the working folder.
+    static QStringList fixtureCandidates();
     // blotter.sqlite in the user's application data folder.
     static QString defaultJournalPath();
 };

@@ -14,10 +14,20 @@ const QString kGeometryKey = QStringLiteral("window/geometry");
 const QString kDocksKey = QStringLiteral("window/docks");
 constexpr int kDocksVersion = 1;
 
-QString panelKey(const QString& userId)
+QString userKey(const QString& group, const QString& userId)
 {
     // A user id is the fixture's; the key keeps it out of the INI syntax whatever it holds.
-    return QStringLiteral("panel/%1").arg(QString::fromLatin1(userId.toUtf8().toHex()));
+    return QStringLiteral("%1/%2").arg(group, QString::fromLatin1(userId.toUtf8().toHex()));
+}
+
+QString panelKey(const QString& userId)
+{
+    return userKey(QStringLiteral("panel"), userId);
+}
+
+QString layoutKey(const QString& userId)
+{
+    return userKey(QStringLiteral("panelLayout"), userId);
 }
 
 } // namespace
@@ -38,6 +48,18 @@ QString CTerminalWorkspace::panelParam(const QString& userId) const
 void CTerminalWorkspace::setPanelParam(const QString& userId, const QString& param)
 {
     m_settings->setValue(panelKey(userId), param);
+}
+
+int CTerminalWorkspace::panelLayout(const QString& userId) const
+{
+    bool ok = false;
+    const int layout = m_settings->value(layoutKey(userId)).toInt(&ok);
+    return ok ? layout : -1;
+}
+
+void CTerminalWorkspace::setPanelLayout(const QString& userId, int layout)
+{
+    m_settings->setValue(layoutKey(userId), layout);
 }
 
 bool CTerminalWorkspace::restoreWindow(QMainWindow& window) const

@@ -11,7 +11,7 @@ namespace fo {
 
 // What a trader arranged and expects back at the next start: the window's geometry and docks, and for each
 // terminal user the panel's parameter string (layout, tab, instrument, units, accounts settings), which the
-// panel takes back through setParam(). Kept in an INI file (by default workspace.ini in the user's
+// panel takes back through setParam(), and the panel's layout. Kept in an INI file (by default workspace.ini in the user's
 // configuration folder, ~/.config/FutureOption/fo-terminal/ on Linux).
 class CTerminalWorkspace
 {
@@ -23,6 +23,10 @@ public:
     // The panel parameter string kept for `userId`; empty when none is kept.
     QString panelParam(const QString& userId) const;
     void setPanelParam(const QString& userId, const QString& param);
+    // The panel's layout kept for `userId` (the parameter string does not bring the traditional layout back);
+    // -1 when none is kept.
+    int panelLayout(const QString& userId) const;
+    void setPanelLayout(const QString& userId, int layout);
     // Gives `window` the geometry and dock layout kept; false when none is kept (the window is left as it is).
     bool restoreWindow(QMainWindow& window) const;
     void saveWindow(const QMainWindow& window);

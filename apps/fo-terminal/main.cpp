@@ -1,5 +1,6 @@
 // fo-terminal: the sample terminal of the futures/options order panel (see docs/USER_GUIDE.md).
 
+#include "apps/fo-terminal/CBlotterPane.h"
 #include "trading/CFixOrderRoute.h"
 #include "trading/CSimExchange.h"
 #include "apps/fo-terminal/CMainWindow.h"
@@ -21,6 +22,7 @@
 #include <QSettings>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -109,13 +111,32 @@ bool helpAnswered(int argc, char** argv)
     return helpShown;
 }
 
+// Qt ends the program with abort() and "Reinstalling the application may fix this problem" when its window
+// system cannot be reached (a DISPLAY naming an X server that is gone): the terminal says what is wrong and
+// exits with the status of any other unusable start instead.
+void refuseUnreachableDisplay(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type != QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        return;
+    }
+    const QByteArray display = qgetenv("DISPLAY");
+    std::fprintf(stderr,
+                 "fo-terminal: cannot open the display%s%s: no window system answers there. Start the terminal "
+                 "under a running display, under xvfb-run, or without one with --screenshot FILE or --tour DIR\n",
+                 display.isEmpty() ? "" : " ", display.constData());
+    std::_Exit(2);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (helpAnswered(argc, argv))
         return 0;
+    const QtMessageHandler defaultHandler = qInstallMessageHandler(&refuseUnreachableDisplay);
     QApplication app(argc, argv);
+    qInstallMessageHandler(defaultHandler);
     QApplication::setApplicationName(QStringLiteral("fo-terminal"));
     QApplication::setOrganizationName(QStringLiteral("FutureOption"));
 
@@ -180,6 +201,8 @@ int main(int argc, char** argv)
     if (!options.workspacePath.isEmpty())
         workspace = std::make_unique<fo::CTerminalWorkspace>(options.workspacePath);
     fo::CMainWindow window(session);
+    const QSettings settings;
+    window.blotterPane()->setConfirmCancelAll(settings.value(QStringLiteral("blotter/confirmCancelAll"), true).toBool());
     window.setWorkspace(workspace.get());
     window.show();
 

@@ -127,8 +127,9 @@ COpAccountsWidget::COpAccountsWidget(int rowStyle, int sections, int traderType,
     // Quantities keep their width, so that 可买开 and the split stay in view; the name gives way when narrow.
     m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_view->horizontalHeader()->setSectionResizeMode(COpAccountsTableModel::kColumnName, QHeaderView::Stretch);
-    // The split next to the account: what each account gets is read before what it could get.
-    m_view->horizontalHeader()->moveSection(COpAccountsTableModel::kColumnSplit, COpAccountsTableModel::kColumnName + 1);
+    // The split right beside the account: what each account gets is read first, and a narrow list gives up the
+    // name and the can-order numbers before it.
+    m_view->horizontalHeader()->moveSection(COpAccountsTableModel::kColumnSplit, COpAccountsTableModel::kColumnAccount + 1);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(m_view, 1);
 
