@@ -12,6 +12,7 @@
 
 #include "apps/common/CPanelDriver.h"
 #include "apps/fo-terminal/CMainWindow.h"
+#include "fohost/services/CAccountData.h"
 #include "fohost/sim/CJournal.h"
 #include "fohost/sim/CSimState.h"
 #include "fohost/sim/CSimTerminal.h"
@@ -105,6 +106,16 @@ struct Terminal
     sim::CSimState& state() const { return session.state(); }
     sim::CJournal& journal() const { return session.terminal().journal(); }
     bool settled() const { return session.settlement().pendingCount() == 0; }
+    // The account's long IF2412 lots, as the state shows them.
+    qint64 longLots(const QString& account = QStringLiteral("F001")) const
+    {
+        qint64 lots = 0;
+        for (const qpservice::CPositionRecord& position : state().accountData(account.toStdString())->getPositions()) {
+            if (position.m_long && position.m_code == "IF2412")
+                lots += position.m_volume;
+        }
+        return lots;
+    }
 
     fo::CTerminalSession session;
     std::unique_ptr<fo::CMainWindow> window;

@@ -35,17 +35,6 @@ const qpservice::CAccountDetail& fundsOf(const harness::Terminal& terminal)
     return *terminal.session.state().accountData(kAccount)->getAccountDetail();
 }
 
-// Long IF2412 lots of F001.
-qint64 longLotsOf(const harness::Terminal& terminal)
-{
-    qint64 lots = 0;
-    for (const qpservice::CPositionRecord& position : terminal.session.state().accountData(kAccount)->getPositions()) {
-        if (position.m_long && position.m_code == "IF2412")
-            lots += position.m_volume;
-    }
-    return lots;
-}
-
 // The terminal's store, with "disk full" for the writes after the first `stored` ones: `failures` of them (all
 // when negative).
 void failStores(harness::Terminal& terminal, int stored, int failures)
@@ -202,7 +191,7 @@ void TestFixTerminal::partFillsAreBookedAsTheyCome()
     harness::Terminal terminal(overFix());
     QVERIFY2(terminal.loaded && terminal.journalOpened, qPrintable(terminal.error));
     QVERIFY(waitFor([&] { return loggedOn(terminal); }));
-    const qint64 lotsBefore = longLotsOf(terminal);
+    const qint64 lotsBefore = terminal.longLots();
     QSignalSpy updates(&terminal.session, &fo::CTerminalSession::orderUpdated);
     fo::CPanelDriver driver = terminal.driver();
     QVERIFY2(harness::placeOrder(driver, {QStringLiteral("3"), QStringLiteral("4200")}),
@@ -222,7 +211,7 @@ void TestFixTerminal::partFillsAreBookedAsTheyCome()
                                 QStringLiteral("[成交] #1 F001 IF2412.CFFEX 3手")})
         QVERIFY2(log.contains(line), qPrintable(log));
     QCOMPARE(harness::storedRows(m_journal, QStringLiteral("status, filled_lots")), QStringList{"1 3"});
-    QCOMPARE(longLotsOf(terminal), lotsBefore + 3);
+    QCOMPARE(terminal.longLots(), lotsBefore + 3);
     QVERIFY(waitFor([&] { return m_exchange->fills().size() == 3; }));
     QCOMPARE(fillrecords::blotterFills(m_journal), fillrecords::venueFills(m_exchange->fills()));
     QCOMPARE(terminal.session.settlement().reservedFunds(QStringLiteral("F001")), 0.0);
@@ -258,7 +247,7 @@ void TestFixTerminal::fillThatCouldNotBeStoredIsBookedOnce()
     harness::Terminal terminal(overFix());
     QVERIFY2(terminal.loaded && terminal.journalOpened, qPrintable(terminal.error));
     QVERIFY(waitFor([&] { return loggedOn(terminal); }));
-    const qint64 lotsBefore = longLotsOf(terminal);
+    const qint64 lotsBefore = terminal.longLots();
     failStores(terminal, 0, 1);
     fo::CPanelDriver driver = terminal.driver();
     QVERIFY2(harness::placeOrder(driver, {QStringLiteral("2"), QStringLiteral("4200")}),
@@ -266,7 +255,7 @@ void TestFixTerminal::fillThatCouldNotBeStoredIsBookedOnce()
     // The fill's report is not stored; the status the route asks for then is.
     QVERIFY(waitFor([&] { return terminal.settled(); }));
     QCOMPARE(harness::storedRows(m_journal, QStringLiteral("status, filled_lots")), QStringList{"1 2"});
-    QCOMPARE(longLotsOf(terminal), lotsBefore + 2);
+    QCOMPARE(terminal.longLots(), lotsBefore + 2);
     QVERIFY(waitFor([&] { return m_exchange->fills().size() == 1; }));
     QCOMPARE(fillrecords::blotterFills(m_journal), fillrecords::venueFills(m_exchange->fills()));
     QCOMPARE(fundsOf(terminal).m_frozen, 0.0);
@@ -280,7 +269,7 @@ void TestFixTerminal::restartBooksTheFillsTheTerminalNeverStored()
         harness::Terminal terminal(overFix());
         QVERIFY2(terminal.loaded && terminal.journalOpened, qPrintable(terminal.error));
         QVERIFY(waitFor([&] { return loggedOn(terminal); }));
-        lotsBefore = longLotsOf(terminal);
+        lotsBefore = terminal.longLots();
         // The first part is stored; the terminal never gets to store the others (as when it dies after its FIX
         // engine took a report and before the database did).
         failStores(terminal, 1, -1);
@@ -293,10 +282,10 @@ void TestFixTerminal::restartBooksTheFillsTheTerminalNeverStored()
     // At the restart the order is sent again; the venue answers with its status and the two lots are booked.
     harness::Terminal restarted(overFix());
     QVERIFY2(restarted.loaded && restarted.journalOpened, qPrintable(restarted.error));
-    QCOMPARE(longLotsOf(restarted), lotsBefore + 1);
+    QCOMPARE(restarted.longLots(), lotsBefore + 1);
     QVERIFY(waitFor([&] { return restarted.settled(); }));
     QCOMPARE(harness::storedRows(m_journal, QStringLiteral("status, filled_lots")), QStringList{"1 3"});
-    QCOMPARE(longLotsOf(restarted), lotsBefore + 3);
+    QCOMPARE(restarted.longLots(), lotsBefore + 3);
     QCOMPARE(fillrecords::blotterFills(m_journal), fillrecords::venueFills(m_exchange->fills()));
     QCOMPARE(m_exchange->fills().size(), 3);
     QCOMPARE(restarted.session.settlement().reservedFunds(QStringLiteral("F001")), 0.0);

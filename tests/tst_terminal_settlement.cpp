@@ -39,17 +39,6 @@ fo::SBlotterOrder order(qint64 id, int operation, qint64 lots)
     return order;
 }
 
-// F001's long IF2412 lots.
-qint64 longLots(const sim::CSimState& state)
-{
-    qint64 lots = 0;
-    for (const qpservice::CPositionRecord& position : state.accountData(kAccount.toStdString())->getPositions()) {
-        if (position.m_long && position.m_code == "IF2412")
-            lots += position.m_volume;
-    }
-    return lots;
-}
-
 // F001's funds as the state shows them: "available frozen".
 QString fundsOf(const sim::CSimState& state)
 {
@@ -163,7 +152,7 @@ void TestTerminalSettlement::reportsAreBooked()
     QCOMPARE(last.filledLots, filledLots);
     QCOMPARE(last.fillPrice, fillPrice);
     QCOMPARE(last.note, note);
-    QCOMPARE(longLots(terminal.session.state()), longAfter);
+    QCOMPARE(terminal.longLots(), longAfter);
     QCOMPARE(terminal.session.settlement().pendingCount(), last.isWorking() ? 1 : 0);
 }
 
@@ -218,7 +207,7 @@ void TestTerminalSettlement::aReportNotStoredChangesNothing()
     QCOMPARE(updates.size(), 0);
     QCOMPARE(terminal.session.settlement().pendingCount(), 1);
     QCOMPARE(terminal.session.settlement().workingOrder(1)->filledLots, qint64(0));
-    QCOMPARE(longLots(terminal.state()), qint64(6));
+    QCOMPARE(terminal.longLots(), qint64(6));
     QCOMPARE(fundsOf(terminal.state()), fundsHeld);
     QCOMPARE(shown.size(), problems.size());
     for (int i = 0; i < problems.size(); ++i) {
@@ -232,7 +221,7 @@ void TestTerminalSettlement::aReportNotStoredChangesNothing()
         QVERIFY(terminal.scripted->report(1, step.lots, step.price, step.status));
     QCOMPARE(updates.size(), steps.size());
     QCOMPARE(updates.last().status, status);
-    QCOMPARE(longLots(terminal.state()), longAfter);
+    QCOMPARE(terminal.longLots(), longAfter);
     QCOMPARE(shown.size(), problems.size());
 }
 
@@ -259,7 +248,7 @@ void TestTerminalSettlement::aFailedWriteIsNotAppliedAndRestartMatchesStoredFill
         QVERIFY2(terminal.loaded && terminal.journalOpened, qPrintable(terminal.error));
         QSignalSpy problems(&terminal.session, &fo::CTerminalSession::problem);
         QVERIFY(placeAndFill(terminal, 1, QStringLiteral("2")));
-        QCOMPARE(longLots(terminal.state()), qint64(8));
+        QCOMPARE(terminal.longLots(), qint64(8));
 
         QCOMPARE(sabotage(2), QString());
         QVERIFY(!placeAndFill(terminal, 2, QStringLiteral("3")));
@@ -268,32 +257,32 @@ void TestTerminalSettlement::aFailedWriteIsNotAppliedAndRestartMatchesStoredFill
         QVERIFY2(problems.at(0).at(0).toString().contains(QStringLiteral("disk full")),
                  qPrintable(problems.at(0).at(0).toString()));
         QCOMPARE(terminal.session.orders().at(1).status, int(fo::SBlotterOrder::kPending));
-        QCOMPARE(longLots(terminal.state()), qint64(8));
+        QCOMPARE(terminal.longLots(), qint64(8));
         QCOMPARE(storedAndFixturePlusFills(path), qMakePair(qint64(8), qint64(8)));
 
         // Once writes work again, the fills store the book with all of them.
         QCOMPARE(repair(), QString());
         QVERIFY(terminal.scripted->report(2, 3, 3900.2, fo::SBlotterOrder::kFilled));
         QVERIFY(placeAndFill(terminal, 3, QStringLiteral("1")));
-        QCOMPARE(longLots(terminal.state()), qint64(12));
+        QCOMPARE(terminal.longLots(), qint64(12));
         QCOMPARE(storedAndFixturePlusFills(path), qMakePair(qint64(12), qint64(12)));
 
         QCOMPARE(sabotage(4), QString());
         QVERIFY(!placeAndFill(terminal, 4, QStringLiteral("1")));
         QCOMPARE(terminal.scripted->submitted.size(), 4);
-        QCOMPARE(longLots(terminal.state()), qint64(12));
+        QCOMPARE(terminal.longLots(), qint64(12));
     }
     QCOMPARE(repair(), QString());
     QCOMPARE(storedAndFixturePlusFills(path), qMakePair(qint64(12), qint64(12)));
     harness::Terminal restarted(harness::Build().scripted().journal(path).withoutWindow());
     QVERIFY2(restarted.journalOpened, qPrintable(restarted.error));
-    QCOMPARE(longLots(restarted.state()), qint64(12));
+    QCOMPARE(restarted.longLots(), qint64(12));
     // The order whose fill was never stored is handed back to the route, which reports it once.
     QCOMPARE(restarted.scripted->resumed.size(), 4);
     QCOMPARE(restarted.session.settlement().workingIds(), QList<qint64>{4});
     QVERIFY(restarted.scripted->report(4, 1, 3900.2, fo::SBlotterOrder::kFilled));
     QCOMPARE(restarted.session.settlement().pendingCount(), 0);
-    QCOMPARE(longLots(restarted.state()), qint64(13));
+    QCOMPARE(restarted.longLots(), qint64(13));
     QCOMPARE(storedAndFixturePlusFills(path), qMakePair(qint64(13), qint64(13)));
 }
 
