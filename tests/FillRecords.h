@@ -3,7 +3,7 @@
 // Fills per order, as the venue logs them and as the blotter stores them, in one form the tests compare:
 // "ClOrdID lots @ average price" (the price to 4 decimals, as the venue logs it).
 
-#include "TerminalHarness.h"
+#include "TerminalBuilder.h"
 
 #include "trading/SBlotterOrder.h"
 

@@ -3,13 +3,12 @@
 // fo-exchange started by a test: on a free 127.0.0.1 port, with its file store in the test's folder, stopped
 // with the test. Every wait is bounded.
 
-#include <QElapsedTimer>
+#include "WaitFor.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <QThread>
-#include <functional>
 #include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -17,22 +16,8 @@
 
 namespace fixharness {
 
-constexpr int kWaitMs = 10000;
-
-// Waits until `condition` holds, at most `timeoutMs`, running `step` (processing events, say) between checks.
-inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = kWaitMs,
-                    const std::function<void()>& step = [] {})
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        step();
-        QThread::msleep(20);
-    }
-    return true;
-}
+using harness::kWaitMs;
+using harness::waitFor;
 
 // A port free on 127.0.0.1 now (the system picks it); 0 when none could be had.
 inline quint16 freeLoopbackPort()

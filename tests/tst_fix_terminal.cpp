@@ -3,7 +3,7 @@
 
 #include "FillRecords.h"
 #include "FixHarness.h"
-#include "TerminalHarness.h"
+#include "TerminalBuilder.h"
 
 #include "apps/fo-terminal/CBlotterModel.h"
 #include "trading/CFixOrderRoute.h"
@@ -13,7 +13,6 @@
 #include "fohost/sim/CSimState.h"
 #include "fohost/toolkit/CMenu.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -21,17 +20,7 @@
 
 namespace {
 
-using fixharness::waitFor;
-
-void processEvents()
-{
-    QCoreApplication::processEvents();
-}
-
-bool settled(const harness::Terminal& terminal)
-{
-    return terminal.session.settlement().pendingCount() == 0;
-}
+using harness::waitFor;
 
 bool loggedOn(const harness::Terminal& terminal)
 {
@@ -44,17 +33,6 @@ const QString kPartFills = QStringLiteral("FillLotsPerMatch=1\n");
 const qpservice::CAccountDetail& fundsOf(const harness::Terminal& terminal)
 {
     return *terminal.session.state().accountData(kAccount)->getAccountDetail();
-}
-
-// Long IF2412 lots of F001.
-qint64 longLotsOf(const harness::Terminal& terminal)
-{
-    qint64 lots = 0;
-    for (const qpservice::CPositionRecord& position : terminal.session.state().accountData(kAccount)->getPositions()) {
-        if (position.m_long && position.m_code == "IF2412")
-            lots += position.m_volume;
-    }
-    return lots;
 }
 
 // The terminal's store, with "disk full" for the writes after the first `stored` ones: `failures` of them (all
@@ -90,13 +68,14 @@ private slots:
     void orderPlacedWhileTheExchangeIsDownIsSentAfterLogon();
     void partFillsAreBookedAsTheyCome();
     void cancelOfAPartFilledOrderKeepsItsFilledLots();
-    void workingOrdersHoldTheirFunds();
     void limitOrderWithoutAPriceIsNeverSent();
     void fillThatCouldNotBeStoredIsBookedOnce();
     void restartBooksTheFillsTheTerminalNeverStored();
 
 private:
     void restartExchange(const QString& settings);
+    // The terminal over FIX to the test's exchange, its blotter in the test's folder.
+    harness::Build overFix() const { return harness::Build().journal(m_journal).overFix(m_exchange->clientConfig()); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<fixharness::CExchangeProcess> m_exchange;
@@ -129,24 +108,21 @@ void TestFixTerminal::cleanup()
 
 void TestFixTerminal::fillsInTheBlotterEqualTheVenuesRecord()
 {
-    harness::Terminal terminal(m_journal, harness::defaultFixture(), m_exchange->clientConfig());
+    harness::Terminal terminal(overFix());
     QVERIFY2(terminal.loaded && terminal.journalOpened, qPrintable(terminal.error));
     auto* state = terminal.window->findChild<QLabel*>(QStringLiteral("routeStatus"));
     QVERIFY(state);
-    QVERIFY2(waitFor([&] { return state->text() == QStringLiteral("FIX: 已登录"); }, fixharness::kWaitMs,
-                     processEvents),
+    QVERIFY2(waitFor([&] { return state->text() == QStringLiteral("FIX: 已登录"); }),
              qPrintable(state->text()));
     fo::CPanelDriver driver = terminal.driver();
     // Two accounts in one batch, then a buy above the market: three orders that fill.
-    QVERIFY2(driver.tickAccounts({QStringLiteral("F001"), QStringLiteral("F002")})
-                 && driver.typeCode(QStringLiteral("IF2412.CFFEX")) && driver.choosePriceType(6)
-                 && driver.typeTotal(QStringLiteral("4")) && driver.clickOrderButton(0),
+    QVERIFY2(harness::placeOrder(driver, {QStringLiteral("4"), QString(), 0, {"F001", "F002"}}),
              qPrintable(driver.lastError()));
-    QVERIFY2(driver.untickAccounts({QStringLiteral("F002")}) && harness::placeLimitOrder(driver, QStringLiteral("4200"),
-                                                                                          QStringLiteral("1")),
+    QVERIFY2(driver.untickAccounts({QStringLiteral("F002")})
+                 && harness::placeOrder(driver, {QStringLiteral("1"), QStringLiteral("4200")}),
              qPrintable(driver.lastError()));
     QCOMPARE(terminal.window->blotterModel()->rowCount(), 3);
-    QVERIFY(waitFor([&] { return settled(terminal); }, fixharness::kWaitMs, processEvents));
+    QVERIFY(waitFor([&] { return terminal.settled(); }));
     QCOMPARE(harness::storedStatuses(m_journal), QList<int>({1, 1, 1}));
     QVERIFY(waitFor([&] { return m_exchange->fills().size() == 3; }));
     QCOMPARE(fillrecords::blotterFills(m_journal), fillrecords::venueFills(m_exchange->fills()));
@@ -154,13 +130,13 @@ void TestFixTerminal::fillsInTheBlotterEqualTheVenuesRecord()
 
 void TestFixTerminal::cancelReachesTheVenue()
 {
-    harness::Terminal terminal(m_journal, harness::defaultFixture(), m_exchange->clientConfig());
+    harness::Terminal terminal(overFix());
     QVERIFY2(terminal.loaded && terminal.journalOpened, qPrintable(terminal.error));
     fo::CPanelDriver driver = terminal.driver();
-    QVERIFY2(harness::placeLimitOrder(driver, QStringLiteral("3800"), QStringLiteral("2")), qPrintable(driver.lastError()));
+    QVERIFY2(harness::placeOrder(driver, {QStringLiteral("2"), QStringLiteral("3800")}), qPrintable(driver.lastError()));
     QCOMPARE(terminal.session.settlement().pendingCount(), 1);
     QCOMPARE(terminal.session.cancelAllOrders(), 1);
-    QVERIFY(waitFor([&] { return settled(terminal); }, fixharness::kWaitMs, processEvents));
+    QVERIFY(waitFor([&] { return terminal.settled(); }));
     QCOMPARE(harness::storedStatuses(m_journal), QList<int>{fo::SBlotterOrder::kCancelled});
     QCOMPARE(terminal.window->blotterModel()->index(0, fo::CBlotterModel::kColumnStatus).data().toString(),
              QStringLiteral("已撤单"));
@@ -169,43 +145,41 @@ void TestFixTerminal::cancelReachesTheVenue()
 void TestFixTerminal::restartReconcilesWorkingOrdersByClOrdId()
 {
     {
-        harness::Terminal terminal(m_journal, harness::defaultFixture(), m_exchange->clientConfig());
+        harness::Terminal terminal(overFix());
         QVERIFY2(terminal.loaded && terminal.journalOpened, qPrintable(terminal.error));
         fo::CPanelDriver driver = terminal.driver();
-        QVERIFY2(harness::placeLimitOrder(driver, QStringLiteral("3800"), QStringLiteral("1")),
+        QVERIFY2(harness::placeOrder(driver, {QStringLiteral("1"), QStringLiteral("3800")}),
                  qPrintable(driver.lastError()));
-        QVERIFY(waitFor([&] { return terminal.session.routeStatus() == QStringLiteral("FIX: 已登录"); },
-                        fixharness::kWaitMs, processEvents));
+        QVERIFY(waitFor([&] { return terminal.session.routeStatus() == QStringLiteral("FIX: 已登录"); }));
         QTest::qWait(300);   // the venue has taken the order
     }
     // At the restart the working order is sent again; the venue knows its ClOrdID, so it stays one working order.
-    harness::Terminal restarted(m_journal, harness::defaultFixture(), m_exchange->clientConfig());
+    harness::Terminal restarted(overFix());
     QVERIFY2(restarted.loaded && restarted.journalOpened, qPrintable(restarted.error));
-    QVERIFY(waitFor([&] { return restarted.session.isRouteReconciled(); }, fixharness::kWaitMs,
-                    processEvents));
+    QVERIFY(waitFor([&] { return restarted.session.isRouteReconciled(); }));
     QCOMPARE(restarted.session.settlement().pendingCount(), 1);
     QCOMPARE(harness::storedStatuses(m_journal), QList<int>{fo::SBlotterOrder::kPending});
     // The venue still has it: the cancel is carried out there.
     QCOMPARE(restarted.session.cancelAllOrders(), 1);
-    QVERIFY(waitFor([&] { return settled(restarted); }, fixharness::kWaitMs, processEvents));
+    QVERIFY(waitFor([&] { return restarted.settled(); }));
     QCOMPARE(harness::storedStatuses(m_journal), QList<int>{fo::SBlotterOrder::kCancelled});
 }
 
 void TestFixTerminal::orderPlacedWhileTheExchangeIsDownIsSentAfterLogon()
 {
-    harness::Terminal terminal(m_journal, harness::defaultFixture(), m_exchange->clientConfig());
+    harness::Terminal terminal(overFix());
     QVERIFY2(terminal.loaded && terminal.journalOpened, qPrintable(terminal.error));
     auto* state = terminal.window->findChild<QLabel*>(QStringLiteral("routeStatus"));
-    QVERIFY(waitFor([&] { return state->text() == QStringLiteral("FIX: 已登录"); }, fixharness::kWaitMs, processEvents));
+    QVERIFY(waitFor([&] { return state->text() == QStringLiteral("FIX: 已登录"); }));
     QVERIFY(m_exchange->kill());
-    QVERIFY(waitFor([&] { return state->text() == QStringLiteral("FIX: 重连中"); }, fixharness::kWaitMs, processEvents));
+    QVERIFY(waitFor([&] { return state->text() == QStringLiteral("FIX: 重连中"); }));
     fo::CPanelDriver driver = terminal.driver();
-    QVERIFY2(harness::placeLimitOrder(driver, QStringLiteral("4200"), QStringLiteral("1")), qPrintable(driver.lastError()));
+    QVERIFY2(harness::placeOrder(driver, {QStringLiteral("1"), QStringLiteral("4200")}), qPrintable(driver.lastError()));
     QCOMPARE(harness::storedStatuses(m_journal), QList<int>{fo::SBlotterOrder::kPending});
 
     QVERIFY(m_exchange->start());
-    QVERIFY(waitFor([&] { return state->text() == QStringLiteral("FIX: 已登录"); }, fixharness::kWaitMs, processEvents));
-    QVERIFY(waitFor([&] { return settled(terminal); }, fixharness::kWaitMs, processEvents));
+    QVERIFY(waitFor([&] { return state->text() == QStringLiteral("FIX: 已登录"); }));
+    QVERIFY(waitFor([&] { return terminal.settled(); }));
     QCOMPARE(harness::storedStatuses(m_journal), QList<int>{fo::SBlotterOrder::kFilled});
     QVERIFY(waitFor([&] { return m_exchange->fills().size() == 1; }));
     QCOMPARE(fillrecords::blotterFills(m_journal), fillrecords::venueFills(m_exchange->fills()));
@@ -214,15 +188,15 @@ void TestFixTerminal::orderPlacedWhileTheExchangeIsDownIsSentAfterLogon()
 void TestFixTerminal::partFillsAreBookedAsTheyCome()
 {
     restartExchange(kPartFills);
-    harness::Terminal terminal(m_journal, harness::defaultFixture(), m_exchange->clientConfig());
+    harness::Terminal terminal(overFix());
     QVERIFY2(terminal.loaded && terminal.journalOpened, qPrintable(terminal.error));
-    QVERIFY(waitFor([&] { return loggedOn(terminal); }, fixharness::kWaitMs, processEvents));
-    const qint64 lotsBefore = longLotsOf(terminal);
+    QVERIFY(waitFor([&] { return loggedOn(terminal); }));
+    const qint64 lotsBefore = terminal.longLots();
     QSignalSpy updates(&terminal.session, &fo::CTerminalSession::orderUpdated);
     fo::CPanelDriver driver = terminal.driver();
-    QVERIFY2(harness::placeLimitOrder(driver, QStringLiteral("4200"), QStringLiteral("3")),
+    QVERIFY2(harness::placeOrder(driver, {QStringLiteral("3"), QStringLiteral("4200")}),
              qPrintable(driver.lastError()));
-    QVERIFY(waitFor([&] { return settled(terminal); }, fixharness::kWaitMs, processEvents));
+    QVERIFY(waitFor([&] { return terminal.settled(); }));
 
     // One lot per match: two part fills, then the fill.
     QStringList seen;
@@ -237,7 +211,7 @@ void TestFixTerminal::partFillsAreBookedAsTheyCome()
                                 QStringLiteral("[成交] #1 F001 IF2412.CFFEX 3手")})
         QVERIFY2(log.contains(line), qPrintable(log));
     QCOMPARE(harness::storedRows(m_journal, QStringLiteral("status, filled_lots")), QStringList{"1 3"});
-    QCOMPARE(longLotsOf(terminal), lotsBefore + 3);
+    QCOMPARE(terminal.longLots(), lotsBefore + 3);
     QVERIFY(waitFor([&] { return m_exchange->fills().size() == 3; }));
     QCOMPARE(fillrecords::blotterFills(m_journal), fillrecords::venueFills(m_exchange->fills()));
     QCOMPARE(terminal.session.settlement().reservedFunds(QStringLiteral("F001")), 0.0);
@@ -246,16 +220,15 @@ void TestFixTerminal::partFillsAreBookedAsTheyCome()
 void TestFixTerminal::cancelOfAPartFilledOrderKeepsItsFilledLots()
 {
     restartExchange(kPartFills);
-    harness::Terminal terminal(m_journal, harness::defaultFixture(), m_exchange->clientConfig());
+    harness::Terminal terminal(overFix());
     QVERIFY2(terminal.loaded && terminal.journalOpened, qPrintable(terminal.error));
-    QVERIFY(waitFor([&] { return loggedOn(terminal); }, fixharness::kWaitMs, processEvents));
+    QVERIFY(waitFor([&] { return loggedOn(terminal); }));
     fo::CPanelDriver driver = terminal.driver();
-    QVERIFY2(harness::placeLimitOrder(driver, QStringLiteral("4200"), QStringLiteral("12")),
+    QVERIFY2(harness::placeOrder(driver, {QStringLiteral("12"), QStringLiteral("4200")}),
              qPrintable(driver.lastError()));
-    QVERIFY(waitFor([&] { return terminal.session.orders().value(0).status == fo::SBlotterOrder::kPartFilled; },
-                    fixharness::kWaitMs, processEvents));
+    QVERIFY(waitFor([&] { return terminal.session.orders().value(0).status == fo::SBlotterOrder::kPartFilled; }));
     QCOMPARE(terminal.session.cancelAllOrders(), 1);
-    QVERIFY(waitFor([&] { return settled(terminal); }, fixharness::kWaitMs, processEvents));
+    QVERIFY(waitFor([&] { return terminal.settled(); }));
 
     const fo::SBlotterOrder cancelled = terminal.session.orders().value(0);
     QCOMPARE(cancelled.status, int(fo::SBlotterOrder::kCancelled));
@@ -269,50 +242,20 @@ void TestFixTerminal::cancelOfAPartFilledOrderKeepsItsFilledLots()
     QCOMPARE(fundsOf(terminal).m_frozen, 0.0);
 }
 
-void TestFixTerminal::workingOrdersHoldTheirFunds()
-{
-    harness::Terminal terminal(m_journal, harness::defaultFixture(), m_exchange->clientConfig());
-    QVERIFY2(terminal.loaded && terminal.journalOpened, qPrintable(terminal.error));
-    const double available = fundsOf(terminal).m_available;
-    fo::CPanelDriver driver = terminal.driver();
-    QVERIFY2(harness::placeLimitOrder(driver, QStringLiteral("3800"), QStringLiteral("2")),
-             qPrintable(driver.lastError()));
-    // Margin (3800 × 300 × 0.12) and fee (23) of two lots, from available to frozen funds.
-    const double held = 2 * (3800.0 * 300 * 0.12 + 23);
-    QCOMPARE(terminal.session.settlement().reservedFunds(QStringLiteral("F001")), held);
-    QCOMPARE(fundsOf(terminal).m_frozen, held);
-    QCOMPARE(fundsOf(terminal).m_available, available - held);
-    // The book stored is the one without the reservation.
-    QCOMPARE(terminal.session.cancelAllOrders(), 1);
-    QVERIFY(waitFor([&] { return settled(terminal); }, fixharness::kWaitMs, processEvents));
-    QCOMPARE(fundsOf(terminal).m_frozen, 0.0);
-    QCOMPARE(fundsOf(terminal).m_available, available);
-
-    // A fill gives back what it does not take; a refusal gives back everything.
-    QVERIFY2(harness::placeLimitOrder(driver, QStringLiteral("4200"), QStringLiteral("1")),
-             qPrintable(driver.lastError()));
-    QVERIFY(terminal.session.settlement().reservedFunds(QStringLiteral("F001")) > 0);
-    QVERIFY(waitFor([&] { return settled(terminal); }, fixharness::kWaitMs, processEvents));
-    QCOMPARE(terminal.session.orders().last().status, int(fo::SBlotterOrder::kFilled));
-    QCOMPARE(fundsOf(terminal).m_frozen, 0.0);
-    const double fillPrice = terminal.session.orders().last().fillPrice;
-    QCOMPARE(fundsOf(terminal).m_available, available - (fillPrice * 300 * 0.12 + 23));
-}
-
 void TestFixTerminal::fillThatCouldNotBeStoredIsBookedOnce()
 {
-    harness::Terminal terminal(m_journal, harness::defaultFixture(), m_exchange->clientConfig());
+    harness::Terminal terminal(overFix());
     QVERIFY2(terminal.loaded && terminal.journalOpened, qPrintable(terminal.error));
-    QVERIFY(waitFor([&] { return loggedOn(terminal); }, fixharness::kWaitMs, processEvents));
-    const qint64 lotsBefore = longLotsOf(terminal);
+    QVERIFY(waitFor([&] { return loggedOn(terminal); }));
+    const qint64 lotsBefore = terminal.longLots();
     failStores(terminal, 0, 1);
     fo::CPanelDriver driver = terminal.driver();
-    QVERIFY2(harness::placeLimitOrder(driver, QStringLiteral("4200"), QStringLiteral("2")),
+    QVERIFY2(harness::placeOrder(driver, {QStringLiteral("2"), QStringLiteral("4200")}),
              qPrintable(driver.lastError()));
     // The fill's report is not stored; the status the route asks for then is.
-    QVERIFY(waitFor([&] { return settled(terminal); }, fixharness::kWaitMs, processEvents));
+    QVERIFY(waitFor([&] { return terminal.settled(); }));
     QCOMPARE(harness::storedRows(m_journal, QStringLiteral("status, filled_lots")), QStringList{"1 2"});
-    QCOMPARE(longLotsOf(terminal), lotsBefore + 2);
+    QCOMPARE(terminal.longLots(), lotsBefore + 2);
     QVERIFY(waitFor([&] { return m_exchange->fills().size() == 1; }));
     QCOMPARE(fillrecords::blotterFills(m_journal), fillrecords::venueFills(m_exchange->fills()));
     QCOMPARE(fundsOf(terminal).m_frozen, 0.0);
@@ -323,26 +266,26 @@ void TestFixTerminal::restartBooksTheFillsTheTerminalNeverStored()
     restartExchange(kPartFills);
     qint64 lotsBefore = 0;
     {
-        harness::Terminal terminal(m_journal, harness::defaultFixture(), m_exchange->clientConfig());
+        harness::Terminal terminal(overFix());
         QVERIFY2(terminal.loaded && terminal.journalOpened, qPrintable(terminal.error));
-        QVERIFY(waitFor([&] { return loggedOn(terminal); }, fixharness::kWaitMs, processEvents));
-        lotsBefore = longLotsOf(terminal);
+        QVERIFY(waitFor([&] { return loggedOn(terminal); }));
+        lotsBefore = terminal.longLots();
         // The first part is stored; the terminal never gets to store the others (as when it dies after its FIX
         // engine took a report and before the database did).
         failStores(terminal, 1, -1);
         fo::CPanelDriver driver = terminal.driver();
-        QVERIFY2(harness::placeLimitOrder(driver, QStringLiteral("4200"), QStringLiteral("3")),
+        QVERIFY2(harness::placeOrder(driver, {QStringLiteral("3"), QStringLiteral("4200")}),
                  qPrintable(driver.lastError()));
-        QVERIFY(waitFor([&] { return m_exchange->fills().size() == 3; }, fixharness::kWaitMs, processEvents));
+        QVERIFY(waitFor([&] { return m_exchange->fills().size() == 3; }));
         QCOMPARE(harness::storedRows(m_journal, QStringLiteral("status, filled_lots")), QStringList{"4 1"});
     }
     // At the restart the order is sent again; the venue answers with its status and the two lots are booked.
-    harness::Terminal restarted(m_journal, harness::defaultFixture(), m_exchange->clientConfig());
+    harness::Terminal restarted(overFix());
     QVERIFY2(restarted.loaded && restarted.journalOpened, qPrintable(restarted.error));
-    QCOMPARE(longLotsOf(restarted), lotsBefore + 1);
-    QVERIFY(waitFor([&] { return settled(restarted); }, fixharness::kWaitMs, processEvents));
+    QCOMPARE(restarted.longLots(), lotsBefore + 1);
+    QVERIFY(waitFor([&] { return restarted.settled(); }));
     QCOMPARE(harness::storedRows(m_journal, QStringLiteral("status, filled_lots")), QStringList{"1 3"});
-    QCOMPARE(longLotsOf(restarted), lotsBefore + 3);
+    QCOMPARE(restarted.longLots(), lotsBefore + 3);
     QCOMPARE(fillrecords::blotterFills(m_journal), fillrecords::venueFills(m_exchange->fills()));
     QCOMPARE(m_exchange->fills().size(), 3);
     QCOMPARE(restarted.session.settlement().reservedFunds(QStringLiteral("F001")), 0.0);
@@ -350,9 +293,9 @@ void TestFixTerminal::restartBooksTheFillsTheTerminalNeverStored()
 
 void TestFixTerminal::limitOrderWithoutAPriceIsNeverSent()
 {
-    harness::Terminal terminal(m_journal, harness::defaultFixture(), m_exchange->clientConfig());
+    harness::Terminal terminal(overFix());
     QVERIFY2(terminal.loaded && terminal.journalOpened, qPrintable(terminal.error));
-    QVERIFY(waitFor([&] { return loggedOn(terminal); }, fixharness::kWaitMs, processEvents));
+    QVERIFY(waitFor([&] { return loggedOn(terminal); }));
     fo::CSettlement& settlement = terminal.session.settlement();
     const fo::CSettlement::Recorder stored = settlement.recorder();
     settlement.setRecorder([](const QList<fo::SBlotterOrder>&, const QMap<QString, fo::SAccountBook>&, QString&) {
@@ -376,9 +319,9 @@ void TestFixTerminal::limitOrderWithoutAPriceIsNeverSent()
     // first on the same session.
     settlement.setRecorder(stored);
     fo::CPanelDriver driver = terminal.driver();
-    QVERIFY2(harness::placeLimitOrder(driver, QStringLiteral("4200"), QStringLiteral("1")),
+    QVERIFY2(harness::placeOrder(driver, {QStringLiteral("1"), QStringLiteral("4200")}),
              qPrintable(driver.lastError()));
-    QVERIFY(waitFor([&] { return settled(terminal); }, fixharness::kWaitMs, processEvents));
+    QVERIFY(waitFor([&] { return terminal.settled(); }));
     QVERIFY(waitFor([&] { return m_exchange->fills().size() == 1; }));
     QVERIFY2(!m_exchange->fills().first().startsWith(QStringLiteral("999 ")), qPrintable(m_exchange->fills().first()));
 }

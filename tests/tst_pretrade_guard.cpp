@@ -1,7 +1,7 @@
 // The pre-trade guard of the sample terminal's trade client: a batch that breaks a risk limit is refused as a
 // whole, the panel shows why, the blotter counts it, and nothing reaches the exchange.
 
-#include "TerminalHarness.h"
+#include "TerminalBuilder.h"
 
 #include "apps/fo-terminal/CBlotterModel.h"
 #include "trading/SRiskLimits.h"
@@ -88,10 +88,10 @@ void TestPretradeGuard::batchBreakingALimitIsRefusedWithTheReason()
     QFETCH(QString, reason);
     const QString fixture = m_dir->filePath(QStringLiteral("market.json"));
     QVERIFY(harness::writeFixture(fixture, QJsonObject{{"riskLimits", limits}}));
-    harness::Terminal terminal(m_dir->filePath(QStringLiteral("blotter.sqlite")), fixture);
+    harness::Terminal terminal(harness::Build().journal(m_dir->filePath(QStringLiteral("blotter.sqlite"))).fixture(fixture));
     QVERIFY2(terminal.loaded && terminal.journalOpened, qPrintable(terminal.error));
     fo::CPanelDriver driver = terminal.driver();
-    QVERIFY2(harness::placeLimitOrder(driver, price, lots), qPrintable(driver.lastError()));
+    QVERIFY2(harness::placeOrder(driver, {lots, price}), qPrintable(driver.lastError()));
 
     const sim::JournalEntry batch = terminal.journal().last(QStringLiteral("placeCommands"));
     auto* refusals = terminal.window->findChild<QLabel*>(QStringLiteral("riskRefusals"));
@@ -132,11 +132,10 @@ void TestPretradeGuard::badLimitsInTheFixtureAreRefused()
     QFETCH(QString, error);
     const QString fixture = m_dir->filePath(QStringLiteral("market.json"));
     QVERIFY(harness::writeFixture(fixture, QJsonObject{{"riskLimits", limits}}));
-    fo::CTerminalSession session(1);
-    QString reason;
-    QVERIFY(!session.load(fixture, QString(), reason));
-    QVERIFY2(reason.endsWith(error), qPrintable(reason));
-    QVERIFY(session.state().instrumentCodes().isEmpty());
+    harness::Terminal terminal(harness::Build().fixture(fixture).user(QString()).withoutWindow());
+    QVERIFY(!terminal.loaded);
+    QVERIFY2(terminal.error.endsWith(error), qPrintable(terminal.error));
+    QVERIFY(terminal.state().instrumentCodes().isEmpty());
 }
 
 void TestPretradeGuard::settingsOverrideTheFixture()

@@ -1,24 +1,16 @@
 // The sample terminal: its blotter database, its simulated exchange, its views and the panel driver that the
 // terminal, its tour and the scenario runner use to act on the panel.
 
-#include "BlotterSql.h"
+#include "TerminalBuilder.h"
 
-#include "apps/common/CPanelDriver.h"
 #include "apps/fo-terminal/CBlotterModel.h"
-#include "apps/fo-terminal/CMainWindow.h"
 #include "apps/fo-terminal/CMarketWatchView.h"
 #include "apps/fo-terminal/CPanelDockTitleBar.h"
 #include "apps/fo-terminal/CPortfolioView.h"
-#include "trading/CBlotterStore.h"
 #include "trading/CJournalLock.h"
-#include "trading/CSimExchange.h"
-#include "trading/CTerminalSession.h"
 #include "apps/fo-terminal/CTerminalTour.h"
 #include "futureoption/CFutureOptionOperationPanel.h"
 #include "fohost/services/CAccountData.h"
-#include "fohost/sim/CJournal.h"
-#include "fohost/sim/CSimState.h"
-#include "fohost/sim/CSimTerminal.h"
 #include "fohost/toolkit/CMenu.h"
 
 #include <QDir>
@@ -35,49 +27,12 @@
 
 namespace {
 
-const QString kFixture = QStringLiteral(FO_SOURCE_DIR "/data/default.json");
-
-// A terminal as fo-terminal builds it: the session on the default market, the user logged in, the blotter
-// database at `journal` (none for an empty path) and the main window shown offscreen.
-struct Terminal
-{
-    explicit Terminal(const QString& journal, const QString& user = QStringLiteral("u90"))
-        : session(1)
-    {
-        QString error;
-        loaded = session.load(kFixture, user, error);
-        session.setRoute(std::make_unique<fo::CSimExchange>(session.state()));
-        if (!journal.isEmpty()) {
-            openResult = session.openJournal(journal, error);
-            journalOpened = openResult == fo::CBlotterStore::kOpened;
-        }
-        journalError = error;
-        window = std::make_unique<fo::CMainWindow>(session);
-        window->show();
-    }
-
-    fo::CPanelDriver driver() const { return fo::CPanelDriver(window->panel()); }
-    sim::CSimState& state() const { return session.state(); }
-    sim::CJournal& journal() const { return session.terminal().journal(); }
-
-    fo::CTerminalSession session;
-    std::unique_ptr<fo::CMainWindow> window;
-    bool loaded = false;
-    bool journalOpened = false;
-    fo::CBlotterStore::EOpenResult openResult = fo::CBlotterStore::kRefused;
-    QString journalError;
-};
-
-// F001's long IF2412 lots as stored, and as the fixture's 6 plus the stored fills would make them.
-QPair<qint64, qint64> storedAndFixturePlusFills(const QString& path)
-{
-    const qint64 stored = blottersql::number(path, QStringLiteral("SELECT volume FROM positions WHERE account = 'F001'"
-                                                           " AND code = 'IF2412' AND long_side = 1"));
-    const qint64 filled = blottersql::number(path, QStringLiteral("SELECT COALESCE(SUM(volume), 0) FROM orders WHERE"
-                                                           " account = 'F001' AND code = 'IF2412.CFFEX' AND status = 1"
-                                                           " AND operation = 0"));
-    return qMakePair(stored, 6 + filled);
-}
+// A buy limit far below the market keeps working at the in-process exchange.
+const QString kBelowTheMarket = QStringLiteral("3800");
+// The orders table as the tests compare it: "account code operation volume".
+const QString kOrderColumns = QStringLiteral("account, code, operation, volume");
+// The terminal started as a program, or a backlog of 1200 orders, takes longer than a round trip.
+constexpr int kSlowWaitMs = 20000;
 
 QByteArray contentOf(const QString& path)
 {
@@ -89,41 +44,6 @@ int modeOf(const QString& path)
 {
     struct stat info {};
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
-}
-
-// Buys `lots` of IF2412 on F001 at the market through the standard page.
-bool placeMarketOrder(fo::CPanelDriver& driver, const QString& lots)
-{
-    return driver.tickAccounts({QStringLiteral("F001")}) && driver.typeCode(QStringLiteral("IF2412.CFFEX"))
-        && driver.choosePriceType(6) && driver.typeTotal(lots) && driver.clickOrderButton(0);
-}
-
-// Waits (bounded) until `condition` holds, processing events.
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(20);
-    }
-    return true;
-}
-
-// The orders table of a database file, read through a connection of its own: "account code operation volume".
-QStringList storedOrderLines(const QString& path)
-{
-    return blottersql::rows(path, QStringLiteral("SELECT account, code, operation, volume FROM orders ORDER BY id"));
-}
-
-// Buys `lots` of IF2412 on F001 through the standard page: a limit far below the market, so it keeps working.
-bool placeWorkingOrder(fo::CPanelDriver& driver, const QString& lots)
-{
-    return driver.tickAccounts({QStringLiteral("F001")}) && driver.typeCode(QStringLiteral("IF2412.CFFEX"))
-        && driver.choosePriceType(11) && driver.typePrice(QStringLiteral("3800")) && driver.typeTotal(lots)
-        && driver.clickOrderButton(0);
 }
 
 fo::SBlotterOrder marketOrder(const QString& account, int operation, qint64 lots)
@@ -172,7 +92,6 @@ private slots:
     void driverActionsReachThePanel();
     void driverReportsWhatAUserCouldNotDo();
     void terminalViewsReachThePanel();
-    void failedFillWriteIsNotAppliedAndRestartMatchesStoredFills();
     void refusedBatchWriteShowsTheReasonInThePanel();
     void secondTerminalIsRefusedWithTheOwner();
     void killedOwnerLeavesNoLock();
@@ -207,20 +126,20 @@ void TestTerminal::batchIsStoredBeforeSuccessAndShownAfterRestart()
     const QString path = m_dir->filePath(QStringLiteral("blotter.sqlite"));
     const QStringList expected{QStringLiteral("F001 IF2412.CFFEX 0 3")};
     {
-        Terminal terminal(path);
+        harness::Terminal terminal(harness::Build().journal(path));
         QVERIFY(terminal.loaded && terminal.journalOpened);
         terminal.state().setWorkedCommandKey("CMD-1001");
         QStringList storedWhenAccepted;
         connect(&terminal.session.terminal(), &sim::CSimTerminal::batchAccepted, this,
-                [&] { storedWhenAccepted = storedOrderLines(path); });
+                [&] { storedWhenAccepted = harness::storedRows(path, kOrderColumns); });
         fo::CPanelDriver driver = terminal.driver();
-        QVERIFY2(placeWorkingOrder(driver, QStringLiteral("3")), qPrintable(driver.lastError()));
+        QVERIFY2(harness::placeOrder(driver, {QStringLiteral("3"), kBelowTheMarket}), qPrintable(driver.lastError()));
         QCOMPARE(terminal.journal().last(QStringLiteral("placeCommands")).fields.value("accepted").toBool(), true);
         QCOMPARE(storedWhenAccepted, expected);
     }
-    Terminal restarted(path);
+    harness::Terminal restarted(harness::Build().journal(path));
     QVERIFY(restarted.journalOpened);
-    QCOMPARE(storedOrderLines(path), expected);
+    QCOMPARE(harness::storedRows(path, kOrderColumns), expected);
     fo::CBlotterModel* blotter = restarted.window->blotterModel();
     QCOMPARE(blotter->rowCount(), 1);
     QCOMPARE(blotter->orderAt(0).account, QStringLiteral("F001"));
@@ -248,14 +167,14 @@ void TestTerminal::unusableDatabaseLeavesTheTerminalRunningWithoutPersistence()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(4096, 'x'));
     }
-    Terminal terminal(path);
+    harness::Terminal terminal(harness::Build().journal(path));
     QVERIFY(terminal.loaded);
     QVERIFY(!terminal.journalOpened);
-    QVERIFY2(terminal.journalError.contains(QFileInfo(path).fileName()), qPrintable(terminal.journalError));
+    QVERIFY2(terminal.error.contains(QFileInfo(path).fileName()), qPrintable(terminal.error));
     QVERIFY(!terminal.session.isPersistent());
 
     fo::CPanelDriver driver = terminal.driver();
-    QVERIFY2(placeWorkingOrder(driver, QStringLiteral("2")), qPrintable(driver.lastError()));
+    QVERIFY2(harness::placeOrder(driver, {QStringLiteral("2"), kBelowTheMarket}), qPrintable(driver.lastError()));
     QCOMPARE(terminal.journal().last(QStringLiteral("placeCommands")).fields.value("accepted").toBool(), true);
     QCOMPARE(terminal.window->blotterModel()->rowCount(), 1);
 }
@@ -293,7 +212,7 @@ void TestTerminal::exchangeFillUpdatesPositionsAndFunds()
     QFETCH(QString, longPosition);
     QFETCH(double, available);
 
-    Terminal terminal{QString()};
+    harness::Terminal terminal;
     QList<fo::SBlotterOrder> updates;
     connect(&terminal.session, &fo::CTerminalSession::orderUpdated, this,
             [&](const fo::SBlotterOrder& order) { updates << order; });
@@ -313,18 +232,15 @@ void TestTerminal::filledBookIsRestoredFromTheDatabase()
     const QString path = m_dir->filePath(QStringLiteral("blotter.sqlite"));
     const double available = 2500000.0 - (3900.2 * 300 * 0.12 * 2 + 46);
     {
-        Terminal terminal(path);
+        harness::Terminal terminal(harness::Build().journal(path));
         QVERIFY(terminal.journalOpened);
         fo::CPanelDriver driver = terminal.driver();
-        QVERIFY2(driver.tickAccounts({QStringLiteral("F001")}) && driver.typeCode(QStringLiteral("IF2412.CFFEX"))
-                     && driver.choosePriceType(6) && driver.typeTotal(QStringLiteral("2"))
-                     && driver.clickOrderButton(0),
-                 qPrintable(driver.lastError()));
+        QVERIFY2(harness::placeOrder(driver, {QStringLiteral("2")}), qPrintable(driver.lastError()));
         QCoreApplication::processEvents();
         QCOMPARE(terminal.window->blotterModel()->orderAt(0).status, int(fo::SBlotterOrder::kFilled));
         QCOMPARE(positionOf(terminal.state(), QStringLiteral("F001"), true), QStringLiteral("8 (4 today)"));
     }
-    Terminal restarted(path);
+    harness::Terminal restarted(harness::Build().journal(path));
     QCOMPARE(positionOf(restarted.state(), QStringLiteral("F001"), true), QStringLiteral("8 (4 today)"));
     QCOMPARE(availableOf(restarted.state(), QStringLiteral("F001")), available);
     QCOMPARE(restarted.window->blotterModel()->orderAt(0).status, int(fo::SBlotterOrder::kFilled));
@@ -333,7 +249,7 @@ void TestTerminal::filledBookIsRestoredFromTheDatabase()
 
 void TestTerminal::driverActionsReachThePanel()
 {
-    Terminal terminal{QString()};
+    harness::Terminal terminal;
     fo::CPanelDriver driver = terminal.driver();
 
     QVERIFY(driver.tickAccounts({QStringLiteral("F002"), QStringLiteral("F001")}));
@@ -362,7 +278,7 @@ void TestTerminal::driverActionsReachThePanel()
 
 void TestTerminal::driverReportsWhatAUserCouldNotDo()
 {
-    Terminal terminal{QString()};
+    harness::Terminal terminal;
     fo::CPanelDriver driver = terminal.driver();
     QVERIFY(!driver.tickAccounts({QStringLiteral("F001"), QStringLiteral("NOPE")}));
     QCOMPARE(driver.lastError(), QStringLiteral("account NOPE is not listed"));
@@ -378,7 +294,7 @@ void TestTerminal::driverReportsWhatAUserCouldNotDo()
 
 void TestTerminal::terminalViewsReachThePanel()
 {
-    Terminal terminal{QString()};
+    harness::Terminal terminal;
     fo::CPanelDriver driver = terminal.driver();
 
     // The dock's "切换风格" button opens the panel's style menu.
@@ -407,69 +323,16 @@ void TestTerminal::terminalViewsReachThePanel()
     QCOMPARE(driver.selectedAccounts(), QStringList{QStringLiteral("F003")});
 }
 
-void TestTerminal::failedFillWriteIsNotAppliedAndRestartMatchesStoredFills()
-{
-    const QString path = m_dir->filePath(QStringLiteral("blotter.sqlite"));
-    // A write that fails as a full disk would: the update of one order's outcome is aborted.
-    const auto sabotage = [&](qint64 id) {
-        return blottersql::execute(path, {QStringLiteral("CREATE TRIGGER sabotage BEFORE UPDATE ON orders WHEN OLD.id = %1"
-                                             " BEGIN SELECT RAISE(ABORT, 'disk full'); END").arg(id)});
-    };
-    const auto repair = [&] { return blottersql::execute(path, {QStringLiteral("DROP TRIGGER sabotage")}); };
-    {
-        Terminal terminal(path);
-        QVERIFY(terminal.journalOpened);
-        QStringList problems;
-        connect(&terminal.session, &fo::CTerminalSession::problem, this, [&](const QString& text) { problems << text; });
-        fo::CPanelDriver driver = terminal.driver();
-        QVERIFY2(placeMarketOrder(driver, QStringLiteral("2")), qPrintable(driver.lastError()));
-        QCoreApplication::processEvents();
-        QCOMPARE(positionOf(terminal.state(), QStringLiteral("F001"), true), QStringLiteral("8 (4 today)"));
-
-        QCOMPARE(sabotage(2), QString());
-        QVERIFY2(placeMarketOrder(driver, QStringLiteral("3")), qPrintable(driver.lastError()));
-        QCoreApplication::processEvents();
-        QCOMPARE(problems.size(), 1);
-        QVERIFY2(problems.first().contains(QStringLiteral("disk full")), qPrintable(problems.first()));
-        // Not stored, so not applied: the order keeps working and the book is as before.
-        QCOMPARE(terminal.session.orders().at(1).status, int(fo::SBlotterOrder::kPending));
-        QCOMPARE(positionOf(terminal.state(), QStringLiteral("F001"), true), QStringLiteral("8 (4 today)"));
-        QCOMPARE(terminal.session.settlement().pendingCount(), 1);
-        QCOMPARE(storedAndFixturePlusFills(path), qMakePair(qint64(8), qint64(8)));
-
-        // Once writes work again, a later fill on the account stores the book with both fills.
-        QCOMPARE(repair(), QString());
-        QVERIFY2(placeMarketOrder(driver, QStringLiteral("1")), qPrintable(driver.lastError()));
-        QCoreApplication::processEvents();
-        QCOMPARE(positionOf(terminal.state(), QStringLiteral("F001"), true), QStringLiteral("12 (8 today)"));
-        QCOMPARE(storedAndFixturePlusFills(path), qMakePair(qint64(12), qint64(12)));
-
-        QCOMPARE(sabotage(4), QString());
-        QVERIFY2(placeMarketOrder(driver, QStringLiteral("1")), qPrintable(driver.lastError()));
-        QCoreApplication::processEvents();
-        QCOMPARE(positionOf(terminal.state(), QStringLiteral("F001"), true), QStringLiteral("12 (8 today)"));
-    }
-    QCOMPARE(repair(), QString());
-    QCOMPARE(storedAndFixturePlusFills(path), qMakePair(qint64(12), qint64(12)));
-    Terminal restarted(path);
-    QVERIFY(restarted.journalOpened);
-    QCOMPARE(positionOf(restarted.state(), QStringLiteral("F001"), true), QStringLiteral("12 (8 today)"));
-    QCoreApplication::processEvents();   // the pending order is resumed and fills once
-    QCOMPARE(restarted.session.settlement().pendingCount(), 0);
-    QCOMPARE(positionOf(restarted.state(), QStringLiteral("F001"), true), QStringLiteral("13 (9 today)"));
-    QCOMPARE(storedAndFixturePlusFills(path), qMakePair(qint64(13), qint64(13)));
-}
-
 void TestTerminal::refusedBatchWriteShowsTheReasonInThePanel()
 {
     const QString path = m_dir->filePath(QStringLiteral("blotter.sqlite"));
-    Terminal terminal(path);
+    harness::Terminal terminal(harness::Build().journal(path));
     QVERIFY(terminal.journalOpened);
     QCOMPARE(blottersql::execute(path, {QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON orders"
                                            " BEGIN SELECT RAISE(ABORT, 'disk full'); END")}),
              QString());
     fo::CPanelDriver driver = terminal.driver();
-    QVERIFY2(placeWorkingOrder(driver, QStringLiteral("2")), qPrintable(driver.lastError()));
+    QVERIFY2(harness::placeOrder(driver, {QStringLiteral("2"), kBelowTheMarket}), qPrintable(driver.lastError()));
     const sim::JournalEntry batch = terminal.journal().last(QStringLiteral("placeCommands"));
     QCOMPARE(batch.fields.value("accepted").toBool(), false);
     const QString reason = batch.fields.value("refusalReason").toString();
@@ -481,13 +344,13 @@ void TestTerminal::refusedBatchWriteShowsTheReasonInThePanel()
 void TestTerminal::secondTerminalIsRefusedWithTheOwner()
 {
     const QString path = m_dir->filePath(QStringLiteral("blotter.sqlite"));
-    Terminal first(path);
+    harness::Terminal first(harness::Build().journal(path));
     QVERIFY(first.journalOpened);
-    Terminal second(path);
+    harness::Terminal second(harness::Build().journal(path));
     QCOMPARE(int(second.openResult), int(fo::CBlotterStore::kInUse));
     QVERIFY(!second.session.isPersistent());
-    QVERIFY2(second.journalError.contains(path) && second.journalError.contains(QString::number(::getpid())),
-             qPrintable(second.journalError));
+    QVERIFY2(second.error.contains(path) && second.error.contains(QString::number(::getpid())),
+             qPrintable(second.error));
 }
 
 void TestTerminal::killedOwnerLeavesNoLock()
@@ -497,7 +360,8 @@ void TestTerminal::killedOwnerLeavesNoLock()
     owner.start(QStringLiteral(FO_TERMINAL_PROGRAM), {QStringLiteral("--journal"), path});
     QVERIFY(owner.waitForStarted(10000));
     const QString pid = QString::number(owner.processId());
-    QVERIFY2(waitFor([&] { return contentOf(fo::CJournalLock::lockPathOf(path)).trimmed() == pid.toLatin1(); }),
+    QVERIFY2(harness::waitFor([&] { return contentOf(fo::CJournalLock::lockPathOf(path)).trimmed() == pid.toLatin1(); },
+                                      kSlowWaitMs),
              "the terminal did not take the journal");
 
     // A second program on the journal is refused at start, naming the file and the owner.
@@ -560,13 +424,13 @@ void TestTerminal::foreignFileIsRefusedUntouched()
     const QByteArray before = contentOf(path);
     QVERIFY(!before.isEmpty());
 
-    Terminal terminal(path);
+    harness::Terminal terminal(harness::Build().journal(path));
     QCOMPARE(int(terminal.openResult), int(fo::CBlotterStore::kRefused));
-    QVERIFY2(terminal.journalError.contains(path) && terminal.journalError.contains(reason),
-             qPrintable(terminal.journalError));
+    QVERIFY2(terminal.error.contains(path) && terminal.error.contains(reason),
+             qPrintable(terminal.error));
     QVERIFY(!terminal.session.isPersistent());
     fo::CPanelDriver driver = terminal.driver();
-    QVERIFY2(placeWorkingOrder(driver, QStringLiteral("2")), qPrintable(driver.lastError()));
+    QVERIFY2(harness::placeOrder(driver, {QStringLiteral("2"), kBelowTheMarket}), qPrintable(driver.lastError()));
     QCOMPARE(contentOf(path), before);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), fromBlotter ? 2 : 1);   // a blotter's lock file
 }
@@ -585,8 +449,8 @@ void TestTerminal::unmarkedBlotterIsMarkedAndKept()
                             "INSERT INTO orders VALUES (7, 7, '2024-12-02T09:30:00.000', 'placeCommands', '', 'F001',"
                             " 'IF2412.CFFEX', 'IF2412', 0, 2, 3800, 11, 0, NULL, '', '')"}),
              QString());
-    Terminal terminal(path);
-    QVERIFY2(terminal.journalOpened, qPrintable(terminal.journalError));
+    harness::Terminal terminal(harness::Build().journal(path));
+    QVERIFY2(terminal.journalOpened, qPrintable(terminal.error));
     QCOMPARE(terminal.session.orders().size(), 1);
     QCOMPARE(blottersql::number(path, QStringLiteral("PRAGMA application_id")), qint64(fo::CBlotterStore::kApplicationId));
     QCOMPARE(blottersql::number(path, QStringLiteral("PRAGMA user_version")), qint64(fo::CBlotterStore::kFormat));
@@ -595,10 +459,10 @@ void TestTerminal::unmarkedBlotterIsMarkedAndKept()
 void TestTerminal::newJournalIsOwnerOnly()
 {
     const QString path = m_dir->filePath(QStringLiteral("new/blotter.sqlite"));
-    Terminal terminal(path);
+    harness::Terminal terminal(harness::Build().journal(path));
     QVERIFY(terminal.journalOpened);
     fo::CPanelDriver driver = terminal.driver();
-    QVERIFY2(placeWorkingOrder(driver, QStringLiteral("2")), qPrintable(driver.lastError()));
+    QVERIFY2(harness::placeOrder(driver, {QStringLiteral("2"), kBelowTheMarket}), qPrintable(driver.lastError()));
     QCOMPARE(modeOf(path), 0600);
     QCOMPARE(modeOf(fo::CJournalLock::lockPathOf(path)), 0600);
 }
@@ -619,20 +483,20 @@ void TestTerminal::orderIdsNearTheLimit()
     QFETCH(bool, opens);
     const QString path = m_dir->filePath(QStringLiteral("blotter.sqlite"));
     {
-        Terminal terminal(path);
+        harness::Terminal terminal(harness::Build().journal(path));
         fo::CPanelDriver driver = terminal.driver();
-        QVERIFY2(placeWorkingOrder(driver, QStringLiteral("2")), qPrintable(driver.lastError()));
+        QVERIFY2(harness::placeOrder(driver, {QStringLiteral("2"), kBelowTheMarket}), qPrintable(driver.lastError()));
     }
     QCOMPARE(blottersql::execute(path, {QStringLiteral("UPDATE orders SET id = %1").arg(lastId)}), QString());
-    Terminal terminal(path);
+    harness::Terminal terminal(harness::Build().journal(path));
     QCOMPARE(terminal.journalOpened, opens);
     if (!opens) {
-        QVERIFY2(terminal.journalError.contains(QStringLiteral("order id %1").arg(lastId)),
-                 qPrintable(terminal.journalError));
+        QVERIFY2(terminal.error.contains(QStringLiteral("order id %1").arg(lastId)),
+                 qPrintable(terminal.error));
         return;
     }
     fo::CPanelDriver driver = terminal.driver();
-    QVERIFY2(placeWorkingOrder(driver, QStringLiteral("1")), qPrintable(driver.lastError()));
+    QVERIFY2(harness::placeOrder(driver, {QStringLiteral("1"), kBelowTheMarket}), qPrintable(driver.lastError()));
     const sim::JournalEntry batch = terminal.journal().last(QStringLiteral("placeCommands"));
     QCOMPARE(batch.fields.value("accepted").toBool(), false);
     QCOMPARE(batch.fields.value("refusalReason").toString(), QStringLiteral("委托编号已用尽"));
@@ -641,7 +505,7 @@ void TestTerminal::orderIdsNearTheLimit()
 
 void TestTerminal::backlogIsSettledInGroupsWithProgress()
 {
-    Terminal terminal{QString()};
+    harness::Terminal terminal;
     QList<fo::SBlotterOrder> backlog;
     for (int i = 0; i < 1200; ++i) {
         fo::SBlotterOrder order = marketOrder(QStringLiteral("F001"), 0, 1);
@@ -656,7 +520,7 @@ void TestTerminal::backlogIsSettledInGroupsWithProgress()
     terminal.session.submit(backlog);
     QCoreApplication::processEvents();
     QCOMPARE(updates, 500);   // one group per turn of the event loop
-    QVERIFY(waitFor([&] { return terminal.session.settlement().pendingCount() == 0; }));
+    QVERIFY(harness::waitFor([&] { return terminal.session.settlement().pendingCount() == 0; }, kSlowWaitMs));
     QCOMPARE(updates, 1200);
     QCOMPARE(progress, (QList<QPair<int, int>>{{500, 1200}, {1000, 1200}, {1200, 1200}}));
 }
@@ -673,7 +537,7 @@ void TestTerminal::tourReplacesPlantedLinks()
     for (const QString& name : {QStringLiteral("01-standard.png"), QStringLiteral("blotter.csv")})
         QVERIFY(QFile::link(victim, QDir(dir).filePath(name)));
 
-    Terminal terminal(QDir(dir).filePath(QStringLiteral("blotter.sqlite")));
+    harness::Terminal terminal(harness::Build().journal(QDir(dir).filePath(QStringLiteral("blotter.sqlite"))));
     QVERIFY(terminal.journalOpened);
     fo::CTerminalTour tour(*terminal.window, terminal.session, dir);
     QString error;

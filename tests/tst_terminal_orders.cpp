@@ -1,10 +1,9 @@
 // Working orders in the sample terminal: the funds they hold, and cancelling them from the blotter.
 
-#include "TerminalHarness.h"
+#include "TerminalBuilder.h"
 
 #include "apps/fo-terminal/CBlotterModel.h"
 #include "fohost/services/CAccountData.h"
-#include "fohost/sim/CSimState.h"
 #include "fohost/toolkit/CMenu.h"
 
 #include <QAction>
@@ -56,7 +55,6 @@ private slots:
     void cancelTurnsAWorkingOrderIntoCancelled_data();
     void cancelTurnsAWorkingOrderIntoCancelled();
     void cancelAllLeavesSettledOrdersAlone();
-    void workingOrderHoldsItsFundsOnceAcrossRestart();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -87,11 +85,11 @@ void TestTerminalOrders::cancelTurnsAWorkingOrderIntoCancelled()
     QFETCH(QString, how);
     const QString path = m_dir->filePath(QStringLiteral("blotter.sqlite"));
     {
-        harness::Terminal terminal(path);
+        harness::Terminal terminal(harness::Build().journal(path));
         QVERIFY2(terminal.journalOpened, qPrintable(terminal.error));
         fo::CPanelDriver driver = terminal.driver();
         // A buy far below the market keeps working.
-        QVERIFY2(harness::placeLimitOrder(driver, QStringLiteral("3800"), QStringLiteral("2")),
+        QVERIFY2(harness::placeOrder(driver, {QStringLiteral("2"), QStringLiteral("3800")}),
                  qPrintable(driver.lastError()));
         terminal.window->settle(2);
         QCOMPARE(statusShown(terminal, 0), QStringLiteral("已报"));
@@ -126,7 +124,7 @@ void TestTerminalOrders::cancelTurnsAWorkingOrderIntoCancelled()
         QCOMPARE(frozenOf(terminal), 0.0);
     }
     // A cancelled order is not resumed at the next start.
-    harness::Terminal restarted(path);
+    harness::Terminal restarted(harness::Build().journal(path));
     QVERIFY(restarted.journalOpened);
     QCOMPARE(statusShown(restarted, 0), QStringLiteral("已撤单"));
     QCOMPARE(restarted.session.settlement().pendingCount(), 0);
@@ -136,13 +134,13 @@ void TestTerminalOrders::cancelTurnsAWorkingOrderIntoCancelled()
 void TestTerminalOrders::cancelAllLeavesSettledOrdersAlone()
 {
     const QString path = m_dir->filePath(QStringLiteral("blotter.sqlite"));
-    harness::Terminal terminal(path);
+    harness::Terminal terminal(harness::Build().journal(path));
     QVERIFY(terminal.journalOpened);
     fo::CPanelDriver driver = terminal.driver();
-    QVERIFY2(harness::placeLimitOrder(driver, QStringLiteral("3800"), QStringLiteral("1")), qPrintable(driver.lastError()));
+    QVERIFY2(harness::placeOrder(driver, {QStringLiteral("1"), QStringLiteral("3800")}), qPrintable(driver.lastError()));
     // A buy above the ask fills at the next quote.
-    QVERIFY2(harness::placeLimitOrder(driver, QStringLiteral("4000"), QStringLiteral("1")), qPrintable(driver.lastError()));
-    QVERIFY2(harness::placeLimitOrder(driver, QStringLiteral("3790"), QStringLiteral("3")), qPrintable(driver.lastError()));
+    QVERIFY2(harness::placeOrder(driver, {QStringLiteral("1"), QStringLiteral("4000")}), qPrintable(driver.lastError()));
+    QVERIFY2(harness::placeOrder(driver, {QStringLiteral("3"), QStringLiteral("3790")}), qPrintable(driver.lastError()));
     terminal.window->settle(2);
     QCOMPARE(harness::storedStatuses(path),
              (QList<int>{fo::SBlotterOrder::kPending, fo::SBlotterOrder::kFilled, fo::SBlotterOrder::kPending}));
@@ -158,24 +156,6 @@ void TestTerminalOrders::cancelAllLeavesSettledOrdersAlone()
     QCOMPARE(statusShown(terminal, 1), QStringLiteral("已成交"));
     QVERIFY(!cancelAll->isEnabled());
     QCOMPARE(frozenOf(terminal), 0.0);
-}
-
-void TestTerminalOrders::workingOrderHoldsItsFundsOnceAcrossRestart()
-{
-    const QString path = m_dir->filePath(QStringLiteral("blotter.sqlite"));
-    {
-        harness::Terminal terminal(path);
-        QVERIFY(terminal.journalOpened);
-        fo::CPanelDriver driver = terminal.driver();
-        QVERIFY2(harness::placeLimitOrder(driver, QStringLiteral("3800"), QStringLiteral("3")),
-                 qPrintable(driver.lastError()));
-        QCOMPARE(availableOf(terminal), kAvailable - 3 * kHeldPerLot);
-    }
-    harness::Terminal restarted(path);
-    QVERIFY(restarted.journalOpened);
-    QCOMPARE(restarted.session.settlement().pendingCount(), 1);
-    QCOMPARE(availableOf(restarted), kAvailable - 3 * kHeldPerLot);
-    QCOMPARE(frozenOf(restarted), 3 * kHeldPerLot);
 }
 
 QTEST_MAIN(TestTerminalOrders)

@@ -1,15 +1,11 @@
 // The sample terminal's positions view: the average open price of each position, its floating profit at the
 // latest quote, and both kept across a restart through the blotter database.
 
-#include "BlotterSql.h"
+#include "TerminalBuilder.h"
 
-#include "trading/CBlotterStore.h"
 #include "apps/fo-terminal/CPortfolioView.h"
 #include "trading/CPositionBook.h"
-#include "trading/CSimExchange.h"
-#include "trading/CTerminalSession.h"
 #include "fohost/records/CPriceData.h"
-#include "fohost/sim/CSimState.h"
 
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -23,23 +19,6 @@ const QString kAccount = QStringLiteral("F003");
 const QString kCode = QStringLiteral("IF2412.CFFEX");
 constexpr int kColumnAverage = 6;
 constexpr int kColumnProfit = 7;
-
-// A terminal session on the default market, its blotter at `path` when one is given.
-struct Session
-{
-    explicit Session(const QString& path = QString())
-        : session(1)
-    {
-        loaded = session.load(QStringLiteral(FO_SOURCE_DIR "/data/default.json"), QStringLiteral("u90"), error);
-        session.setRoute(std::make_unique<fo::CSimExchange>(session.state()));
-        if (loaded && !path.isEmpty())
-            loaded = session.openJournal(path, error) == fo::CBlotterStore::kOpened;
-    }
-
-    fo::CTerminalSession session;
-    bool loaded = false;
-    QString error;
-};
 
 // The average and floating profit `view` shows for the account's position of IF2412 on `side` ("多" or "空");
 // "none" when the view shows no such position.
@@ -122,27 +101,27 @@ void TestTerminalPositions::averageAndFloatingProfit()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("blotter.sqlite"));
-    auto session = std::make_unique<Session>();
-    QVERIFY2(session->loaded, qPrintable(session->error));
+    auto terminal = std::make_unique<harness::Terminal>(harness::Build().withoutWindow());
+    QVERIFY2(terminal->loaded, qPrintable(terminal->error));
     auto store = std::make_unique<fo::CBlotterStore>();
     QString error;
     QCOMPARE(int(store->open(path, error)), int(fo::CBlotterStore::kOpened));
     // The view is refreshed after each fill, as the terminal's window does; quotes reach it on their own.
-    auto view = std::make_unique<fo::CPortfolioView>(session->session.state(), session->session.settlement().book());
+    auto view = std::make_unique<fo::CPortfolioView>(terminal->session.state(), terminal->session.settlement().book());
 
     for (const QString& step : steps) {
-        sim::CSimState& state = session->session.state();
+        sim::CSimState& state = terminal->session.state();
         const QStringList words = step.split(QLatin1Char(' '));
         if (words.first() == QLatin1String("restart")) {
             QVERIFY(store);
-            fo::CPositionBook& book = session->session.settlement().book();
+            fo::CPositionBook& book = terminal->session.settlement().book();
             QVERIFY2(store->recordOutcomes({}, {{kAccount, book.bookOf(kAccount)}}, error), qPrintable(error));
             store.reset();
             // The new session owns the blotter now; a row restarts once.
             view.reset();
-            session = std::make_unique<Session>(path);
-            QVERIFY2(session->loaded, qPrintable(session->error));
-            view = std::make_unique<fo::CPortfolioView>(session->session.state(), session->session.settlement().book());
+            terminal = std::make_unique<harness::Terminal>(harness::Build().journal(path).withoutWindow());
+            QVERIFY2(terminal->loaded && terminal->journalOpened, qPrintable(terminal->error));
+            view = std::make_unique<fo::CPortfolioView>(terminal->session.state(), terminal->session.settlement().book());
         } else if (words.first() == QLatin1String("quote")) {
             publishLast(state, words.at(1) == QLatin1String("none") ? DBL_MAX : words.at(1).toDouble());
         } else {
@@ -151,7 +130,7 @@ void TestTerminalPositions::averageAndFloatingProfit()
             order.code = kCode;
             order.operation = words.at(0).toInt();
             order.volume = words.at(1).toLongLong();
-            fo::CPositionBook& book = session->session.settlement().book();
+            fo::CPositionBook& book = terminal->session.settlement().book();
             fo::SAccountBook account = book.bookOf(kAccount);
             QString reason;
             QVERIFY2(book.bookFill(order, words.at(2).toDouble(), account, reason), qPrintable(step + reason));
@@ -174,14 +153,14 @@ void TestTerminalPositions::blotterOfTheFirstFormatIsUpgraded()
                            "INSERT INTO positions VALUES ('F003', 'CFFEX', 'IF2412', 1, 5, 5, 0, 0, 5700000)"}),
              QString());
 
-    Session session(path);
-    QVERIFY2(session.loaded, qPrintable(session.error));
+    harness::Terminal terminal(harness::Build().journal(path).withoutWindow());
+    QVERIFY2(terminal.loaded && terminal.journalOpened, qPrintable(terminal.error));
     QCOMPARE(blottersql::number(path, QStringLiteral("PRAGMA user_version")), qint64(fo::CBlotterStore::kFormat));
-    fo::CPortfolioView view(session.session.state(), session.session.settlement().book());
+    fo::CPortfolioView view(terminal.session.state(), terminal.session.settlement().book());
     QCOMPARE(shownFigures(view, QStringLiteral("多")), QStringLiteral("|"));
 
     // The upgraded blotter keeps averages from now on.
-    fo::CPositionBook& book = session.session.settlement().book();
+    fo::CPositionBook& book = terminal.session.settlement().book();
     fo::SBlotterOrder order;
     order.account = kAccount;
     order.code = kCode;
@@ -209,10 +188,10 @@ void TestTerminalPositions::blotterOfTheSecondFormatGetsFilledLots()
                            " 'IF2412.CFFEX', 'IF2412', 0, 2, 3000, 11, 0, NULL, '', '')"}),
              QString());
 
-    Session session(path);
-    QVERIFY2(session.loaded, qPrintable(session.error));
+    harness::Terminal terminal(harness::Build().journal(path).withoutWindow());
+    QVERIFY2(terminal.loaded && terminal.journalOpened, qPrintable(terminal.error));
     QCOMPARE(blottersql::number(path, QStringLiteral("PRAGMA user_version")), qint64(fo::CBlotterStore::kFormat));
-    const QList<fo::SBlotterOrder> orders = session.session.orders();
+    const QList<fo::SBlotterOrder> orders = terminal.session.orders();
     QCOMPARE(orders.size(), 2);
     QCOMPARE(orders.at(0).filledLots, qint64(3));
     QCOMPARE(orders.at(0).fillPrice, 3799.8);

@@ -1,14 +1,13 @@
 // The terminal's settlement over a scripted route: what a route reports is booked, stored and shown the same way
 // whatever the route, and a route books nothing itself.
 
-#include "TerminalScriptedRoute.h"
+#include "TerminalBuilder.h"
 
 #include "fohost/services/CAccountData.h"
-#include "fohost/sim/CSimState.h"
-#include "trading/CTerminalSession.h"
 #include "trading/WeightedAverage.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <cfloat>
 #include <memory>
@@ -21,23 +20,11 @@ constexpr int kBuyOpen = 0;
 constexpr int kSellClose = 7;
 constexpr double kNone = DBL_MAX;
 
-// The session on the default market with u90 logged in, its orders going by a scripted route.
-struct ScriptedTerminal
+// The session on the default market with u90 logged in, its orders going by a scripted route, no window.
+harness::Build scripted()
 {
-    ScriptedTerminal()
-        : session(1)
-    {
-        loaded = session.load(QStringLiteral(FO_SOURCE_DIR "/data/default.json"), QStringLiteral("u90"), error);
-        auto scripted = std::make_unique<CScriptedRoute>();
-        route = scripted.get();
-        session.setRoute(std::move(scripted));
-    }
-
-    fo::CTerminalSession session;
-    CScriptedRoute* route = nullptr;
-    bool loaded = false;
-    QString error;
-};
+    return harness::Build().scripted().withoutWindow();
+}
 
 fo::SBlotterOrder order(qint64 id, int operation, qint64 lots)
 {
@@ -52,16 +39,26 @@ fo::SBlotterOrder order(qint64 id, int operation, qint64 lots)
     return order;
 }
 
-// F001's long IF2412 lots.
-qint64 longLots(const sim::CSimState& state)
+// F001's funds as the state shows them: "available frozen".
+QString fundsOf(const sim::CSimState& state)
 {
-    qint64 lots = 0;
-    for (const qpservice::CPositionRecord& position : state.accountData(kAccount.toStdString())->getPositions()) {
-        if (position.m_long && position.m_code == "IF2412")
-            lots += position.m_volume;
-    }
-    return lots;
+    const auto detail = state.accountData(kAccount.toStdString())->getAccountDetail();
+    return QStringLiteral("%1 %2").arg(detail->m_available, 0, 'f', 2).arg(detail->m_frozen, 0, 'f', 2);
 }
+
+// F001's long IF2412 lots as stored, and as the fixture's 6 plus the stored fills of buy orders would make them.
+QPair<qint64, qint64> storedAndFixturePlusFills(const QString& path)
+{
+    const qint64 stored = blottersql::number(path, QStringLiteral("SELECT volume FROM positions WHERE account = 'F001'"
+                                                                  " AND code = 'IF2412' AND long_side = 1"));
+    const qint64 filled = blottersql::number(path, QStringLiteral("SELECT COALESCE(SUM(filled_lots), 0) FROM orders"
+                                                                  " WHERE account = 'F001' AND operation = 0"));
+    return qMakePair(stored, 6 + filled);
+}
+
+// Margin (3900 × 300 × 0.12) and fee (23) of one IF2412 lot at 3900; F001 has 2,500,000 available.
+constexpr double kPerLot = 3900 * 300 * 0.12 + 23;
+constexpr double kAvailable = 2500000;
 
 struct SStep
 {
@@ -80,8 +77,13 @@ class TestTerminalSettlement : public QObject
 private slots:
     void reportsAreBooked_data();
     void reportsAreBooked();
+    void aReportNotStoredChangesNothing_data();
     void aReportNotStoredChangesNothing();
+    void aFailedWriteIsNotAppliedAndRestartMatchesStoredFills();
     void heldFundsComeBackWhenTheOrderEnds();
+    void fundsFollowTheOrder_data();
+    void fundsFollowTheOrder();
+    void aWorkingOrderHoldsItsFundsOnceAcrossRestart();
     void anUnknownFillPriceStaysUnknown();
     void averageAfter_data();
     void averageAfter();
@@ -134,15 +136,15 @@ void TestTerminalSettlement::reportsAreBooked()
     QFETCH(QString, note);
     QFETCH(qint64, longAfter);
 
-    ScriptedTerminal terminal;
+    harness::Terminal terminal(scripted());
     QVERIFY2(terminal.loaded, qPrintable(terminal.error));
     QList<fo::SBlotterOrder> updates;
     connect(&terminal.session, &fo::CTerminalSession::orderUpdated, this,
             [&](const fo::SBlotterOrder& updated) { updates << updated; });
     terminal.session.submit({order(1, operation, lots)});
-    QCOMPARE(terminal.route->submitted.size(), 1);
+    QCOMPARE(terminal.scripted->submitted.size(), 1);
     for (const SStep& step : steps)
-        QVERIFY(terminal.route->report(1, step.lots, step.price, step.status, QString(), filledAlready));
+        QVERIFY(terminal.scripted->report(1, step.lots, step.price, step.status, QString(), filledAlready));
 
     QCOMPARE(updates.size(), steps.size());
     const fo::SBlotterOrder last = updates.last();
@@ -150,63 +152,229 @@ void TestTerminalSettlement::reportsAreBooked()
     QCOMPARE(last.filledLots, filledLots);
     QCOMPARE(last.fillPrice, fillPrice);
     QCOMPARE(last.note, note);
-    QCOMPARE(longLots(terminal.session.state()), longAfter);
+    QCOMPARE(terminal.longLots(), longAfter);
     QCOMPARE(terminal.session.settlement().pendingCount(), last.isWorking() ? 1 : 0);
+}
+
+void TestTerminalSettlement::aReportNotStoredChangesNothing_data()
+{
+    // Reports the store refuses, then the same reports again once it stores (as a route reports what it has not
+    // had stored: FIX asks the venue again).
+    QTest::addColumn<QList<SStep>>("steps");
+    QTest::addColumn<QStringList>("problems");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<qint64>("longAfter");
+
+    using S = fo::SBlotterOrder;
+    const QString fill = QStringLiteral("成交未能写入");
+    const QString cancel = QStringLiteral("撤单未能写入");
+    QTest::newRow("a fill") << QList<SStep>{{2, 3900, S::kFilled}} << QStringList{fill} << int(S::kFilled)
+                            << qint64(8);
+    QTest::newRow("a part fill") << QList<SStep>{{1, 3900, S::kPartFilled}} << QStringList{fill}
+                                 << int(S::kPartFilled) << qint64(7);
+    QTest::newRow("a cancel") << QList<SStep>{{0, kNone, S::kCancelled}} << QStringList{cancel} << int(S::kCancelled)
+                              << qint64(6);
+    QTest::newRow("a part fill, then a cancel")
+        << QList<SStep>{{1, 3900, S::kPartFilled}, {0, kNone, S::kCancelled}} << QStringList{fill, cancel}
+        << int(S::kCancelled) << qint64(7);
 }
 
 void TestTerminalSettlement::aReportNotStoredChangesNothing()
 {
-    ScriptedTerminal terminal;
+    QFETCH(QList<SStep>, steps);
+    QFETCH(QStringList, problems);
+    QFETCH(int, status);
+    QFETCH(qint64, longAfter);
+
+    bool diskFull = true;
+    harness::Terminal terminal(scripted());
     QVERIFY2(terminal.loaded, qPrintable(terminal.error));
     terminal.session.settlement().setRecorder(
-        [](const QList<fo::SBlotterOrder>&, const QMap<QString, fo::SAccountBook>&, QString& error) {
-            error = QStringLiteral("disk full");
-            return false;
+        [&diskFull](const QList<fo::SBlotterOrder>&, const QMap<QString, fo::SAccountBook>&, QString& error) {
+            if (diskFull)
+                error = QStringLiteral("disk full");
+            return !diskFull;
         });
-    QSignalSpy problems(&terminal.session, &fo::CTerminalSession::problem);
-    QSignalSpy updates(&terminal.session, &fo::CTerminalSession::orderUpdated);
+    QSignalSpy shown(&terminal.session, &fo::CTerminalSession::problem);
+    QList<fo::SBlotterOrder> updates;
+    connect(&terminal.session, &fo::CTerminalSession::orderUpdated, this,
+            [&](const fo::SBlotterOrder& updated) { updates << updated; });
     terminal.session.submit({order(1, kBuyOpen, 2)});
+    const QString fundsHeld = fundsOf(terminal.state());
 
-    QVERIFY(!terminal.route->report(1, 2, 3900, fo::SBlotterOrder::kFilled));
-    QVERIFY(!terminal.route->report(1, 0, kNone, fo::SBlotterOrder::kCancelled));
+    for (const SStep& step : steps)
+        QVERIFY(!terminal.scripted->report(1, step.lots, step.price, step.status));
     QCOMPARE(updates.size(), 0);
     QCOMPARE(terminal.session.settlement().pendingCount(), 1);
-    QCOMPARE(longLots(terminal.session.state()), qint64(6));
-    QCOMPARE(problems.size(), 2);
-    QVERIFY(problems.at(0).at(0).toString().startsWith(QStringLiteral("成交未能写入")));
-    QVERIFY(problems.at(1).at(0).toString().startsWith(QStringLiteral("撤单未能写入")));
-    QVERIFY(problems.at(1).at(0).toString().endsWith(QStringLiteral("disk full")));
+    QCOMPARE(terminal.session.settlement().workingOrder(1)->filledLots, qint64(0));
+    QCOMPARE(terminal.longLots(), qint64(6));
+    QCOMPARE(fundsOf(terminal.state()), fundsHeld);
+    QCOMPARE(shown.size(), problems.size());
+    for (int i = 0; i < problems.size(); ++i) {
+        const QString text = shown.at(i).at(0).toString();
+        QVERIFY2(text.startsWith(problems.at(i)) && text.endsWith(QStringLiteral("disk full")), qPrintable(text));
+    }
+
+    // Reported again once the store works: booked once.
+    diskFull = false;
+    for (const SStep& step : steps)
+        QVERIFY(terminal.scripted->report(1, step.lots, step.price, step.status));
+    QCOMPARE(updates.size(), steps.size());
+    QCOMPARE(updates.last().status, status);
+    QCOMPARE(terminal.longLots(), longAfter);
+    QCOMPARE(shown.size(), problems.size());
+}
+
+void TestTerminalSettlement::aFailedWriteIsNotAppliedAndRestartMatchesStoredFills()
+{
+    // The blotter database itself refuses the write, as a full disk would: the update of one order's outcome is
+    // aborted. What is stored and what the state shows never part, across a restart too.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("blotter.sqlite"));
+    const auto sabotage = [&](qint64 id) {
+        return blottersql::execute(path, {QStringLiteral("CREATE TRIGGER sabotage BEFORE UPDATE ON orders WHEN OLD.id"
+                                                         " = %1 BEGIN SELECT RAISE(ABORT, 'disk full'); END")
+                                              .arg(id)});
+    };
+    const auto repair = [&] { return blottersql::execute(path, {QStringLiteral("DROP TRIGGER sabotage")}); };
+    const auto placeAndFill = [](harness::Terminal& terminal, qint64 id, const QString& lots) {
+        fo::CPanelDriver driver = terminal.driver();
+        return harness::placeOrder(driver, {lots})
+            && terminal.scripted->report(id, lots.toLongLong(), 3900.2, fo::SBlotterOrder::kFilled);
+    };
+    {
+        harness::Terminal terminal(harness::Build().scripted().journal(path));
+        QVERIFY2(terminal.loaded && terminal.journalOpened, qPrintable(terminal.error));
+        QSignalSpy problems(&terminal.session, &fo::CTerminalSession::problem);
+        QVERIFY(placeAndFill(terminal, 1, QStringLiteral("2")));
+        QCOMPARE(terminal.longLots(), qint64(8));
+
+        QCOMPARE(sabotage(2), QString());
+        QVERIFY(!placeAndFill(terminal, 2, QStringLiteral("3")));
+        QCOMPARE(terminal.scripted->submitted.size(), 2);
+        QCOMPARE(problems.size(), 1);
+        QVERIFY2(problems.at(0).at(0).toString().contains(QStringLiteral("disk full")),
+                 qPrintable(problems.at(0).at(0).toString()));
+        QCOMPARE(terminal.session.orders().at(1).status, int(fo::SBlotterOrder::kPending));
+        QCOMPARE(terminal.longLots(), qint64(8));
+        QCOMPARE(storedAndFixturePlusFills(path), qMakePair(qint64(8), qint64(8)));
+
+        // Once writes work again, the fills store the book with all of them.
+        QCOMPARE(repair(), QString());
+        QVERIFY(terminal.scripted->report(2, 3, 3900.2, fo::SBlotterOrder::kFilled));
+        QVERIFY(placeAndFill(terminal, 3, QStringLiteral("1")));
+        QCOMPARE(terminal.longLots(), qint64(12));
+        QCOMPARE(storedAndFixturePlusFills(path), qMakePair(qint64(12), qint64(12)));
+
+        QCOMPARE(sabotage(4), QString());
+        QVERIFY(!placeAndFill(terminal, 4, QStringLiteral("1")));
+        QCOMPARE(terminal.scripted->submitted.size(), 4);
+        QCOMPARE(terminal.longLots(), qint64(12));
+    }
+    QCOMPARE(repair(), QString());
+    QCOMPARE(storedAndFixturePlusFills(path), qMakePair(qint64(12), qint64(12)));
+    harness::Terminal restarted(harness::Build().scripted().journal(path).withoutWindow());
+    QVERIFY2(restarted.journalOpened, qPrintable(restarted.error));
+    QCOMPARE(restarted.longLots(), qint64(12));
+    // The order whose fill was never stored is handed back to the route, which reports it once.
+    QCOMPARE(restarted.scripted->resumed.size(), 4);
+    QCOMPARE(restarted.session.settlement().workingIds(), QList<qint64>{4});
+    QVERIFY(restarted.scripted->report(4, 1, 3900.2, fo::SBlotterOrder::kFilled));
+    QCOMPARE(restarted.session.settlement().pendingCount(), 0);
+    QCOMPARE(restarted.longLots(), qint64(13));
+    QCOMPARE(storedAndFixturePlusFills(path), qMakePair(qint64(13), qint64(13)));
 }
 
 void TestTerminalSettlement::heldFundsComeBackWhenTheOrderEnds()
 {
-    ScriptedTerminal terminal;
+    harness::Terminal terminal(scripted());
     QVERIFY2(terminal.loaded, qPrintable(terminal.error));
     const fo::CSettlement& settlement = terminal.session.settlement();
     terminal.session.submit({order(1, kBuyOpen, 2)});
     const double perLot = 3900 * 300 * 0.12 + 23;
     QCOMPARE(settlement.reservedFunds(kAccount), 2 * perLot);
-    QVERIFY(terminal.route->report(1, 1, 3900, fo::SBlotterOrder::kPartFilled));
+    QVERIFY(terminal.scripted->report(1, 1, 3900, fo::SBlotterOrder::kPartFilled));
     QCOMPARE(settlement.reservedFunds(kAccount), perLot);
     QCOMPARE(terminal.session.cancelAllOrders(), 1);
-    QCOMPARE(terminal.route->cancelAsked, QList<qint64>{1});
+    QCOMPARE(terminal.scripted->cancelAsked, QList<qint64>{1});
     QCOMPARE(settlement.reservedFunds(kAccount), perLot);   // asked, not cancelled yet
-    QVERIFY(terminal.route->report(1, 0, kNone, fo::SBlotterOrder::kCancelled));
+    QVERIFY(terminal.scripted->report(1, 0, kNone, fo::SBlotterOrder::kCancelled));
     QCOMPARE(settlement.reservedFunds(kAccount), 0.0);
+}
+
+void TestTerminalSettlement::fundsFollowTheOrder_data()
+{
+    // A buy of 2 lots at 3900, then what the route reports; F001's funds as the state shows them after.
+    QTest::addColumn<QList<SStep>>("steps");
+    QTest::addColumn<double>("reserved");
+    QTest::addColumn<double>("available");
+
+    using S = fo::SBlotterOrder;
+    const double filledAt3890 = 2 * (3890 * 300 * 0.12 + 23);
+    QTest::newRow("a working order holds its margin and fee") << QList<SStep>{} << 2 * kPerLot
+                                                              << kAvailable - 2 * kPerLot;
+    QTest::newRow("a cancel gives it all back") << QList<SStep>{{0, kNone, S::kCancelled}} << 0.0 << kAvailable;
+    QTest::newRow("a refusal gives it all back") << QList<SStep>{{0, kNone, S::kRejected}} << 0.0 << kAvailable;
+    QTest::newRow("a part fill takes its lot's share")
+        << QList<SStep>{{1, 3900, S::kPartFilled}} << kPerLot << kAvailable - 2 * kPerLot;
+    QTest::newRow("a part fill, then a cancel")
+        << QList<SStep>{{1, 3900, S::kPartFilled}, {0, kNone, S::kCancelled}} << 0.0 << kAvailable - kPerLot;
+    QTest::newRow("a fill takes its own price's margin, not what was held")
+        << QList<SStep>{{2, 3890, S::kFilled}} << 0.0 << kAvailable - filledAt3890;
+}
+
+void TestTerminalSettlement::fundsFollowTheOrder()
+{
+    QFETCH(QList<SStep>, steps);
+    QFETCH(double, reserved);
+    QFETCH(double, available);
+
+    harness::Terminal terminal(scripted());
+    QVERIFY2(terminal.loaded, qPrintable(terminal.error));
+    terminal.session.submit({order(1, kBuyOpen, 2)});
+    for (const SStep& step : steps)
+        QVERIFY(terminal.scripted->report(1, step.lots, step.price, step.status));
+    QCOMPARE(terminal.session.settlement().reservedFunds(kAccount), reserved);
+    QCOMPARE(fundsOf(terminal.state()),
+             QStringLiteral("%1 %2").arg(available, 0, 'f', 2).arg(reserved, 0, 'f', 2));
+}
+
+void TestTerminalSettlement::aWorkingOrderHoldsItsFundsOnceAcrossRestart()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("blotter.sqlite"));
+    {
+        harness::Terminal terminal(harness::Build().scripted().journal(path));
+        QVERIFY2(terminal.loaded && terminal.journalOpened, qPrintable(terminal.error));
+        fo::CPanelDriver driver = terminal.driver();
+        QVERIFY2(harness::placeOrder(driver, {QStringLiteral("3"), QStringLiteral("3900")}),
+                 qPrintable(driver.lastError()));
+        QCOMPARE(fundsOf(terminal.state()),
+                 QStringLiteral("%1 %2").arg(kAvailable - 3 * kPerLot, 0, 'f', 2).arg(3 * kPerLot, 0, 'f', 2));
+    }
+    harness::Terminal restarted(harness::Build().scripted().journal(path).withoutWindow());
+    QVERIFY2(restarted.journalOpened, qPrintable(restarted.error));
+    QCOMPARE(restarted.scripted->resumed.size(), 1);
+    QCOMPARE(restarted.session.settlement().pendingCount(), 1);
+    QCOMPARE(restarted.session.settlement().reservedFunds(kAccount), 3 * kPerLot);
+    QCOMPARE(fundsOf(restarted.state()),
+             QStringLiteral("%1 %2").arg(kAvailable - 3 * kPerLot, 0, 'f', 2).arg(3 * kPerLot, 0, 'f', 2));
 }
 
 void TestTerminalSettlement::anUnknownFillPriceStaysUnknown()
 {
     // An order restored with filled lots whose price the blotter never knew: a later fill does not make its price
     // the order's average.
-    ScriptedTerminal terminal;
+    harness::Terminal terminal(scripted());
     QVERIFY2(terminal.loaded, qPrintable(terminal.error));
     fo::SBlotterOrder restored = order(1, kBuyOpen, 2);
     restored.status = fo::SBlotterOrder::kPartFilled;
     restored.filledLots = 1;
     QSignalSpy updates(&terminal.session, &fo::CTerminalSession::orderUpdated);
     terminal.session.submit({restored});
-    QVERIFY(terminal.route->report(1, 1, 3910, fo::SBlotterOrder::kFilled));
+    QVERIFY(terminal.scripted->report(1, 1, 3910, fo::SBlotterOrder::kFilled));
     QCOMPARE(updates.size(), 1);
     const auto filled = updates.at(0).at(0).value<fo::SBlotterOrder>();
     QCOMPARE(filled.filledLots, qint64(2));
@@ -241,9 +409,9 @@ void TestTerminalSettlement::averageAfter()
 
 void TestTerminalSettlement::routeStatusReachesTheSession()
 {
-    ScriptedTerminal terminal;
+    harness::Terminal terminal(scripted());
     QSignalSpy changes(&terminal.session, &fo::CTerminalSession::routeStatusChanged);
-    terminal.route->setStatus(QStringLiteral("DESK: 已连接"));
+    terminal.scripted->setStatus(QStringLiteral("DESK: 已连接"));
     QCOMPARE(changes.size(), 1);
     QCOMPARE(terminal.session.routeStatus(), QStringLiteral("DESK: 已连接"));
 }
