@@ -2,7 +2,7 @@
 // Space cancels nothing more), 全部撤单 asks once before cancelling more than one working order, and the context
 // menu offers only what there is to cancel.
 
-#include "TerminalHarness.h"
+#include "TerminalBuilder.h"
 #include "apps/fo-terminal/CBlotterModel.h"
 #include "apps/fo-terminal/CBlotterPane.h"
 
@@ -73,11 +73,11 @@ private slots:
 
 void TestTerminalBlotter::singleCancelKeepsTheFocusInTheBlotter()
 {
-    harness::Terminal terminal{QString()};
+    harness::Terminal terminal;
     QVERIFY(terminal.loaded);
     fo::CPanelDriver driver = terminal.driver();
     for (int order = 0; order < 2; ++order)
-        QVERIFY2(harness::placeLimitOrder(driver, QStringLiteral("3800"), QStringLiteral("1")), qPrintable(driver.lastError()));
+        QVERIFY2(harness::placeOrder(driver, {QStringLiteral("1"), QStringLiteral("3800")}), qPrintable(driver.lastError()));
     fo::CBlotterModel& model = *terminal.window->blotterModel();
     QCOMPARE(workingOrders(model), 2);
 
@@ -116,12 +116,12 @@ void TestTerminalBlotter::cancelAllAsksOnceForSeveralOrders()
     QFETCH(int, answer);
     QFETCH(int, asked);
     QFETCH(int, leftWorking);
-    harness::Terminal terminal{QString()};
+    harness::Terminal terminal;
     QVERIFY(terminal.loaded);
     terminal.window->blotterPane()->setConfirmCancelAll(confirm);
     fo::CPanelDriver driver = terminal.driver();
     for (int order = 0; order < orders; ++order)
-        QVERIFY2(harness::placeLimitOrder(driver, QStringLiteral("3800"), QStringLiteral("1")), qPrintable(driver.lastError()));
+        QVERIFY2(harness::placeOrder(driver, {QStringLiteral("1"), QStringLiteral("3800")}), qPrintable(driver.lastError()));
 
     auto* cancelAll = terminal.window->findChild<QPushButton*>(QStringLiteral("cancelAllOrders"));
     QVERIFY(cancelAll && cancelAll->isEnabled());
@@ -133,7 +133,7 @@ void TestTerminalBlotter::cancelAllAsksOnceForSeveralOrders()
 
 void TestTerminalBlotter::contextMenuOffersOnlyWhatCanBeCancelled()
 {
-    harness::Terminal terminal{QString()};
+    harness::Terminal terminal;
     QVERIFY(terminal.loaded);
     QTableView* view = terminal.window->blotterPane()->view();
     QAction* cancel = viewAction(view, QStringLiteral("撤单"));
@@ -143,7 +143,7 @@ void TestTerminalBlotter::contextMenuOffersOnlyWhatCanBeCancelled()
     QVERIFY(!cancelAll->isEnabled());
 
     fo::CPanelDriver driver = terminal.driver();
-    QVERIFY2(harness::placeLimitOrder(driver, QStringLiteral("3800"), QStringLiteral("1")), qPrintable(driver.lastError()));
+    QVERIFY2(harness::placeOrder(driver, {QStringLiteral("1"), QStringLiteral("3800")}), qPrintable(driver.lastError()));
     view->clearSelection();
     QVERIFY(!cancel->isEnabled());
     QVERIFY(cancelAll->isEnabled());
