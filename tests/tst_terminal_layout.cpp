@@ -57,6 +57,22 @@ bool showsText(const QWidget* widget)
 
 const QStringList kLayoutsWithAccounts{QStringLiteral("Vennor风格"), QStringLiteral("机构风格")};
 
+// One row for each screen the trader may have, at 100 % and 125 %, and each of `layouts`.
+void addScreenAndLayoutRows(const QStringList& layouts)
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QString>("layout");
+    for (const QSize& screen : {QSize(1280, 720), QSize(1366, 768), QSize(1920, 1080)}) {
+        for (double scale : {1.0, 1.25}) {
+            for (const QString& layout : layouts) {
+                QTest::addRow("%dx%d at %.2f, %s", screen.width(), screen.height(), scale, qPrintable(layout))
+                    << screen << scale << layout;
+            }
+        }
+    }
+}
+
 // Where `rect` of `widget` is cut off by one of its parents up to `top` (empty when it is whole inside each).
 QString clippingParent(const QWidget* widget, QRect rect, const QWidget* top)
 {
@@ -215,17 +231,7 @@ void TestTerminalLayout::applyScale(double scale) const
 
 void TestTerminalLayout::panelIsReadableAndReachable_data()
 {
-    QTest::addColumn<QSize>("screen");
-    QTest::addColumn<double>("scale");
-    QTest::addColumn<QString>("layout");
-    for (const QSize& screen : {QSize(1280, 720), QSize(1366, 768), QSize(1920, 1080)}) {
-        for (double scale : {1.0, 1.25}) {
-            for (const QString& layout : kLayouts) {
-                QTest::addRow("%dx%d at %.2f, %s", screen.width(), screen.height(), scale, qPrintable(layout))
-                    << screen << scale << layout;
-            }
-        }
-    }
+    addScreenAndLayoutRows(kLayouts);
 }
 
 void TestTerminalLayout::panelIsReadableAndReachable()
@@ -278,17 +284,7 @@ void TestTerminalLayout::panelIsReadableAndReachable()
 
 void TestTerminalLayout::splitPreviewIsInSightBesideTheAccounts_data()
 {
-    QTest::addColumn<QSize>("screen");
-    QTest::addColumn<double>("scale");
-    QTest::addColumn<QString>("layout");
-    for (const QSize& screen : {QSize(1280, 720), QSize(1366, 768), QSize(1920, 1080)}) {
-        for (double scale : {1.0, 1.25}) {
-            for (const QString& layout : kLayoutsWithAccounts) {
-                QTest::addRow("%dx%d at %.2f, %s", screen.width(), screen.height(), scale, qPrintable(layout))
-                    << screen << scale << layout;
-            }
-        }
-    }
+    addScreenAndLayoutRows(kLayoutsWithAccounts);
 }
 
 void TestTerminalLayout::splitPreviewIsInSightBesideTheAccounts()
