@@ -277,7 +277,9 @@ void TestFixTerminal::restartBooksTheFillsTheTerminalNeverStored()
         QVERIFY2(harness::placeOrder(driver, {QStringLiteral("3"), QStringLiteral("4200")}),
                  qPrintable(driver.lastError()));
         QVERIFY(waitFor([&] { return m_exchange->fills().size() == 3; }));
-        QCOMPARE(harness::storedRows(m_journal, QStringLiteral("status, filled_lots")), QStringList{"4 1"});
+        // The venue fills the three parts at once: the terminal may still be taking their reports.
+        const auto stored = [&] { return harness::storedRows(m_journal, QStringLiteral("status, filled_lots")); };
+        QVERIFY(waitFor([&] { return stored() == QStringList{"4 1"}; }));
     }
     // At the restart the order is sent again; the venue answers with its status and the two lots are booked.
     harness::Terminal restarted(overFix());
