@@ -84,6 +84,13 @@ const QString kRadioSheetSell = QStringLiteral(
 const QString kRadioSheetOpenClose = QStringLiteral(
     "QRadioButton:checked { background-color: rgb(255,222,1);}QRadioButton {height: 18px; font-size: 13px; spacing: 1px }");
 
+// The price cell's lowest price follows the instrument: a combination's price is a spread, which may be zero or
+// negative; an outright contract's never is.
+double lowestPriceOf(const qpservice::CInstrumentDetail& instrument)
+{
+    return instrument.m_isArbitrage ? -kPriceMax : 0.0;
+}
+
 boost::shared_ptr<qpservice::CInstrumentDetail> instrumentOf(const QString& code)
 {
     return utils::CManualSingletonT<CExchangeClient>::instance()->getInstrument(code);
@@ -502,7 +509,8 @@ void COpFutureOperatorTraditionalWidget::setStockCode(const QString& code)
         tick.m_market = instrument->m_marketId;
         tick.m_code = instrument->m_instrumentId;
         tick.m_instrument = instrument;
-        m_priceCell->setDoubleValidatorTick(QString(), qpservice::getValueTickByOpt(tick), true);
+        m_priceCell->setDoubleValidator(QString(), lowestPriceOf(*instrument), kPriceMax,
+                                        qpservice::getValueTickByOpt(tick), true);
         m_priceCell->setSpin(QString(), qMakePair(true, instrument->m_priceTick));
     }
     const auto quote = latestQuoteOf(m_stockCode);
@@ -556,9 +564,8 @@ void COpFutureOperatorTraditionalWidget::onCodeTyped()
     // The cell takes the instrument's range first, so that a price written below is not held to the previous one's.
     if (const auto instrument = instrumentOf(code)) {
         m_priceCell->setSpin(QString(), qMakePair(true, instrument->m_priceTick));
-        // A combination's price is a spread, which may be zero or negative.
-        const double low = ZR::qsToS(code).find('&') != std::string::npos ? -kPriceMax : 0.0;
-        m_priceCell->setDoubleValidator(QString(), low, kPriceMax, instrument->m_priceTick, true);
+        m_priceCell->setDoubleValidator(QString(), lowestPriceOf(*instrument), kPriceMax, instrument->m_priceTick,
+                                        true);
     }
     if (otherInstrument)
         showPriceOfNewInstrument();

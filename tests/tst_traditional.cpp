@@ -254,6 +254,8 @@ private slots:
     void refusedBatchIsShown_data();
     void refusedBatchIsShown();
     void dispatcherWithoutCommandIsTold();
+    void spreadBelowZeroIsShownAndOrderedAtItsPrice_data();
+    void spreadBelowZeroIsShownAndOrderedAtItsPrice();
     void accountThatCannotTradeIsRefused_data();
     void accountThatCannotTradeIsRefused();
 };
@@ -430,11 +432,13 @@ void TstTraditional::priceValidatorBounds_data()
     QTest::addColumn<double>("bottom");
     QTest::addColumn<double>("tick");
 
+    // The lower bound follows the instrument, however the form is given it.
     QTest::newRow("combination typed") << kSpread << "typed" << -1000000.0 << 0.2;
-    QTest::newRow("combination set") << kSpread << "set" << 0.0 << 0.2;
+    QTest::newRow("combination set") << kSpread << "set" << -1000000.0 << 0.2;
     QTest::newRow("outright typed") << kRb << "typed" << 0.0 << 1.0;
+    QTest::newRow("outright set") << kRb << "set" << 0.0 << 1.0;
     // Typing the code the form already shows changes nothing: the range stays as setStockCode left it.
-    QTest::newRow("combination shown, typed again") << kSpread << "set, then typed" << 0.0 << 0.2;
+    QTest::newRow("combination shown, typed again") << kSpread << "set, then typed" << -1000000.0 << 0.2;
 }
 
 void TstTraditional::priceValidatorBounds()
@@ -1354,6 +1358,38 @@ void TstTraditional::dispatcherWithoutCommandIsTold()
     QCOMPARE(warningTexts(sim) + tipTexts(sim), QStringList{kChooseCommand});
     QCOMPARE(capture.lines().size(), size_t(1));
     QVERIFY(QString::fromStdString(capture.lines().front().message).endsWith(kNoCommandLine));
+}
+
+void TstTraditional::spreadBelowZeroIsShownAndOrderedAtItsPrice_data()
+{
+    QTest::addColumn<QString>("how");   // "set" (setStockCode) or "typed"
+    QTest::newRow("set") << "set";
+    QTest::newRow("typed") << "typed";
+}
+
+void TstTraditional::spreadBelowZeroIsShownAndOrderedAtItsPrice()
+{
+    QFETCH(QString, how);
+    SimFixture sim;
+    const QString spread = sim.addInstrument("DCE", "SP m2409&m2501", 10, 1.0, true);
+    sim.setQuote(spread, -12.0, -13.0, -11.0);
+    sim.pinCanOrder("A1", 0, 10);
+    Form form;
+    if (how == "set")
+        form.widget().setStockCode(spread);
+    else
+        form.typeCode(spread);
+    QCOMPARE(form.price(), -12.0);
+    QVERIFY2(form.cell(kPriceCell)->editor()->text().startsWith(QLatin1String("-12")),
+             qPrintable(form.cell(kPriceCell)->editor()->text()));
+
+    form.chooseAccount("A1");
+    form.typeLots("1");
+    sim.clearJournal();
+    form.order();
+    const QVariantMap record = onlyRecord(sim, "placeCommands");
+    QCOMPARE(record.value("code").toString(), spread);
+    QCOMPARE(record.value("price").toDouble(), -12.0);
 }
 
 void TstTraditional::accountThatCannotTradeIsRefused_data()
