@@ -834,20 +834,15 @@ boost::shared_ptr<qpservice::CAccountInfo> COpFutureOperatorTraditionalWidget::o
 void COpFutureOperatorTraditionalWidget::doOperation()
 {
     const CUserConfig* config = getUserConfig();
-    const EOrderRoute route = orderRouteOf(config, m_command);
-    if (route == EOrderRoute::NoCommandToWork) {
-        FO_LOG_INFO(kSourceName, kDoOperationName, "command is null.");
-        showWarning(QStringLiteral("请先选择要执行的指令!"));
-        return;
-    }
-    const auto instrument = orderInstrument();
-    if (!instrument || !checkPrice())
-        return;
+    // The checks run in the form's order; the first that fails is the one the person is told.
     const int available = updateMaxLots();
     if (static_cast<double>(m_lotsCell->toInt()) - static_cast<double>(available) > utils::kEpsilon) {
         showWarning(QStringLiteral("可下单量不足!"));
         return;
     }
+    const auto instrument = orderInstrument();
+    if (!instrument || !checkPrice())
+        return;
 
     qpservice::CCodeOrderParam record;
     record.m_operationType = getOperationType();
@@ -872,6 +867,12 @@ void COpFutureOperatorTraditionalWidget::doOperation()
     record.m_price = m_priceCell->toDouble();
     record.m_priceType = orderPriceType();
     record.m_splitType = 0;
+    const EOrderRoute route = orderRouteOf(config, m_command);
+    if (route == EOrderRoute::NoCommandToWork) {
+        FO_LOG_INFO(kSourceName, kDoOperationName, "command is null.");
+        showWarning(QStringLiteral("请先选择要执行的指令!"));
+        return;
+    }
     if (!withinCommandLimit(record))
         return;
 

@@ -254,6 +254,8 @@ private slots:
     void refusedBatchIsShown_data();
     void refusedBatchIsShown();
     void dispatcherWithoutCommandIsTold();
+    void checksComeInTheFormsOrder_data();
+    void checksComeInTheFormsOrder();
     void spreadBelowZeroIsShownAndOrderedAtItsPrice_data();
     void spreadBelowZeroIsShownAndOrderedAtItsPrice();
     void accountThatCannotTradeIsRefused_data();
@@ -1107,16 +1109,20 @@ void TstTraditional::unknownInstrumentIsRefused_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("lots");
+    QTest::addColumn<QString>("text");
 
-    QTest::newRow("unknown code") << "XX9999" << "1";
-    QTest::newRow("unknown code, no lots") << "XX9999" << "0";
-    QTest::newRow("no code") << "" << "1";
+    // Without an instrument no lot is available, and the lots check comes first.
+    QTest::newRow("unknown code") << "XX9999" << "1" << kNotEnough;
+    QTest::newRow("unknown code, no lots") << "XX9999" << "0" << kNoInstrument;
+    QTest::newRow("no code") << "" << "1" << kNotEnough;
+    QTest::newRow("no code, no lots") << "" << "0" << kNoInstrument;
 }
 
 void TstTraditional::unknownInstrumentIsRefused()
 {
     QFETCH(QString, code);
     QFETCH(QString, lots);
+    QFETCH(QString, text);
     SimFixture sim;
     sim.pinCanOrder("A1", 0, 10);
     Form form;
@@ -1129,7 +1135,7 @@ void TstTraditional::unknownInstrumentIsRefused()
 
     form.order();
     QCOMPARE(sim.count("placeCommands"), 0);
-    QCOMPARE(warningTexts(sim) + tipTexts(sim), QStringList{kNoInstrument});
+    QCOMPARE(warningTexts(sim) + tipTexts(sim), QStringList{text});
 }
 
 void TstTraditional::partlyOrderedCommandLoadsWhatIsLeft_data()
@@ -1358,6 +1364,57 @@ void TstTraditional::dispatcherWithoutCommandIsTold()
     QCOMPARE(warningTexts(sim) + tipTexts(sim), QStringList{kChooseCommand});
     QCOMPARE(capture.lines().size(), size_t(1));
     QVERIFY(QString::fromStdString(capture.lines().front().message).endsWith(kNoCommandLine));
+}
+
+void TstTraditional::checksComeInTheFormsOrder_data()
+{
+    // Each row passes the checks before its own and fails that one, for a dispatcher without a command, whose
+    // check comes last.
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<bool>("clearPrice");
+    QTest::addColumn<QString>("lots");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("lots above the available, no instrument") << "" << "A1" << false << "4" << "warning" << kNotEnough;
+    QTest::newRow("lots above the available") << kIF << "A1" << false << "11" << "warning" << kNotEnough;
+    QTest::newRow("unknown instrument") << "XX9999" << "A1" << false << "0" << "warning" << kNoInstrument;
+    QTest::newRow("price without value") << kIF << "A1" << true << "1" << "warning" << kNoPrice;
+    QTest::newRow("no account") << kIF << "" << false << "0" << "tip" << kChooseAccount;
+    QTest::newRow("0 lots") << kIF << "A1" << false << "0" << "tip" << kBadLots;
+    QTest::newRow("no command") << kIF << "A1" << false << "1" << "warning" << kChooseCommand;
+}
+
+void TstTraditional::checksComeInTheFormsOrder()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, account);
+    QFETCH(bool, clearPrice);
+    QFETCH(QString, lots);
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    SimFixture sim;
+    sim.setCurrentUser(200, rightsWith(true));
+    sim.pinCanOrder("A1", 0, 10);
+    utils::CLogCapture capture(g_QPStdLogger);
+    Form form;
+    if (!code.isEmpty())
+        form.typeCode(code);
+    if (!account.isEmpty())
+        form.chooseAccount(account);
+    form.typePrice(clearPrice ? QString() : QStringLiteral("3900"));
+    form.typeLots(lots);
+    sim.clearJournal();
+
+    form.order();
+    QCOMPARE(sim.count("placeCommands") + sim.count("placeTasks"), 0);
+    QCOMPARE(warningTexts(sim), kind == "warning" ? QStringList{text} : QStringList());
+    QCOMPARE(tipTexts(sim), kind == "tip" ? QStringList{text} : QStringList());
+    bool commandNullLogged = false;
+    for (const utils::CLogLine& line : capture.lines())
+        commandNullLogged = commandNullLogged || QString::fromStdString(line.message).endsWith(kNoCommandLine);
+    QCOMPARE(commandNullLogged, text == kChooseCommand);
 }
 
 void TstTraditional::spreadBelowZeroIsShownAndOrderedAtItsPrice_data()
