@@ -35,12 +35,13 @@ QAbstractButton* preparedOrderButton(fo::CPanelDriver& driver, const QString& la
         ready = driver.chooseAccount(QStringLiteral("F001")) && driver.typeCode(QStringLiteral("au2502.SHFE"))
             && driver.typeLots(QStringLiteral("1"));
         error = driver.lastError();
+        QWidget* page = ready ? driver.currentPage() : nullptr;
         QAbstractButton* order = nullptr;
-        for (QAbstractButton* button : driver.currentPage()->findChildren<QAbstractButton*>()) {
+        for (QAbstractButton* button : page ? page->findChildren<QAbstractButton*>() : QList<QAbstractButton*>()) {
             if (button->text().remove(QLatin1Char(' ')) == QStringLiteral("下单"))
                 order = button;
         }
-        return ready ? order : nullptr;
+        return order;
     }
     TC::COpFOSpeculationButtonsBar* bar =
         driver.openClosePage() ? driver.openClosePage()->findChild<TC::COpFOSpeculationButtonsBar*>() : nullptr;
