@@ -84,6 +84,13 @@ const QString kRadioSheetSell = QStringLiteral(
 const QString kRadioSheetOpenClose = QStringLiteral(
     "QRadioButton:checked { background-color: rgb(255,222,1);}QRadioButton {height: 18px; font-size: 13px; spacing: 1px }");
 
+// The price cell's lowest price follows the instrument: a combination's price is a spread, which may be zero or
+// negative; an outright contract's never is.
+double lowestPriceOf(const qpservice::CInstrumentDetail& instrument)
+{
+    return instrument.m_isArbitrage ? -kPriceMax : 0.0;
+}
+
 boost::shared_ptr<qpservice::CInstrumentDetail> instrumentOf(const QString& code)
 {
     return utils::CManualSingletonT<CExchangeClient>::instance()->getInstrument(code);
@@ -502,7 +509,8 @@ void COpFutureOperatorTraditionalWidget::setStockCode(const QString& code)
         tick.m_market = instrument->m_marketId;
         tick.m_code = instrument->m_instrumentId;
         tick.m_instrument = instrument;
-        m_priceCell->setDoubleValidatorTick(QString(), qpservice::getValueTickByOpt(tick), true);
+        m_priceCell->setDoubleValidator(QString(), lowestPriceOf(*instrument), kPriceMax,
+                                        qpservice::getValueTickByOpt(tick), true);
         m_priceCell->setSpin(QString(), qMakePair(true, instrument->m_priceTick));
     }
     const auto quote = latestQuoteOf(m_stockCode);
@@ -556,9 +564,8 @@ void COpFutureOperatorTraditionalWidget::onCodeTyped()
     // The cell takes the instrument's range first, so that a price written below is not held to the previous one's.
     if (const auto instrument = instrumentOf(code)) {
         m_priceCell->setSpin(QString(), qMakePair(true, instrument->m_priceTick));
-        // A combination's price is a spread, which may be zero or negative.
-        const double low = ZR::qsToS(code).find('&') != std::string::npos ? -kPriceMax : 0.0;
-        m_priceCell->setDoubleValidator(QString(), low, kPriceMax, instrument->m_priceTick, true);
+        m_priceCell->setDoubleValidator(QString(), lowestPriceOf(*instrument), kPriceMax, instrument->m_priceTick,
+                                        true);
     }
     if (otherInstrument)
         showPriceOfNewInstrument();
@@ -827,20 +834,15 @@ boost::shared_ptr<qpservice::CAccountInfo> COpFutureOperatorTraditionalWidget::o
 void COpFutureOperatorTraditionalWidget::doOperation()
 {
     const CUserConfig* config = getUserConfig();
-    const EOrderRoute route = orderRouteOf(config, m_command);
-    if (route == EOrderRoute::NoCommandToWork) {
-        FO_LOG_INFO(kSourceName, kDoOperationName, "command is null.");
-        showWarning(QStringLiteral("请先选择要执行的指令!"));
-        return;
-    }
-    const auto instrument = orderInstrument();
-    if (!instrument || !checkPrice())
-        return;
+    // The checks run in the form's order; the first that fails is the one the person is told.
     const int available = updateMaxLots();
     if (static_cast<double>(m_lotsCell->toInt()) - static_cast<double>(available) > utils::kEpsilon) {
         showWarning(QStringLiteral("可下单量不足!"));
         return;
     }
+    const auto instrument = orderInstrument();
+    if (!instrument || !checkPrice())
+        return;
 
     qpservice::CCodeOrderParam record;
     record.m_operationType = getOperationType();
@@ -865,6 +867,12 @@ void COpFutureOperatorTraditionalWidget::doOperation()
     record.m_price = m_priceCell->toDouble();
     record.m_priceType = orderPriceType();
     record.m_splitType = 0;
+    const EOrderRoute route = orderRouteOf(config, m_command);
+    if (route == EOrderRoute::NoCommandToWork) {
+        FO_LOG_INFO(kSourceName, kDoOperationName, "command is null.");
+        showWarning(QStringLiteral("请先选择要执行的指令!"));
+        return;
+    }
     if (!withinCommandLimit(record))
         return;
 

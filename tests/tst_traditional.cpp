@@ -254,6 +254,10 @@ private slots:
     void refusedBatchIsShown_data();
     void refusedBatchIsShown();
     void dispatcherWithoutCommandIsTold();
+    void checksComeInTheFormsOrder_data();
+    void checksComeInTheFormsOrder();
+    void spreadBelowZeroIsShownAndOrderedAtItsPrice_data();
+    void spreadBelowZeroIsShownAndOrderedAtItsPrice();
     void accountThatCannotTradeIsRefused_data();
     void accountThatCannotTradeIsRefused();
 };
@@ -430,11 +434,13 @@ void TstTraditional::priceValidatorBounds_data()
     QTest::addColumn<double>("bottom");
     QTest::addColumn<double>("tick");
 
+    // The lower bound follows the instrument, however the form is given it.
     QTest::newRow("combination typed") << kSpread << "typed" << -1000000.0 << 0.2;
-    QTest::newRow("combination set") << kSpread << "set" << 0.0 << 0.2;
+    QTest::newRow("combination set") << kSpread << "set" << -1000000.0 << 0.2;
     QTest::newRow("outright typed") << kRb << "typed" << 0.0 << 1.0;
+    QTest::newRow("outright set") << kRb << "set" << 0.0 << 1.0;
     // Typing the code the form already shows changes nothing: the range stays as setStockCode left it.
-    QTest::newRow("combination shown, typed again") << kSpread << "set, then typed" << 0.0 << 0.2;
+    QTest::newRow("combination shown, typed again") << kSpread << "set, then typed" << -1000000.0 << 0.2;
 }
 
 void TstTraditional::priceValidatorBounds()
@@ -1103,16 +1109,20 @@ void TstTraditional::unknownInstrumentIsRefused_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("lots");
+    QTest::addColumn<QString>("text");
 
-    QTest::newRow("unknown code") << "XX9999" << "1";
-    QTest::newRow("unknown code, no lots") << "XX9999" << "0";
-    QTest::newRow("no code") << "" << "1";
+    // Without an instrument no lot is available, and the lots check comes first.
+    QTest::newRow("unknown code") << "XX9999" << "1" << kNotEnough;
+    QTest::newRow("unknown code, no lots") << "XX9999" << "0" << kNoInstrument;
+    QTest::newRow("no code") << "" << "1" << kNotEnough;
+    QTest::newRow("no code, no lots") << "" << "0" << kNoInstrument;
 }
 
 void TstTraditional::unknownInstrumentIsRefused()
 {
     QFETCH(QString, code);
     QFETCH(QString, lots);
+    QFETCH(QString, text);
     SimFixture sim;
     sim.pinCanOrder("A1", 0, 10);
     Form form;
@@ -1125,7 +1135,7 @@ void TstTraditional::unknownInstrumentIsRefused()
 
     form.order();
     QCOMPARE(sim.count("placeCommands"), 0);
-    QCOMPARE(warningTexts(sim) + tipTexts(sim), QStringList{kNoInstrument});
+    QCOMPARE(warningTexts(sim) + tipTexts(sim), QStringList{text});
 }
 
 void TstTraditional::partlyOrderedCommandLoadsWhatIsLeft_data()
@@ -1354,6 +1364,89 @@ void TstTraditional::dispatcherWithoutCommandIsTold()
     QCOMPARE(warningTexts(sim) + tipTexts(sim), QStringList{kChooseCommand});
     QCOMPARE(capture.lines().size(), size_t(1));
     QVERIFY(QString::fromStdString(capture.lines().front().message).endsWith(kNoCommandLine));
+}
+
+void TstTraditional::checksComeInTheFormsOrder_data()
+{
+    // Each row passes the checks before its own and fails that one, for a dispatcher without a command, whose
+    // check comes last.
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<bool>("clearPrice");
+    QTest::addColumn<QString>("lots");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("lots above the available, no instrument") << "" << "A1" << false << "4" << "warning" << kNotEnough;
+    QTest::newRow("lots above the available") << kIF << "A1" << false << "11" << "warning" << kNotEnough;
+    QTest::newRow("unknown instrument") << "XX9999" << "A1" << false << "0" << "warning" << kNoInstrument;
+    QTest::newRow("price without value") << kIF << "A1" << true << "1" << "warning" << kNoPrice;
+    QTest::newRow("no account") << kIF << "" << false << "0" << "tip" << kChooseAccount;
+    QTest::newRow("0 lots") << kIF << "A1" << false << "0" << "tip" << kBadLots;
+    QTest::newRow("no command") << kIF << "A1" << false << "1" << "warning" << kChooseCommand;
+}
+
+void TstTraditional::checksComeInTheFormsOrder()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, account);
+    QFETCH(bool, clearPrice);
+    QFETCH(QString, lots);
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    SimFixture sim;
+    sim.setCurrentUser(200, rightsWith(true));
+    sim.pinCanOrder("A1", 0, 10);
+    utils::CLogCapture capture(g_QPStdLogger);
+    Form form;
+    if (!code.isEmpty())
+        form.typeCode(code);
+    if (!account.isEmpty())
+        form.chooseAccount(account);
+    form.typePrice(clearPrice ? QString() : QStringLiteral("3900"));
+    form.typeLots(lots);
+    sim.clearJournal();
+
+    form.order();
+    QCOMPARE(sim.count("placeCommands") + sim.count("placeTasks"), 0);
+    QCOMPARE(warningTexts(sim), kind == "warning" ? QStringList{text} : QStringList());
+    QCOMPARE(tipTexts(sim), kind == "tip" ? QStringList{text} : QStringList());
+    bool commandNullLogged = false;
+    for (const utils::CLogLine& line : capture.lines())
+        commandNullLogged = commandNullLogged || QString::fromStdString(line.message).endsWith(kNoCommandLine);
+    QCOMPARE(commandNullLogged, text == kChooseCommand);
+}
+
+void TstTraditional::spreadBelowZeroIsShownAndOrderedAtItsPrice_data()
+{
+    QTest::addColumn<QString>("how");   // "set" (setStockCode) or "typed"
+    QTest::newRow("set") << "set";
+    QTest::newRow("typed") << "typed";
+}
+
+void TstTraditional::spreadBelowZeroIsShownAndOrderedAtItsPrice()
+{
+    QFETCH(QString, how);
+    SimFixture sim;
+    const QString spread = sim.addInstrument("DCE", "SP m2409&m2501", 10, 1.0, true);
+    sim.setQuote(spread, -12.0, -13.0, -11.0);
+    sim.pinCanOrder("A1", 0, 10);
+    Form form;
+    if (how == "set")
+        form.widget().setStockCode(spread);
+    else
+        form.typeCode(spread);
+    QCOMPARE(form.price(), -12.0);
+    QVERIFY2(form.cell(kPriceCell)->editor()->text().startsWith(QLatin1String("-12")),
+             qPrintable(form.cell(kPriceCell)->editor()->text()));
+
+    form.chooseAccount("A1");
+    form.typeLots("1");
+    sim.clearJournal();
+    form.order();
+    const QVariantMap record = onlyRecord(sim, "placeCommands");
+    QCOMPARE(record.value("code").toString(), spread);
+    QCOMPARE(record.value("price").toDouble(), -12.0);
 }
 
 void TstTraditional::accountThatCannotTradeIsRefused_data()

@@ -121,6 +121,8 @@ void COpFOSpeculationButtonsBar::buildUi()
     twoKeyRow->addWidget(m_operationChoice);
     m_twoKeyOrderButton = new QPushButton(QString::fromUtf8("下单"), m_twoKeys);
     m_twoKeyOrderButton->setObjectName(QStringLiteral("order_button_two_key"));
+    // Pressed by Return and Enter too, as the other order buttons.
+    m_twoKeyOrderButton->setAutoDefault(true);
     connect(m_twoKeyOrderButton, &QPushButton::clicked, this,
             [this] { deliverEvent(kOrderButtonEvent, 0, m_operationType); });
     twoKeyRow->addWidget(m_twoKeyOrderButton, 1);
@@ -133,6 +135,8 @@ void COpFOSpeculationButtonsBar::addOrderButton(int operationType, const QString
     auto* button = new QPushButton(text, m_normalKeys);
     button->setObjectName(QStringLiteral("order_button_%1").arg(operationType));
     button->setMinimumHeight(28);
+    // Return and Enter press a focused order button, as Space does (outside a dialog a plain button ignores them).
+    button->setAutoDefault(true);
     QPalette palette = button->palette();
     palette.setColor(QPalette::ButtonText, isBuy(operationType) ? QColor(200, 30, 30) : QColor(20, 130, 20));
     button->setPalette(palette);

@@ -23,7 +23,7 @@ namespace TC {
 //         p2 = the operation
 //   1052  an order button clicked; p2 = the operation to place (in bar types 1 and 2 preceded by 1053 when the
 //         clicked operation differs from the current one)
-// Setters deliver nothing.
+// Setters deliver nothing. Space, Return and Enter press a focused order button.
 //
 // param() is "barType,hedgeFlag,operationType"; it never holds "|", "/" or ";". The bar type written is the
 // one chosen by setParam (a command's bar type set with setBarType lasts until clearCommand()).
