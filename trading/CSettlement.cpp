@@ -5,6 +5,7 @@
 #include "trading/WeightedAverage.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <cfloat>
@@ -85,6 +86,7 @@ bool CSettlement::settle(const QList<SRouteReport>& reports, QList<SBlotterOrder
 {
     settled.clear();
     QList<SBlotterOrder> outcomes;
+    QHash<qint64, int> indexOfOutcome;   // where each order's outcome is in `outcomes`
     QMap<QString, SAccountBook> books;   // base books of the accounts of the outcomes
     QSet<QString> filled;                // accounts whose books fills changed
     const QDateTime now = QDateTime::currentDateTime();
@@ -92,11 +94,8 @@ bool CSettlement::settle(const QList<SRouteReport>& reports, QList<SBlotterOrder
         const SBlotterOrder* working = workingOrder(report.id);
         if (!working)
             continue;
-        SBlotterOrder order = *working;
-        const auto known = std::find_if(outcomes.begin(), outcomes.end(),
-                                        [&](const SBlotterOrder& each) { return each.id == order.id; });
-        if (known != outcomes.end())
-            order = *known;
+        const int known = indexOfOutcome.value(report.id, -1);
+        SBlotterOrder order = known >= 0 ? outcomes.at(known) : *working;
         if (!books.contains(order.account))
             books.insert(order.account, m_reservations.baseBookOf(order.account));
         bool booked = false;
@@ -105,10 +104,12 @@ bool CSettlement::settle(const QList<SRouteReport>& reports, QList<SBlotterOrder
         if (booked)
             filled.insert(order.account);
         order.updatedAt = now;
-        if (known != outcomes.end())
-            *known = order;
-        else
+        if (known >= 0) {
+            outcomes[known] = order;
+        } else {
+            indexOfOutcome.insert(order.id, outcomes.size());
             outcomes.append(order);
+        }
     }
     if (outcomes.isEmpty())
         return true;
