@@ -3,6 +3,7 @@
 #include "fohost/records/CPriceData.h"
 #include "fohost/records/TradeFunctions.h"
 #include "fohost/records/TradeTypes.h"
+#include "fohost/sim/CSimQuoteSource.h"
 #include "fohost/sim/CSimState.h"
 #include "trading/SFixExecution.h"
 #include "venue/fix/FixTags.h"
@@ -46,6 +47,7 @@ CFixOrderRoute::CFixOrderRoute(sim::CSimState& state, QObject* parent)
     : QObject(parent)
     , m_sim(state)
     , m_state(QStringLiteral("已断开"))
+    , m_marketData(std::make_shared<sim::CSimQuoteSource>(state))
 {
 }
 
@@ -232,8 +234,13 @@ void CFixOrderRoute::onSessionEvent(const std::string&, const std::string& event
     const bool logon = event == "logon";
     QMetaObject::invokeMethod(this, [this, state, logon] {
         setSessionState(state);
-        if (logon)
+        if (logon) {
             reconcile();
+            m_marketData.subscribe([this](fixwire::SMessage& request) {
+                std::string error;
+                return m_endpoint->send(m_session, request, error);
+            });
+        }
     }, Qt::QueuedConnection);
 }
 
@@ -264,6 +271,12 @@ void CFixOrderRoute::reportProblem(const QString& text)
 
 void CFixOrderRoute::onReport(const fixwire::SMessage& report)
 {
+    if (CFixMarketData::isMarketData(report.type)) {
+        const QString problem = m_marketData.take(report);
+        if (!problem.isEmpty())
+            reportProblem(problem);
+        return;
+    }
     const QString type = QString::fromStdString(report.type);
     const bool cancelReject = type == QLatin1String(fixwire::type::OrderCancelReject);
     if (type != QLatin1String(fixwire::type::ExecutionReport) && !cancelReject) {

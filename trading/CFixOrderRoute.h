@@ -1,5 +1,6 @@
 #pragma once
 
+#include "trading/CFixMarketData.h"
 #include "trading/IOrderRoute.h"
 #include "trading/SBlotterOrder.h"
 #include "trading/SRouteReport.h"
@@ -84,6 +85,7 @@ private:
     bool m_reconciled = false;
     qint64 m_nextCancelId = 1;
     QString m_state;
+    CFixMarketData m_marketData;             // the venue's quotes, asked for at every logon
 };
 
 } // namespace fo

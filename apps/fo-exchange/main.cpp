@@ -2,6 +2,7 @@
 
 #include "apps/fo-exchange/CExchangeFixHandler.h"
 #include "apps/fo-exchange/CExchangeMarket.h"
+#include "apps/fo-exchange/CExchangeMarketData.h"
 #include "apps/fo-exchange/CExchangeOrderStore.h"
 #include "apps/fo-exchange/CExchangeVenue.h"
 #include "apps/fo-exchange/SFixRequest.h"
@@ -28,6 +29,8 @@ constexpr const char* kUsage =
     "the venue's own keys: Fixture (the market, default: the sample terminal's), QuoteSeed (1) and\n"
     "QuoteIntervalMs (300; 0: quotes do not move), FillLotsPerMatch (0: an order fills whole; N: at most N lots\n"
     "per match, the rest working on). The orders are kept in FileStorePath/orders.jsonl and outlive a restart.\n"
+    "It listens on SocketAcceptAddress only (default 127.0.0.1) and answers MarketDataRequest (V) with the\n"
+    "depth it matches against: a snapshot (W), then incremental refreshes (X).\n"
     "Messages and session events are logged to standard output.\n";
 
 std::atomic<bool> g_stop{false};
@@ -78,7 +81,8 @@ int main(int argc, char** argv)
         fo::CExchangeVenue* target = venue.get();
         QMetaObject::invokeMethod(target, [target, request] { target->handle(request); }, Qt::QueuedConnection);
     });
-    fixwire::CFixEndpoint fix(handler);
+    fo::CExchangeMarketData marketData(handler);
+    fixwire::CFixEndpoint fix(marketData);
     std::string problem;
     if (!fix.configure(configPath, problem))
         return fail(configPath + ": " + problem);
@@ -107,6 +111,10 @@ int main(int argc, char** argv)
             return fix.send(session.toStdString(), message, ignored);
         },
         store);
+    marketData.serve(market, [&fix](fixwire::SMessage& message, const QString& session) {
+        std::string ignored;
+        return fix.send(session.toStdString(), message, ignored);
+    });
     venue->setFillLotsPerMatch(lotsPerMatch);
     venue->restore(kept);
     if (!fix.start(problem))

@@ -226,6 +226,8 @@ int main(int argc, char** argv)
         std::printf("fo-terminal: tour written to %s\n", qPrintable(options.tourDir));
         return 0;
     }
-    session.quoteSimulator().start(kQuoteIntervalMs);
+    // Over FIX the quotes are the venue's (the route subscribes to its market): no simulated walk beside them.
+    if (options.fixConfigPath.isEmpty())
+        session.quoteSimulator().start(kQuoteIntervalMs);
     return QApplication::exec();
 }

@@ -1,16 +1,20 @@
 #include "venue/fix/CFixEndpoint.h"
 
+#include "venue/fix/CFixSettingsCheck.h"
+#include "venue/fix/CPrivateFileLogFactory.h"
+#include "venue/fix/CPrivateFileStoreFactory.h"
+#include "venue/fix/CFixSocketAcceptor.h"
+
 #include <quickfix/Application.h>
 #include <quickfix/Exceptions.h>
-#include <quickfix/FileLog.h>
-#include <quickfix/FileStore.h>
 #include <quickfix/FixFields.h>
+#include <quickfix/Group.h>
 #include <quickfix/Log.h>
 #include <quickfix/Message.h>
 #include <quickfix/Session.h>
+#include <quickfix/SessionFactory.h>
 #include <quickfix/SessionSettings.h>
 #include <quickfix/SocketInitiator.h>
-#include <quickfix/ThreadedSocketAcceptor.h>
 
 namespace fixwire {
 
@@ -26,7 +30,54 @@ SMessage plain(const FIX::Message& message)
         plain.fields[it->getTag()] = it->getString();
     if (message.getHeader().isSetField(FIX::FIELD::PossResend))
         plain.fields[FIX::FIELD::PossResend] = message.getHeader().getField(FIX::FIELD::PossResend);
+    for (auto group = message.g_begin(); group != message.g_end(); ++group) {
+        SGroup entries;
+        entries.countTag = group->first;
+        for (const FIX::FieldMap* entry : group->second) {
+            Fields fields;
+            for (auto it = entry->begin(); it != entry->end(); ++it)
+                fields[it->getTag()] = it->getString();
+            entries.entries.push_back(fields);
+        }
+        plain.groups.push_back(entries);
+    }
     return plain;
+}
+
+FIX::Message engineMessage(const SMessage& message)
+{
+    FIX::Message fix;
+    fix.getHeader().setField(FIX::MsgType(message.type));
+    for (const auto& field : message.fields) {
+        if (FIX::Message::isHeaderField(field.first))
+            fix.getHeader().setField(field.first, field.second);
+        else
+            fix.setField(field.first, field.second);
+    }
+    for (const SGroup& group : message.groups) {
+        for (const Fields& entry : group.entries) {
+            FIX::Group fixEntry(group.countTag, group.delimiterTag);
+            for (const auto& field : entry)
+                fixEntry.setField(field.first, field.second);
+            fix.addGroup(fixEntry);
+        }
+    }
+    return fix;
+}
+
+// A session Reject (3) of `message` for a required tag it lacks (373=1). The engine answers a missing field of
+// an application message with a BusinessMessageReject instead, which is meant for fields required by the
+// business, not by the message's definition.
+void rejectMissingTag(const FIX::Message& message, int tag, const FIX::SessionID& session)
+{
+    FIX::Message reject;
+    reject.getHeader().setField(FIX::MsgType(FIX::MsgType_Reject));
+    reject.setField(FIX::RefSeqNum(std::atoi(message.getHeader().getField(FIX::FIELD::MsgSeqNum).c_str())));
+    reject.setField(FIX::RefMsgType(message.getHeader().getField(FIX::FIELD::MsgType)));
+    reject.setField(FIX::RefTagID(tag));
+    reject.setField(FIX::SessionRejectReason(FIX::SessionRejectReason_REQUIRED_TAG_MISSING));
+    reject.setField(FIX::Text("Required tag missing"));
+    FIX::Session::sendToTarget(reject, session);
 }
 
 class CApplication : public FIX::Application
@@ -54,7 +105,8 @@ public:
         switch (verdict.kind) {
         case SVerdict::kTaken: return;
         case SVerdict::kUnsupportedType: throw FIX::UnsupportedMessageType();
-        case SVerdict::kMissingField: throw FIX::FieldNotFound(verdict.tag);
+        case SVerdict::kMissingField: rejectMissingTag(message, verdict.tag, session); return;
+        case SVerdict::kBadFormat: throw FIX::IncorrectDataFormat(verdict.tag);
         case SVerdict::kBadValue: throw FIX::IncorrectTagValue(verdict.tag);
         }
     }
@@ -76,8 +128,39 @@ struct CFixEndpoint::SImpl
     std::unique_ptr<FIX::MessageStoreFactory> store;
     std::unique_ptr<FIX::LogFactory> log;
     std::unique_ptr<FIX::Initiator> initiator;
-    std::unique_ptr<FIX::Acceptor> acceptor;
+    // The acceptor's sessions are the endpoint's own, made by `sessionFactory`; the acceptor only connects them.
+    std::unique_ptr<FIX::SessionFactory> sessionFactory;
+    std::vector<FIX::Session*> acceptedSessions;
+    std::unique_ptr<CFixSocketAcceptor> acceptor;
+
+    void startAcceptor();
+    void destroyAcceptedSessions();
 };
+
+void CFixEndpoint::SImpl::startAcceptor()
+{
+    sessionFactory.reset(new FIX::SessionFactory(application, *store, log.get()));
+    std::map<int, std::set<FIX::SessionID>> ports;
+    std::string address = "127.0.0.1";
+    for (const FIX::SessionID& id : settings->getSessions()) {
+        const FIX::Dictionary& session = settings->get(id);
+        acceptedSessions.push_back(sessionFactory->create(id, session));
+        ports[static_cast<int>(session.getInt("SocketAcceptPort"))].insert(id);
+        if (session.has("SocketAcceptAddress"))
+            address = session.getString("SocketAcceptAddress");
+    }
+    const FIX::Dictionary& defaults = settings->get();
+    const long logonTimeout = defaults.has("LogonTimeout") ? defaults.getInt("LogonTimeout") : 10;
+    acceptor.reset(new CFixSocketAcceptor(address, ports, std::chrono::seconds(logonTimeout)));
+}
+
+void CFixEndpoint::SImpl::destroyAcceptedSessions()
+{
+    for (FIX::Session* session : acceptedSessions)
+        sessionFactory->destroy(session);
+    acceptedSessions.clear();
+    sessionFactory.reset();
+}
 
 CFixEndpoint::CFixEndpoint(IFixHandler& handler)
     : m_impl(new SImpl(handler))
@@ -91,14 +174,8 @@ CFixEndpoint::~CFixEndpoint()
 
 bool CFixEndpoint::configure(const std::string& settingsPath, std::string& error)
 {
-    try {
-        m_impl->settings.reset(new FIX::SessionSettings(settingsPath));
-        return true;
-    } catch (const std::exception& e) {
-        error = e.what();
-        m_impl->settings.reset();
-        return false;
-    }
+    m_impl->settings = CFixSettingsCheck::read(settingsPath, error);
+    return m_impl->settings != nullptr;
 }
 
 bool CFixEndpoint::start(std::string& error)
@@ -109,10 +186,10 @@ bool CFixEndpoint::start(std::string& error)
     }
     try {
         const FIX::Dictionary& defaults = m_impl->settings->get();
-        m_impl->store.reset(new FIX::FileStoreFactory(*m_impl->settings));
+        m_impl->store.reset(new CPrivateFileStoreFactory(*m_impl->settings));
         const std::string log = defaults.has("Log") ? defaults.getString("Log") : "screen";
         if (log == "file")
-            m_impl->log.reset(new FIX::FileLogFactory(*m_impl->settings));
+            m_impl->log.reset(new CPrivateFileLogFactory(*m_impl->settings));
         else if (log == "screen")
             m_impl->log.reset(new FIX::ScreenLogFactory(*m_impl->settings));
         const bool initiator = defaults.has("ConnectionType") && defaults.getString("ConnectionType") == "initiator";
@@ -122,14 +199,13 @@ bool CFixEndpoint::start(std::string& error)
                                                 : new FIX::SocketInitiator(m_impl->application, *m_impl->store,
                                                                            *m_impl->settings));
             m_impl->initiator->start();
-        } else {
-            m_impl->acceptor.reset(m_impl->log ? new FIX::ThreadedSocketAcceptor(m_impl->application, *m_impl->store,
-                                                                                 *m_impl->settings, *m_impl->log)
-                                               : new FIX::ThreadedSocketAcceptor(m_impl->application, *m_impl->store,
-                                                                                 *m_impl->settings));
-            m_impl->acceptor->start();
+            return true;
         }
-        return true;
+        m_impl->startAcceptor();
+        if (m_impl->acceptor->start(error))
+            return true;
+        stop();
+        return false;
     } catch (const std::exception& e) {
         error = e.what();
         stop();
@@ -149,6 +225,8 @@ void CFixEndpoint::stop()
     }
     m_impl->initiator.reset();
     m_impl->acceptor.reset();
+    if (m_impl->sessionFactory)
+        m_impl->destroyAcceptedSessions();
 }
 
 std::string CFixEndpoint::setting(const std::string& key, const std::string& fallback) const
@@ -183,14 +261,7 @@ bool CFixEndpoint::isLoggedOn(const std::string& session) const
 
 bool CFixEndpoint::send(const std::string& session, SMessage& message, std::string& error)
 {
-    FIX::Message fix;
-    fix.getHeader().setField(FIX::MsgType(message.type));
-    for (const auto& field : message.fields) {
-        if (FIX::Message::isHeaderField(field.first))
-            fix.getHeader().setField(field.first, field.second);
-        else
-            fix.setField(field.first, field.second);
-    }
+    FIX::Message fix = engineMessage(message);
     FIX::SessionID id;
     id.fromString(session);
     try {

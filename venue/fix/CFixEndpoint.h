@@ -13,6 +13,16 @@ namespace fixwire {
 // Body fields by tag, as text.
 using Fields = std::map<int, std::string>;
 
+// A repeating group: its count tag (e.g. NoMDEntries, 268), the tag every entry starts with (e.g. MDEntryType,
+// 269; needed to send, 0 on a group received) and its entries in order. A group received is only seen as a group
+// when the session has a data dictionary that defines it.
+struct SGroup
+{
+    int countTag = 0;
+    int delimiterTag = 0;
+    std::vector<Fields> entries;
+};
+
 struct SMessage
 {
     std::string type;            // MsgType (35), e.g. "D"
@@ -20,13 +30,16 @@ struct SMessage
     // shown here when a message received has it.
     Fields fields;
     int seqNum = 0;              // MsgSeqNum (34): of a message received, or given to a message sent
+    std::vector<SGroup> groups;  // after the body fields, each with its count
 };
 
 // What the receiver made of an application message. Anything but kTaken makes the engine answer with a
-// session Reject (3) naming the tag, or a BusinessMessageReject (j) for an unsupported type.
+// session Reject (3) naming the tag in RefTagID (371), with SessionRejectReason (373) 1 for a missing field,
+// 6 for a value of the wrong format and 5 for a value out of range; or with a BusinessMessageReject (j) for an
+// unsupported type.
 struct SVerdict
 {
-    enum EKind { kTaken, kUnsupportedType, kMissingField, kBadValue };
+    enum EKind { kTaken, kUnsupportedType, kMissingField, kBadValue, kBadFormat };
     EKind kind = kTaken;
     int tag = 0;
 };
@@ -43,7 +56,8 @@ public:
 };
 
 // FIX sessions run from a QuickFIX settings file: an acceptor, or an initiator when ConnectionType is
-// "initiator". Messages are stored in the file store (FileStorePath); the log goes to standard output
+// "initiator". The acceptor listens on SocketAcceptAddress only (an IPv4 address, default 127.0.0.1) and frames
+// what peers send itself, so no peer can stop it; the initiator is the engine's own. Messages are stored in the file store (FileStorePath); the log goes to standard output
 // (Log=screen, the default), to files (Log=file, in FileLogPath) or nowhere (Log=none). Never throws.
 class CFixEndpoint
 {
@@ -53,7 +67,8 @@ public:
     CFixEndpoint(const CFixEndpoint&) = delete;
     CFixEndpoint& operator=(const CFixEndpoint&) = delete;
 
-    // Reads the settings; false, with the reason, when they cannot be read.
+    // Reads and checks the settings; false, with the reason (the key and its value), when they cannot be read or
+    // cannot work. Nothing of the engine is created before they pass.
     bool configure(const std::string& settingsPath, std::string& error);
     // Starts the sessions of the settings read; false, with the reason, when it cannot.
     bool start(std::string& error);
