@@ -210,6 +210,8 @@ private slots:
     void answersInSession_data();
     void answersInSession();
     void listensOnlyWhereTold();
+    void keepsItsStorePrivate_data();
+    void keepsItsStorePrivate();
     void refusesSettings_data();
     void refusesSettings();
 
@@ -234,7 +236,8 @@ void TstFixConformance::initTestCase()
         const QString dir = m_dir.filePath(dictionary ? QStringLiteral("checking") : QStringLiteral("plain"));
         QVERIFY(QDir().mkpath(dir));
         QVERIFY(venue(dictionary).prepare(dir, QStringLiteral("none"),
-                                          dictionary ? dictionarySettings() : QString()));
+                                          dictionary ? dictionarySettings()
+                                                     : QStringLiteral("UseDataDictionary=N\n")));
         QVERIFY(venue(dictionary).start());
         (dictionary ? m_checkingPort : m_plainPort) = portFromSettings(dir + QStringLiteral("/exchange.cfg"));
         QVERIFY(fixharness::waitFor([&] {
@@ -420,6 +423,22 @@ void TstFixConformance::listensOnlyWhereTold()
     }));
     CRawPeer other;
     QVERIFY2(!other.connectTo(QStringLiteral("127.0.0.1"), port), "the venue listens on 127.0.0.1 too");
+}
+
+void TstFixConformance::keepsItsStorePrivate_data()
+{
+    QTest::addColumn<QString>("file");
+    for (const char* suffix : {"body", "header", "seqnums", "session"})
+        QTest::newRow(suffix) << QStringLiteral("FIX.4.4-EXCHANGE-TERMINAL.%1").arg(QLatin1String(suffix));
+}
+
+void TstFixConformance::keepsItsStorePrivate()
+{
+    QFETCH(QString, file);
+    const QString path = m_dir.filePath(QStringLiteral("plain/exchange-store/") + file);
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, mode_t(0600));
 }
 
 void TstFixConformance::refusesSettings_data()
