@@ -4,13 +4,20 @@
 
 #include "FixHarness.h"
 #include "RawFixCodec.h"
+#include "fohost/sim/CFixtureLoader.h"
+#include "fohost/sim/CSimState.h"
+#include "trading/CFixOrderRoute.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -210,6 +217,7 @@ private slots:
     void answersInSession_data();
     void answersInSession();
     void listensOnlyWhereTold();
+    void terminalShowsTheVenuesMarket();
     void keepsItsStorePrivate_data();
     void keepsItsStorePrivate();
     void refusesSettings_data();
@@ -425,6 +433,59 @@ void TstFixConformance::listensOnlyWhereTold()
     QVERIFY2(!other.connectTo(QStringLiteral("127.0.0.1"), port), "the venue listens on 127.0.0.1 too");
 }
 
+// The terminal's route subscribes at logon and its quotes become the venue's: the venue's market is the sample
+// market moved up 50 points, so only what came over FIX can show such a price; then the venue's walk moves it on
+// and the refreshes move the terminal's quote with it.
+void TstFixConformance::terminalShowsTheVenuesMarket()
+{
+    const QString dir = m_dir.filePath(QStringLiteral("market"));
+    QVERIFY(QDir().mkpath(dir));
+    QFile sample(QStringLiteral(FO_SOURCE_DIR "/data/default.json"));
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    QJsonObject fixture = QJsonDocument::fromJson(sample.readAll()).object();
+    QJsonArray quotes = fixture.value(QStringLiteral("quotes")).toArray();
+    for (int at = 0; at < quotes.size(); ++at) {
+        QJsonObject quote = quotes.at(at).toObject();
+        for (const QString& side : {QStringLiteral("bid"), QStringLiteral("ask")}) {
+            QJsonArray prices = quote.value(side).toArray();
+            for (int level = 0; level < prices.size(); ++level)
+                prices[level] = prices.at(level).toDouble() + 50;
+            quote[side] = prices;
+        }
+        quote[QStringLiteral("last")] = quote.value(QStringLiteral("last")).toDouble() + 50;
+        quotes[at] = quote;
+    }
+    fixture[QStringLiteral("quotes")] = quotes;
+    QVERIFY(fixharness::writeText(dir + QStringLiteral("/venue.json"),
+                                  QString::fromUtf8(QJsonDocument(fixture).toJson())));
+
+    fixharness::CExchangeProcess venue;
+    QVERIFY(venue.prepare(dir, QStringLiteral("none"),
+                          dictionarySettings() + QStringLiteral("Fixture=%1/venue.json\n").arg(dir)));
+    QFile client(venue.clientConfig());
+    QVERIFY(client.open(QIODevice::ReadOnly));
+    const QString settings = QString::fromUtf8(client.readAll()).replace(QStringLiteral("UseDataDictionary=N\n"),
+                                                                         dictionarySettings());
+    client.close();
+    QVERIFY(fixharness::writeText(venue.clientConfig(), settings));
+    QVERIFY(venue.start());
+
+    sim::CSimState state;
+    QString error;
+    QVERIFY2(sim::CFixtureLoader::loadFile(QStringLiteral(FO_SOURCE_DIR "/data/default.json"), state, error),
+             qPrintable(error));
+    const QString code = QStringLiteral("IF2412.CFFEX");
+    const double sampleAsk = state.quote(code)->m_askPrice[0];
+    fo::CFixOrderRoute route(state);
+    QVERIFY2(route.start(venue.clientConfig(), error), qPrintable(error));
+    // The venue's walk moves its market a few ticks a second: near the venue's price, far from the sample's.
+    const auto ask = [&] { return state.quote(code)->m_askPrice[0]; };
+    QVERIFY2(fixharness::waitFor([&] { return std::abs(ask() - (sampleAsk + 50)) < 10; }),
+             qPrintable(QStringLiteral("the terminal shows %1, the venue about %2").arg(ask()).arg(sampleAsk + 50)));
+    const double shown = ask();
+    QVERIFY2(fixharness::waitFor([&] { return ask() != shown; }), "no refresh reached the terminal");
+}
+
 void TstFixConformance::keepsItsStorePrivate_data()
 {
     QTest::addColumn<QString>("file");
@@ -509,7 +570,10 @@ void TstFixConformance::refusesSettings()
     if (settings.isEmpty())
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     else
-        QVERIFY(fixharness::writeText(path, settings.arg(dir.path()).arg(fixharness::freeLoopbackPort())));
+        QVERIFY(fixharness::writeText(path, QString(settings)
+                                                .replace(QStringLiteral("%1"), dir.path())
+                                                .replace(QStringLiteral("%2"),
+                                                         QString::number(fixharness::freeLoopbackPort()))));
 
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -531,7 +595,7 @@ void TstFixConformance::refusesSettings()
     const QString errors = QString::fromUtf8(process.readAllStandardError());
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 2);
-    QVERIFY2(errors.contains(refusal.arg(dir.path())), qPrintable(errors));
+    QVERIFY2(errors.contains(QString(refusal).replace(QStringLiteral("%1"), dir.path())), qPrintable(errors));
     QVERIFY2(!QFileInfo::exists(dir.filePath(QStringLiteral("store"))), "the refused settings created a store");
 }
 
