@@ -536,6 +536,10 @@ void TstFixConformance::refusesSettings_data()
     venueRow("venue: comp id with a space", port,
              QStringLiteral("SenderCompID=EX CHANGE:"),
              QStringLiteral("[SESSION]\nBeginString=FIX.4.4\nSenderCompID=EX CHANGE\nTargetCompID=TERMINAL\n"));
+    venueRow("venue: sessions on two addresses", port, QStringLiteral("every session must listen on the same address"),
+             venueSession + QStringLiteral("SocketAcceptAddress=127.0.0.2\n[SESSION]\nBeginString=FIX.4.4\n"
+                                           "SenderCompID=EXCHANGE\nTargetCompID=OTHER\n"
+                                           "SocketAcceptAddress=127.0.0.3\n"));
     QTest::newRow("venue: settings file is a FIFO")
         << QStringLiteral("fo-exchange") << QString() << QStringLiteral("not a regular file");
 

@@ -146,6 +146,7 @@ void CFixEndpoint::SImpl::startAcceptor()
         const FIX::Dictionary& session = settings->get(id);
         acceptedSessions.push_back(sessionFactory->create(id, session));
         ports[static_cast<int>(session.getInt("SocketAcceptPort"))].insert(id);
+        // The same for every session: the settings were refused otherwise.
         if (session.has("SocketAcceptAddress"))
             address = session.getString("SocketAcceptAddress");
     }

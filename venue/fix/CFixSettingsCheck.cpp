@@ -193,9 +193,16 @@ bool CFixSettingsCheck::check(const FIX::SessionSettings& settings, std::string&
             error = "no [SESSION] in the settings";
             return false;
         }
+        std::set<std::string> addresses;
         for (const FIX::SessionID& id : ids) {
-            if (!checkSession(id, settings.get(id), type == "acceptor", error))
+            const FIX::Dictionary& session = settings.get(id);
+            if (!checkSession(id, session, type == "acceptor", error))
                 return false;
+            const std::string address =
+                session.has("SocketAcceptAddress") ? session.getString("SocketAcceptAddress") : kDefaultAcceptAddress;
+            // The acceptor listens on one address, for every session.
+            if (type == "acceptor" && addresses.insert(address).second && addresses.size() > 1)
+                return refuse(error, "SocketAcceptAddress", address, "every session must listen on the same address");
         }
         return true;
     } catch (const std::exception& e) {
