@@ -2,6 +2,7 @@
 
 #include "venue/CQuoteSimulator.h"
 #include "fohost/records/CCodeOrderParam.h"
+#include "fohost/services/CAccountData.h"
 #include "fohost/sim/CFixtureLoader.h"
 #include "fohost/sim/CSimQuoteSource.h"
 #include "fohost/sim/CSimState.h"
@@ -10,8 +11,10 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <boost/make_shared.hpp>
 #include <algorithm>
+#include <cfloat>
 #include <limits>
 
 namespace fo {
@@ -80,8 +83,16 @@ bool CTerminalSession::loadFixture(const QString& path, QString& error)
         return false;
     if (!sim::CFixtureLoader::loadDocument(QJsonDocument(document), state(), error))
         return false;
-    m_guard.setLimits(limits);
+    setRiskLimits(limits);
     return true;
+}
+
+void CTerminalSession::setRiskLimits(const SRiskLimits& limits)
+{
+    SRiskLimits held = limits;
+    if (m_route && !m_route->refusesUnfundedFills())
+        held.margin = true;
+    m_guard.setLimits(held);
 }
 
 void CTerminalSession::setRoute(std::unique_ptr<IOrderRoute> route)
@@ -89,6 +100,7 @@ void CTerminalSession::setRoute(std::unique_ptr<IOrderRoute> route)
     m_route = std::move(route);
     if (m_route)
         m_route->setListener(this);
+    setRiskLimits(m_guard.limits());
     emit routeStatusChanged(routeStatus());
 }
 
@@ -157,6 +169,9 @@ bool CTerminalSession::acceptBatch(const QString& kind, const QVariantMap& field
         return refuseBatch(QStringLiteral("委托编号已用尽"));
     const QList<SBlotterOrder> orders = SBlotterOrder::fromBatch(kind, fields, commandKey,
                                                                  QDateTime::currentDateTime(), m_nextOrderId, state());
+    const QString unroutable = routeRefusalOf(orders);
+    if (!unroutable.isEmpty())
+        return refuseBatch(unroutable);
     const QString breach = m_guard.check(orders);
     if (!breach.isEmpty()) {
         ++m_guardRefusals;
@@ -171,6 +186,16 @@ bool CTerminalSession::acceptBatch(const QString& kind, const QVariantMap& field
     m_nextOrderId += orders.size();
     m_accepting = orders;
     return true;
+}
+
+QString CTerminalSession::routeRefusalOf(const QList<SBlotterOrder>& orders) const
+{
+    for (const SBlotterOrder& order : orders) {
+        const QString refusal = m_route ? m_route->refusalOf(order) : QString();
+        if (!refusal.isEmpty())
+            return refusal;
+    }
+    return QString();
 }
 
 bool CTerminalSession::refuseBatch(const QString& reason)
@@ -211,7 +236,24 @@ bool CTerminalSession::executed(const QList<SRouteReport>& reports)
     }
     for (const SBlotterOrder& order : settled)
         onOrderUpdated(order);
+    warnOfShortFunds(settled);
     return true;
+}
+
+void CTerminalSession::warnOfShortFunds(const QList<SBlotterOrder>& orders)
+{
+    QSet<QString> accounts;
+    for (const SBlotterOrder& order : orders) {
+        if (order.filledLots > 0)
+            accounts.insert(order.account);
+    }
+    for (const QString& account : accounts) {
+        const auto data = state().accountData(account.toStdString());
+        const auto funds = data ? data->getAccountDetail() : boost::shared_ptr<qpservice::CAccountDetail>();
+        if (funds && funds->m_available != DBL_MAX && funds->m_available < 0)
+            emit problem(QStringLiteral("账号 %1 可用资金为负 (%2): 交易所的成交已照实记账")
+                             .arg(account, QString::number(funds->m_available, 'f', 2)));
+    }
 }
 
 void CTerminalSession::onBatchAccepted()

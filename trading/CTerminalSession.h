@@ -69,7 +69,9 @@ public:
     // The blotter: every order so far, by id.
     QList<SBlotterOrder> orders() const { return m_orders; }
 
-    void setRiskLimits(const SRiskLimits& limits) { m_guard.setLimits(limits); }
+    // The guard's limits; with a route whose counterparty fills whatever the terminal's funds, the margin limit
+    // holds whatever `limits` says.
+    void setRiskLimits(const SRiskLimits& limits);
     const SRiskLimits& riskLimits() const { return m_guard.limits(); }
     // Batches the guard refused since the session started.
     int guardRefusals() const { return m_guardRefusals; }
@@ -101,6 +103,10 @@ private:
     // What the saved orders placed against commands count on their command lines, as when they were accepted.
     void restoreCommandProgress(const QList<SBlotterOrder>& orders);
     bool acceptBatch(const QString& kind, const QVariantMap& fields);
+    // Why the route cannot carry one of `orders`; empty when it can carry them all.
+    QString routeRefusalOf(const QList<SBlotterOrder>& orders) const;
+    // Warns of each account of `orders` whose available funds fills took below zero.
+    void warnOfShortFunds(const QList<SBlotterOrder>& orders);
     // Refuses the batch being accepted with `reason`, which the panel shows.
     bool refuseBatch(const QString& reason);
     void onBatchAccepted();
