@@ -121,7 +121,8 @@ SVenueRecord venueRecord(const QString& logPath)
             if (equals > 0)
                 fields.insert(field.left(equals).trimmed(), field.mid(equals + 1));
         }
-        const QString id = QString::fromLatin1(fields.value("11"));
+        // The ClOrdID starts with the blotter's order id ("7-20261213093015123").
+        const QString id = QString::fromLatin1(fields.value("11")).section(QLatin1Char('-'), 0, 0);
         if (fields.value("150") == "0")
             ++record.taken[id];
         record.status[id] = kStatusOf.value(QString::fromLatin1(fields.value("39")), -1);
