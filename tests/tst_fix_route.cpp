@@ -29,6 +29,7 @@ using scriptedfix::SVenueOrder;
 enum EVenue {
     kFillsInParts,              // taken, one lot, then the rest
     kDuplicateThenFills,        // refused as a duplicate ClOrdID (103=6), then filled: it had the order
+    kRefusesThenFills,          // refused, then filled all the same
     kSessionReject,             // a session Reject naming tag 20077
     kFillsBeyondTheFunds,       // filled at five times the limit
     kDropsTheLineMidFill,       // taken, one lot reported, the rest filled while the line is down
@@ -91,6 +92,13 @@ void answerNewOrder(EVenue behaviour, CScriptedFixVenue& venue, const std::strin
         refuseAsDuplicate(venue, order);
         venue.report(venue.fill(clOrdId, lots, price), "F", lots, price);
         return;
+    case kRefusesThenFills: {
+        SVenueOrder refused = order;
+        refused.ordStatus = "8";
+        venue.report(refused, "8", 0, 0, {{"58", "Market closed"}});
+        venue.report(venue.fill(clOrdId, lots, price), "F", lots, price);
+        return;
+    }
     case kFillsBeyondTheFunds:
         venue.report(venue.fill(clOrdId, lots, price * 5), "F", lots, price * 5);
         return;
@@ -248,6 +256,8 @@ void TestFixRoute::theBlotterEqualsTheVenuesRecord_data()
     QTest::newRow("part fills") << kFillsInParts << "3" << "1 3" << "[成交] #1 F001 IF2412.CFFEX 3手" << 0;
     QTest::newRow("a duplicate refused by 103=6, then filled")
         << kDuplicateThenFills << "3" << "1 3" << "[成交] #1 F001 IF2412.CFFEX 3手" << 0;
+    QTest::newRow("refused, then filled") << kRefusesThenFills << "3" << "1 3" << "[成交] #1 F001 IF2412.CFFEX 3手"
+                                          << 0;
     QTest::newRow("a fill beyond the terminal's funds")
         << kFillsBeyondTheFunds << "6" << "1 6" << "可用资金为负" << 0;
     QTest::newRow("the line dropped mid-fill") << kDropsTheLineMidFill << "3" << "1 3"

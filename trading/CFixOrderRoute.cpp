@@ -130,10 +130,12 @@ const SBlotterOrder* CFixOrderRoute::orderOf(const QString& clOrdId) const
 {
     bool ok = false;
     const qint64 id = clOrdId.section(QLatin1Char('-'), 0, 0).toLongLong(&ok);
-    const auto found = m_orders.constFind(id);
-    if (!ok || found == m_orders.constEnd() || clOrdIdOf(*found) != clOrdId)
-        return nullptr;
-    return &found.value();
+    for (const QHash<qint64, SBlotterOrder>* orders : {&m_orders, &m_refused}) {
+        const auto found = orders->constFind(id);
+        if (ok && found != orders->constEnd() && clOrdIdOf(*found) == clOrdId)
+            return &found.value();
+    }
+    return nullptr;
 }
 
 std::string CFixOrderRoute::symbolOf(const SBlotterOrder& order) const
@@ -416,6 +418,12 @@ void CFixOrderRoute::onExecutionReport(const fixwire::SMessage& message)
 void CFixOrderRoute::onExecution(const SBlotterOrder& sent, const SFixExecution& execution)
 {
     const SBlotterOrder* booked = m_listener ? m_listener->workingOrder(sent.id) : nullptr;
+    if (!booked && m_refused.contains(sent.id)) {
+        // Refused, and now reported again: only lots filled after all change it.
+        booked = m_listener->blotterOrder(sent.id);
+        if (booked && execution.unbookedLots(*booked) <= 0)
+            return;
+    }
     if (!booked)
         return;
     if (execution.isDuplicateRefusal()) {
@@ -468,8 +476,14 @@ bool CFixOrderRoute::report(const SRouteReport& report)
 {
     if (!m_listener || !m_listener->executed({report}))
         return false;   // not stored: the order stays as it is on disk
-    if (!m_listener->workingOrder(report.id))
-        m_orders.remove(report.id);
+    const bool working = m_listener->workingOrder(report.id) != nullptr;
+    if (working && m_refused.contains(report.id))
+        m_orders.insert(report.id, m_refused.take(report.id));
+    if (working)
+        return true;
+    const SBlotterOrder sent = m_orders.contains(report.id) ? m_orders.take(report.id) : m_refused.take(report.id);
+    if (report.status == SBlotterOrder::kRejected)
+        m_refused.insert(report.id, sent);
     return true;
 }
 

@@ -31,7 +31,8 @@ struct SFixExecution;
 // At every logon (and when orders are taken over at start) the route asks the counterparty for the status of each
 // order it holds as working (OrderStatusRequest): fills made while the terminal was away or never stored are
 // booked, once; an order it answers it never took (OrdRejReason 5) is sent then. A report for an order the
-// counterparty holds as taken already (refused as a duplicate, OrdRejReason 6) changes nothing.
+// counterparty holds as taken already (refused as a duplicate, OrdRejReason 6) changes nothing; lots it reports
+// filled of an order it had refused are booked, and the order follows its status.
 //
 // Reports are checked before anything of them is booked: one whose quantities contradict themselves is refused
 // with a session Reject naming the tag, one that contradicts the order as booked is left out; both are shown and
@@ -86,7 +87,7 @@ private:
     // An execution report refused as inconsistent (`why`): shown, and the order's status asked for.
     void onInconsistentReport(const fixwire::SMessage& message, const QString& why);
     void onExecution(const SBlotterOrder& sent, const SFixExecution& execution);
-    // The working order a ClOrdID names; null when it names none of them.
+    // The working or refused order a ClOrdID names; null when it names none of them.
     const SBlotterOrder* orderOf(const QString& clOrdId) const;
     void setSessionState(const QString& state);
     void setReconciled(bool reconciled);
@@ -109,6 +110,8 @@ private:
     std::string m_session;
     int m_closeTodayTag = kDefaultCloseTodayTag;
     QHash<qint64, SBlotterOrder> m_orders;   // working at the counterparty as sent, by id
+    QHash<qint64, SBlotterOrder> m_refused;  // refused since the start, as sent: should the counterparty fill one
+                                             // after all, its fills are booked
     QHash<int, qint64> m_orderOfSeqNum;      // the order each NewOrderSingle sent carried, by its MsgSeqNum
     QSet<qint64> m_unanswered;               // status asked for at the logon, not answered yet
     bool m_reconciled = false;

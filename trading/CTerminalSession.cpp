@@ -221,8 +221,29 @@ void CTerminalSession::submit(const QList<SBlotterOrder>& orders)
         m_route->submit(orders);
 }
 
+const SBlotterOrder* CTerminalSession::blotterOrder(qint64 id) const
+{
+    const int index = m_indexOfId.value(id, -1);
+    return index >= 0 ? &m_orders.at(index) : nullptr;
+}
+
+void CTerminalSession::reopenRefusedAndFilled(const QList<SRouteReport>& reports)
+{
+    for (const SRouteReport& report : reports) {
+        const SBlotterOrder* order = blotterOrder(report.id);
+        if (report.lots <= 0 || !report.filledAlready || !order || order->status != SBlotterOrder::kRejected)
+            continue;
+        // The counterparty filled what the terminal took for refused: its fills are facts, booked on the order.
+        SBlotterOrder reopened = *order;
+        reopened.status = reopened.filledLots > 0 ? SBlotterOrder::kPartFilled : SBlotterOrder::kPending;
+        reopened.note.clear();
+        m_settlement.track({reopened});
+    }
+}
+
 bool CTerminalSession::executed(const QList<SRouteReport>& reports)
 {
+    reopenRefusedAndFilled(reports);
     QList<SBlotterOrder> settled;
     QString error;
     if (!m_settlement.settle(reports, settled, error)) {

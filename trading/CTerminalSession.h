@@ -105,6 +105,8 @@ private:
     bool acceptBatch(const QString& kind, const QVariantMap& fields);
     // Why the route cannot carry one of `orders`; empty when it can carry them all.
     QString routeRefusalOf(const QList<SBlotterOrder>& orders) const;
+    // Holds again as working each refused order of which `reports` bring lots the counterparty filled.
+    void reopenRefusedAndFilled(const QList<SRouteReport>& reports);
     // Warns of each account of `orders` whose available funds fills took below zero.
     void warnOfShortFunds(const QList<SBlotterOrder>& orders);
     // Refuses the batch being accepted with `reason`, which the panel shows.
@@ -115,6 +117,7 @@ private:
 
     // IOrderRouteListener
     const SBlotterOrder* workingOrder(qint64 id) const override { return m_settlement.workingOrder(id); }
+    const SBlotterOrder* blotterOrder(qint64 id) const override;
     bool executed(const QList<SRouteReport>& reports) override;
     void statusChanged(const QString& text) override { emit routeStatusChanged(text); }
     void problemFound(const QString& text) override { emit problem(text); }
