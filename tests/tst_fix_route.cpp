@@ -361,18 +361,18 @@ void TestFixRoute::anOrderBeyondTheFundsIsRefusedBeforeItIsSent()
     QVERIFY2(terminal.loaded && terminal.journalOpened, qPrintable(terminal.error));
     QVERIFY(waitFor([&] { return loggedOn(terminal); }));
     fo::CPanelDriver driver = terminal.driver();
-    // 30 lots at 4200 hold far more margin than F001's available funds: refused as the in-process exchange
-    // would refuse their fill.
+    const double available = availableFunds(terminal);
+    // 30 lots at 4200 hold far more margin than F001's available funds: refused, as the in-process exchange
+    // refuses their fill, and never sent.
     QVERIFY2(harness::placeOrder(driver, {QStringLiteral("30"), QStringLiteral("4200")}),
              qPrintable(driver.lastError()));
-    QCOMPARE(panelMessages(terminal).size(), 1);
-    QVERIFY2(panelMessages(terminal).front().contains(QStringLiteral("可用资金仅")),
-             qPrintable(panelMessages(terminal).front()));
-    QVERIFY(harness::storedRows(m_journal, QStringLiteral("id")).isEmpty());
+    QCOMPARE(harness::storedRows(m_journal, QStringLiteral("status, note")), QStringList{"2 可用资金不足"});
+    QCOMPARE(availableFunds(terminal), available);
     // An order within the funds goes, and is the only one the venue ever saw.
     QVERIFY2(harness::placeOrder(driver, {QStringLiteral("1"), QStringLiteral("4200")}),
              qPrintable(driver.lastError()));
     QVERIFY(waitFor([&] { return terminal.settled(); }));
+    QCOMPARE(harness::storedRows(m_journal, QStringLiteral("status")), QStringList({"2", "1"}));
     QCOMPARE(m_venue->received("D").size(), size_t(1));
     QCOMPARE(rawfix::field(m_venue->received("D").front(), 38), std::string("1"));
 }

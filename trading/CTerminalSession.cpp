@@ -83,16 +83,8 @@ bool CTerminalSession::loadFixture(const QString& path, QString& error)
         return false;
     if (!sim::CFixtureLoader::loadDocument(QJsonDocument(document), state(), error))
         return false;
-    setRiskLimits(limits);
+    m_guard.setLimits(limits);
     return true;
-}
-
-void CTerminalSession::setRiskLimits(const SRiskLimits& limits)
-{
-    SRiskLimits held = limits;
-    if (m_route && !m_route->refusesUnfundedFills())
-        held.margin = true;
-    m_guard.setLimits(held);
 }
 
 void CTerminalSession::setRoute(std::unique_ptr<IOrderRoute> route)
@@ -100,7 +92,6 @@ void CTerminalSession::setRoute(std::unique_ptr<IOrderRoute> route)
     m_route = std::move(route);
     if (m_route)
         m_route->setListener(this);
-    setRiskLimits(m_guard.limits());
     emit routeStatusChanged(routeStatus());
 }
 
@@ -216,9 +207,37 @@ int CTerminalSession::cancelAllOrders()
 
 void CTerminalSession::submit(const QList<SBlotterOrder>& orders)
 {
+    if (m_route && !m_route->refusesUnfundedFills()) {
+        m_route->submit(fundedOrders(orders));
+        return;
+    }
     m_settlement.track(orders);
     if (m_route)
         m_route->submit(orders);
+}
+
+QList<SBlotterOrder> CTerminalSession::fundedOrders(const QList<SBlotterOrder>& orders)
+{
+    // Each order holds its funds in turn: one that takes the account's available funds below zero is refused, as
+    // the in-process exchange refuses its fill, and its funds go back for the orders after it.
+    QList<SBlotterOrder> funded;
+    for (const SBlotterOrder& order : orders) {
+        m_settlement.track({order});
+        const auto data = state().accountData(order.account.toStdString());
+        const auto funds = data ? data->getAccountDetail() : boost::shared_ptr<qpservice::CAccountDetail>();
+        const bool short_ = m_settlement.workingOrder(order.id) && funds && funds->m_available != DBL_MAX
+            && funds->m_available < 0;
+        if (!short_) {
+            funded.append(order);
+            continue;
+        }
+        SRouteReport refused;
+        refused.id = order.id;
+        refused.status = SBlotterOrder::kRejected;
+        refused.note = QStringLiteral("可用资金不足");
+        executed({refused});
+    }
+    return funded;
 }
 
 const SBlotterOrder* CTerminalSession::blotterOrder(qint64 id) const

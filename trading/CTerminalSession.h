@@ -69,13 +69,13 @@ public:
     // The blotter: every order so far, by id.
     QList<SBlotterOrder> orders() const { return m_orders; }
 
-    // The guard's limits; with a route whose counterparty fills whatever the terminal's funds, the margin limit
-    // holds whatever `limits` says.
-    void setRiskLimits(const SRiskLimits& limits);
+    void setRiskLimits(const SRiskLimits& limits) { m_guard.setLimits(limits); }
     const SRiskLimits& riskLimits() const { return m_guard.limits(); }
     // Batches the guard refused since the session started.
     int guardRefusals() const { return m_guardRefusals; }
-    // Hands orders (stored already) to the route; the settlement holds the working ones.
+    // Hands orders (stored already) to the route; the settlement holds the working ones. With a route whose
+    // counterparty fills whatever the terminal's funds, an opening order the available funds cannot hold is
+    // refused ("可用资金不足") instead of sent.
     void submit(const QList<SBlotterOrder>& orders);
     // Asks the route to cancel the orders (those no longer working are left alone); the number cancelled (or,
     // for a route to a counterparty, asked). A cancel that cannot be stored cancels nothing and is reported as a
@@ -105,6 +105,9 @@ private:
     bool acceptBatch(const QString& kind, const QVariantMap& fields);
     // Why the route cannot carry one of `orders`; empty when it can carry them all.
     QString routeRefusalOf(const QList<SBlotterOrder>& orders) const;
+    // Holds the working orders among `orders`, one after the other; those the available funds cannot hold are
+    // refused, the others returned.
+    QList<SBlotterOrder> fundedOrders(const QList<SBlotterOrder>& orders);
     // Holds again as working each refused order of which `reports` bring lots the counterparty filled.
     void reopenRefusedAndFilled(const QList<SRouteReport>& reports);
     // Warns of each account of `orders` whose available funds fills took below zero.
