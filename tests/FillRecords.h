@@ -1,7 +1,7 @@
 #pragma once
 
 // Fills per order, as the venue logs them and as the blotter stores them, in one form the tests compare:
-// "ClOrdID lots @ average price" (the price to 4 decimals, as the venue logs it).
+// "order id lots @ average price" (the price to 4 decimals, as the venue logs it).
 
 #include "TerminalBuilder.h"
 
@@ -17,7 +17,7 @@ inline QString line(const QString& id, qint64 lots, double value)
     return QStringLiteral("%1 %2 @ %3").arg(id).arg(lots).arg(lots > 0 ? value / double(lots) : 0.0, 0, 'f', 4);
 }
 
-// The venue's fill lines ("ClOrdID qty @ price", one per match) summed per ClOrdID, sorted.
+// The venue's fill lines ("ClOrdID qty @ price", one per match) summed per order id, sorted.
 inline QStringList venueFills(const QStringList& fills)
 {
     QMap<QString, QPair<qint64, double>> byOrder;
@@ -25,7 +25,8 @@ inline QStringList venueFills(const QStringList& fills)
         const QStringList words = fill.split(QLatin1Char(' '));
         if (words.size() != 4)
             continue;
-        auto& sum = byOrder[words.at(0)];
+        // The ClOrdID starts with the blotter's order id ("7-20261213093015123").
+        auto& sum = byOrder[words.at(0).section(QLatin1Char('-'), 0, 0)];
         sum.first += words.at(1).toLongLong();
         sum.second += words.at(1).toDouble() * words.at(3).toDouble();
     }

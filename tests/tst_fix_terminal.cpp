@@ -153,7 +153,7 @@ void TestFixTerminal::restartReconcilesWorkingOrdersByClOrdId()
         QVERIFY(waitFor([&] { return terminal.session.routeStatus() == QStringLiteral("FIX: 已登录"); }));
         QTest::qWait(300);   // the venue has taken the order
     }
-    // At the restart the working order is sent again; the venue knows its ClOrdID, so it stays one working order.
+    // At the restart the route asks the venue for the working order's status: it stays one working order.
     harness::Terminal restarted(overFix());
     QVERIFY2(restarted.loaded && restarted.journalOpened, qPrintable(restarted.error));
     QVERIFY(waitFor([&] { return restarted.session.isRouteReconciled(); }));
@@ -281,7 +281,7 @@ void TestFixTerminal::restartBooksTheFillsTheTerminalNeverStored()
         const auto stored = [&] { return harness::storedRows(m_journal, QStringLiteral("status, filled_lots")); };
         QVERIFY(waitFor([&] { return stored() == QStringList{"4 1"}; }));
     }
-    // At the restart the order is sent again; the venue answers with its status and the two lots are booked.
+    // At the restart the route asks for the order's status; the venue answers and the two lots are booked.
     harness::Terminal restarted(overFix());
     QVERIFY2(restarted.loaded && restarted.journalOpened, qPrintable(restarted.error));
     QCOMPARE(restarted.longLots(), lotsBefore + 1);

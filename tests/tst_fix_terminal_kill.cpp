@@ -121,7 +121,8 @@ SVenueRecord venueRecord(const QString& logPath)
             if (equals > 0)
                 fields.insert(field.left(equals).trimmed(), field.mid(equals + 1));
         }
-        const QString id = QString::fromLatin1(fields.value("11"));
+        // The ClOrdID starts with the blotter's order id ("7-20261213093015123").
+        const QString id = QString::fromLatin1(fields.value("11")).section(QLatin1Char('-'), 0, 0);
         if (fields.value("150") == "0")
             ++record.taken[id];
         record.status[id] = kStatusOf.value(QString::fromLatin1(fields.value("39")), -1);
@@ -240,10 +241,15 @@ void TestFixTerminalKill::killedTerminalLosesAndDuplicatesNothing()
 
     // Every order placed before the kill, once, and nothing more.
     QCOMPARE(harness::storedRows(journal, QStringLiteral("id, volume")), placed);
-    // Each was taken by the venue once and shows the venue's status.
+    // Each was taken by the venue once and shows the venue's status; one the terminal refused for its funds before
+    // sending it (the tour's dispatcher works more than F002's funds hold) the venue never saw.
     const SVenueRecord venue = venueRecord(dir.filePath(QStringLiteral("exchange.log")));
-    for (const QString& row : harness::storedRows(journal, QStringLiteral("id, status"))) {
+    for (const QString& row : harness::storedRows(journal, QStringLiteral("id, status, note"))) {
         const QString id = row.section(QLatin1Char(' '), 0, 0);
+        if (row.section(QLatin1Char(' '), 2) == QStringLiteral("可用资金不足")) {
+            QVERIFY2(!venue.taken.contains(id) && !venue.status.contains(id), qPrintable(row));
+            continue;
+        }
         QVERIFY2(venue.taken.value(id) == 1, qPrintable(QStringLiteral("%1 taken %2 times").arg(id).arg(venue.taken.value(id))));
         QVERIFY2(venue.status.value(id) == row.section(QLatin1Char(' '), 1).toInt(),
                  qPrintable(QStringLiteral("%1: the venue's status %2").arg(row).arg(venue.status.value(id))));

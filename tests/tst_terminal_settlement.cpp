@@ -120,6 +120,12 @@ void TestTerminalSettlement::reportsAreBooked_data()
     QTest::newRow("a venue refuses what the book cannot take")
         << kSellClose << qint64(9) << false << QList<SStep>{{9, 3900, S::kFilled}} << int(S::kRejected) << qint64(0)
         << kNone << QStringLiteral("可平仓位不足") << qint64(6);
+    QTest::newRow("a venue's fill beyond the funds is booked")
+        << kBuyOpen << qint64(6) << true << QList<SStep>{{6, 20000, S::kFilled}} << int(S::kFilled) << qint64(6)
+        << 20000.0 << QString() << qint64(12);
+    QTest::newRow("a venue refuses what the funds cannot take")
+        << kBuyOpen << qint64(6) << false << QList<SStep>{{6, 20000, S::kFilled}} << int(S::kRejected) << qint64(0)
+        << kNone << QStringLiteral("可用资金不足") << qint64(6);
     QTest::newRow("close") << kSellClose << qint64(2) << true << QList<SStep>{{2, 3900, S::kFilled}}
                            << int(S::kFilled) << qint64(2) << 3900.0 << QString() << qint64(4);
 }

@@ -20,6 +20,8 @@ namespace tag = fixwire::tag;
 
 namespace {
 
+const QString kLoggedOn = QStringLiteral("已登录");
+
 bool hasValue(double value)
 {
     return value != DBL_MAX && std::isfinite(value);
@@ -41,11 +43,36 @@ std::string transactTime()
     return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HH:mm:ss.zzz")).toStdString();
 }
 
+bool isExecutionReport(const fixwire::SMessage& message)
+{
+    return message.type == fixwire::type::ExecutionReport;
+}
+
+// The ClOrdID of the order a report is about: a cancel's report names the order in OrigClOrdID.
+QString orderClOrdIdOf(const fixwire::SMessage& report)
+{
+    const QString original = fieldOf(report, tag::OrigClOrdID);
+    return original.isEmpty() ? fieldOf(report, tag::ClOrdID) : original;
+}
+
+// CloseTodayTag: a tag number from the user-defined range up, or "none".
+bool readCloseTodayTag(const std::string& value, int& tagNumber)
+{
+    if (value == "none") {
+        tagNumber = CFixOrderRoute::kNoCloseTodayTag;
+        return true;
+    }
+    bool ok = false;
+    tagNumber = QString::fromStdString(value).toInt(&ok);
+    return ok && tagNumber >= 5000;
+}
+
 } // namespace
 
 CFixOrderRoute::CFixOrderRoute(sim::CSimState& state, QObject* parent)
     : QObject(parent)
     , m_sim(state)
+    , m_nextCancelId(QDateTime::currentMSecsSinceEpoch())
     , m_state(QStringLiteral("已断开"))
     , m_marketData(std::make_shared<sim::CSimQuoteSource>(state))
 {
@@ -67,6 +94,19 @@ bool CFixOrderRoute::start(const QString& configPath, QString& error)
         error = QString::fromStdString(problem);
         return false;
     }
+    // The terminal connects to its counterparty; it never listens for one, which could send it reports.
+    const std::string connectionType = m_endpoint->setting("ConnectionType", "");
+    if (connectionType != "initiator") {
+        error = QStringLiteral("%1: ConnectionType=%2: the terminal only connects (ConnectionType=initiator)")
+                    .arg(configPath, QString::fromStdString(connectionType));
+        return false;
+    }
+    const std::string closeToday = m_endpoint->setting("CloseTodayTag", std::to_string(kDefaultCloseTodayTag));
+    if (!readCloseTodayTag(closeToday, m_closeTodayTag)) {
+        error = QStringLiteral("%1: CloseTodayTag=%2: a tag number from 5000 up, or none")
+                    .arg(configPath, QString::fromStdString(closeToday));
+        return false;
+    }
     const std::vector<std::string> sessions = m_endpoint->sessions();
     if (sessions.size() != 1) {
         error = QStringLiteral("%1: expected one FIX session, found %2").arg(configPath).arg(sessions.size());
@@ -81,22 +121,59 @@ bool CFixOrderRoute::start(const QString& configPath, QString& error)
     return true;
 }
 
+QString CFixOrderRoute::clOrdIdOf(const SBlotterOrder& order)
+{
+    if (!order.placedAt.isValid())
+        return QString::number(order.id);
+    return QStringLiteral("%1-%2").arg(order.id).arg(order.placedAt.toString(QStringLiteral("yyyyMMddHHmmsszzz")));
+}
+
+const SBlotterOrder* CFixOrderRoute::orderOf(const QString& clOrdId) const
+{
+    bool ok = false;
+    const qint64 id = clOrdId.section(QLatin1Char('-'), 0, 0).toLongLong(&ok);
+    for (const QHash<qint64, SBlotterOrder>* orders : {&m_orders, &m_refused}) {
+        const auto found = orders->constFind(id);
+        if (ok && found != orders->constEnd() && clOrdIdOf(*found) == clOrdId)
+            return &found.value();
+    }
+    return nullptr;
+}
+
+std::string CFixOrderRoute::symbolOf(const SBlotterOrder& order) const
+{
+    const auto instrument = m_sim.instrument(order.code);
+    return instrument ? instrument->m_instrumentId : order.code.toStdString();
+}
+
+QString CFixOrderRoute::refusalOf(const SBlotterOrder& order) const
+{
+    if (m_closeTodayTag != kNoCloseTodayTag)
+        return QString();
+    if (TC::isCloseToday(order.operation))
+        return QStringLiteral("交易所会话未约定平今标记, 不能发送平今委托");
+    if (TC::isCloseEarlier(order.operation))
+        return QStringLiteral("交易所会话未约定平今标记, 不能发送平昨委托");
+    return QString();
+}
+
 fixwire::SMessage CFixOrderRoute::newOrderOf(const SBlotterOrder& order) const
 {
     const auto instrument = m_sim.instrument(order.code);
     fixwire::SMessage message;
     message.type = fixwire::type::NewOrderSingle;
-    message.fields = {{tag::ClOrdID, std::to_string(order.id)},
+    message.fields = {{tag::ClOrdID, clOrdIdOf(order).toStdString()},
                       {tag::Account, order.account.toStdString()},
-                      {tag::Symbol, instrument ? instrument->m_instrumentId : order.code.toStdString()},
+                      {tag::Symbol, symbolOf(order)},
                       {tag::Side, TC::isBuy(order.operation) ? "1" : "2"},
                       {tag::OrderQty, std::to_string(order.volume)},
                       {tag::TransactTime, transactTime()},
                       {tag::PositionEffect, TC::isClose(order.operation) ? "C" : "O"}};
     if (instrument)
         message.fields[tag::SecurityExchange] = instrument->m_marketId;
-    if (TC::isCloseToday(order.operation) || TC::isCloseEarlier(order.operation))
-        message.fields[kCloseTodayTag] = TC::isCloseToday(order.operation) ? "Y" : "N";
+    const bool closeToday = TC::isCloseToday(order.operation);
+    if (m_closeTodayTag != kNoCloseTodayTag && (closeToday || TC::isCloseEarlier(order.operation)))
+        message.fields[m_closeTodayTag] = closeToday ? "Y" : "N";
     double price = order.price;
     if (order.priceType != qpservice::kPriceSpecified) {
         const auto quote = m_sim.quote(order.code);
@@ -118,13 +195,8 @@ void CFixOrderRoute::submit(const QList<SBlotterOrder>& orders)
             continue;
         m_orders.insert(order.id, order);
         std::string error;
-        if (!sendNewOrder(order, false, error)) {
-            SRouteReport refused;
-            refused.id = order.id;
-            refused.status = SBlotterOrder::kRejected;
-            refused.note = QStringLiteral("未能发往交易所: %1").arg(QString::fromStdString(error));
-            report(refused);
-        }
+        if (!sendNewOrder(order, error))
+            refuse(order.id, QStringLiteral("未能发往交易所: %1").arg(QString::fromStdString(error)));
     }
 }
 
@@ -134,8 +206,8 @@ void CFixOrderRoute::resume(const QList<SBlotterOrder>& orders)
         if (order.isWorking() && !m_orders.contains(order.id))
             m_orders.insert(order.id, order);
     }
-    // Otherwise the logon, still to come (or queued), sends them.
-    if (m_state == QStringLiteral("已登录"))
+    // Otherwise the logon, still to come (or queued), asks.
+    if (m_state == kLoggedOn)
         reconcile();
 }
 
@@ -146,12 +218,8 @@ void CFixOrderRoute::reconcile()
     setReconciled(false);
     m_unanswered.clear();
     for (qint64 id : ids) {
-        std::string error;
-        if (sendNewOrder(m_orders.value(id), true, error))
+        if (askStatus(m_orders.value(id)))
             m_unanswered.insert(id);
-        else
-            reportProblem(
-                QStringLiteral("委托 #%1 未能向交易所核对: %2").arg(id).arg(QString::fromStdString(error)));
     }
     answered(0);
 }
@@ -159,16 +227,14 @@ void CFixOrderRoute::reconcile()
 void CFixOrderRoute::answered(qint64 id)
 {
     m_unanswered.remove(id);
-    if (m_reconciled || !m_unanswered.isEmpty() || m_state != QStringLiteral("已登录"))
+    if (m_reconciled || !m_unanswered.isEmpty() || m_state != kLoggedOn)
         return;
     setReconciled(true);
 }
 
-bool CFixOrderRoute::sendNewOrder(const SBlotterOrder& order, bool possResend, std::string& error)
+bool CFixOrderRoute::sendNewOrder(const SBlotterOrder& order, std::string& error)
 {
     fixwire::SMessage message = newOrderOf(order);
-    if (possResend)
-        message.fields[tag::PossResend] = "Y";
     if (message.fields.at(tag::OrdType) == "2" && message.fields.count(tag::Price) == 0) {
         error = "无效价格";
         return false;
@@ -177,21 +243,24 @@ bool CFixOrderRoute::sendNewOrder(const SBlotterOrder& order, bool possResend, s
         error = "no FIX session";
         return false;
     }
-    return m_endpoint->send(m_session, message, error);
+    if (!m_endpoint->send(m_session, message, error))
+        return false;
+    m_orderOfSeqNum.insert(message.seqNum, order.id);
+    return true;
 }
 
-void CFixOrderRoute::askStatus(const SBlotterOrder& working)
+bool CFixOrderRoute::askStatus(const SBlotterOrder& working)
 {
-    const fixwire::SMessage order = newOrderOf(working);
     fixwire::SMessage request;
     request.type = fixwire::type::OrderStatusRequest;
-    request.fields = {{tag::ClOrdID, order.fields.at(tag::ClOrdID)},
-                      {tag::Symbol, order.fields.at(tag::Symbol)},
-                      {tag::Side, order.fields.at(tag::Side)}};
+    request.fields = {{tag::ClOrdID, clOrdIdOf(working).toStdString()},
+                      {tag::Symbol, symbolOf(working)},
+                      {tag::Side, TC::isBuy(working.operation) ? "1" : "2"}};
     std::string error;
-    if (!m_endpoint || !m_endpoint->send(m_session, request, error))
-        reportProblem(
-            QStringLiteral("委托 #%1 的状态查询未能发出: %2").arg(working.id).arg(QString::fromStdString(error)));
+    if (m_endpoint && m_endpoint->send(m_session, request, error))
+        return true;
+    reportProblem(QStringLiteral("委托 #%1 的状态查询未能发出: %2").arg(working.id).arg(QString::fromStdString(error)));
+    return false;
 }
 
 int CFixOrderRoute::cancel(const QList<qint64>& ids)
@@ -201,12 +270,13 @@ int CFixOrderRoute::cancel(const QList<qint64>& ids)
         const auto found = m_orders.constFind(id);
         if (found == m_orders.constEnd() || !m_endpoint)
             continue;
+        const QString clOrdId = clOrdIdOf(*found);
         fixwire::SMessage request;
         request.type = fixwire::type::OrderCancelRequest;
-        request.fields = {{tag::OrigClOrdID, std::to_string(id)},
-                          {tag::ClOrdID, QStringLiteral("%1-C%2").arg(id).arg(m_nextCancelId++).toStdString()},
+        request.fields = {{tag::OrigClOrdID, clOrdId.toStdString()},
+                          {tag::ClOrdID, QStringLiteral("%1-C%2").arg(clOrdId).arg(m_nextCancelId++).toStdString()},
                           {tag::Side, TC::isBuy(found->operation) ? "1" : "2"},
-                          {tag::Symbol, newOrderOf(*found).fields.at(tag::Symbol)},
+                          {tag::Symbol, symbolOf(*found)},
                           {tag::TransactTime, transactTime()}};
         std::string error;
         if (m_endpoint->send(m_session, request, error))
@@ -219,14 +289,43 @@ int CFixOrderRoute::cancel(const QList<qint64>& ids)
 
 fixwire::SVerdict CFixOrderRoute::onMessage(const std::string&, const fixwire::SMessage& message)
 {
-    // On the FIX engine's thread: the report is copied and handled on the route's thread.
-    QMetaObject::invokeMethod(this, [this, message] { onReport(message); }, Qt::QueuedConnection);
-    return fixwire::SVerdict();
+    // On the FIX engine's thread: a report that contradicts itself is refused here, with the tag at fault;
+    // everything else is copied and handled on the route's thread.
+    fixwire::SVerdict verdict;
+    QString inconsistency;
+    if (isExecutionReport(message)) {
+        inconsistency = SFixExecution::of(message).inconsistency(verdict.tag);
+        if (!inconsistency.isEmpty())
+            verdict.kind = fixwire::SVerdict::kBadValue;
+    }
+    QMetaObject::invokeMethod(this, [this, message, inconsistency] {
+        if (inconsistency.isEmpty())
+            onReceived(message);
+        else
+            onInconsistentReport(message, inconsistency);
+    }, Qt::QueuedConnection);
+    return verdict;
+}
+
+void CFixOrderRoute::onReceived(const fixwire::SMessage& message)
+{
+    if (CFixMarketData::isMarketData(message.type)) {
+        const QString problem = m_marketData.take(message);
+        if (!problem.isEmpty())
+            reportProblem(problem);
+    } else if (message.type == fixwire::type::ExecutionReport)
+        onExecutionReport(message);
+    else if (message.type == fixwire::type::OrderCancelReject)
+        onCancelReject(message);
+    else if (message.type == fixwire::type::Reject)
+        onSessionReject(message);
+    else
+        reportProblem(QStringLiteral("交易所发来未处理的消息 (MsgType %1)").arg(QString::fromStdString(message.type)));
 }
 
 void CFixOrderRoute::onSessionEvent(const std::string&, const std::string& event)
 {
-    const QString state = event == "logon" ? QStringLiteral("已登录")
+    const QString state = event == "logon" ? kLoggedOn
         : event == "logout"                ? QStringLiteral("重连中")
                                            : QString();
     if (state.isEmpty())
@@ -269,53 +368,96 @@ void CFixOrderRoute::reportProblem(const QString& text)
         m_listener->problemFound(text);
 }
 
-void CFixOrderRoute::onReport(const fixwire::SMessage& report)
+void CFixOrderRoute::onCancelReject(const fixwire::SMessage& message)
 {
-    if (CFixMarketData::isMarketData(report.type)) {
-        const QString problem = m_marketData.take(report);
-        if (!problem.isEmpty())
-            reportProblem(problem);
+    const SBlotterOrder* order = orderOf(fieldOf(message, tag::OrigClOrdID));
+    if (!order)
         return;
-    }
-    const QString type = QString::fromStdString(report.type);
-    const bool cancelReject = type == QLatin1String(fixwire::type::OrderCancelReject);
-    if (type != QLatin1String(fixwire::type::ExecutionReport) && !cancelReject) {
-        reportProblem(QStringLiteral("交易所拒绝了一条消息: %1").arg(fieldOf(report, tag::Text)));
-        return;
-    }
-    const QString clOrdId = fieldOf(report, cancelReject || !fieldOf(report, tag::OrigClOrdID).isEmpty()
-                                                ? tag::OrigClOrdID
-                                                : tag::ClOrdID);
+    reportProblem(QStringLiteral("撤单被拒绝 #%1: %2").arg(order->id).arg(fieldOf(message, tag::Text)));
+}
+
+void CFixOrderRoute::onSessionReject(const fixwire::SMessage& message)
+{
+    const QString reason = fieldOf(message, tag::Text);
     bool ok = false;
-    const qint64 id = clOrdId.toLongLong(&ok);
-    const auto found = m_orders.constFind(id);
-    if (!ok || found == m_orders.constEnd()) {
-        // A status answer may come for an order that settled meanwhile (its fill was resent first).
-        if (!cancelReject && fieldOf(report, tag::ExecType) != QLatin1String("I"))
+    const int refSeqNum = fieldOf(message, tag::RefSeqNum).toInt(&ok);
+    const qint64 id = ok ? m_orderOfSeqNum.value(refSeqNum, 0) : 0;
+    if (id == 0 || !m_orders.contains(id)) {
+        reportProblem(QStringLiteral("交易所拒绝了一条消息: %1").arg(reason));
+        return;
+    }
+    // The counterparty never took the order: it is refused, its funds go back, and it is not sent again.
+    m_orderOfSeqNum.remove(refSeqNum);
+    const QString tagAtFault = fieldOf(message, tag::RefTagID);
+    refuse(id, QStringLiteral("交易所拒绝: %1").arg(tagAtFault.isEmpty() ? reason
+                                                                         : QStringLiteral("%1 (tag %2)").arg(reason, tagAtFault)));
+    answered(id);
+}
+
+void CFixOrderRoute::onInconsistentReport(const fixwire::SMessage& message, const QString& why)
+{
+    const QString clOrdId = orderClOrdIdOf(message);
+    reportProblem(QStringLiteral("执行回报自相矛盾, 已拒绝: ClOrdID %1: %2").arg(clOrdId, why));
+    const SBlotterOrder* order = orderOf(clOrdId);
+    if (!order)
+        return;
+    // A status answer that contradicts itself is not asked for again: the counterparty would only repeat it.
+    if (fieldOf(message, tag::ExecType) == QLatin1String("I"))
+        answered(order->id);
+    else
+        askStatus(*order);
+}
+
+void CFixOrderRoute::onExecutionReport(const fixwire::SMessage& message)
+{
+    const QString clOrdId = orderClOrdIdOf(message);
+    const SBlotterOrder* found = orderOf(clOrdId);
+    const SFixExecution execution = SFixExecution::of(message);
+    if (!found) {
+        // A status answer may come for an order that settled meanwhile (its fill was reported first).
+        if (!execution.isStatusAnswer())
             reportProblem(QStringLiteral("执行回报的委托未知或已了结: ClOrdID %1").arg(clOrdId));
         return;
     }
-    if (cancelReject) {
-        reportProblem(QStringLiteral("撤单被拒绝 #%1: %2").arg(id).arg(fieldOf(report, tag::Text)));
-        return;
-    }
     const SBlotterOrder sent = *found;   // a copy: the report may settle the order
-    onExecution(sent, report);
-    // An order sent again is answered by its status or its refusal as a duplicate. One the counterparty never had
-    // and takes now is answered once it has settled: until then the blotter does not show where it ends.
-    const QString execType = fieldOf(report, tag::ExecType);
-    if (execType == QLatin1String("I") || execType == QLatin1String("8") || !m_orders.contains(id))
-        answered(id);
+    onExecution(sent, execution);
+    // A status asked for at the logon is answered by the status; a duplicate's refusal says the order is there.
+    if (execution.isStatusAnswer() || execution.isDuplicateRefusal() || !m_orders.contains(sent.id))
+        answered(sent.id);
 }
 
-void CFixOrderRoute::onExecution(const SBlotterOrder& sent, const fixwire::SMessage& message)
+void CFixOrderRoute::onExecution(const SBlotterOrder& sent, const SFixExecution& execution)
 {
-    const SFixExecution execution = SFixExecution::of(message);
-    // An order sent again that the counterparty had already keeps working there. The lots beyond those booked are
-    // reported, with the status the order has once they are booked.
     const SBlotterOrder* booked = m_listener ? m_listener->workingOrder(sent.id) : nullptr;
-    if (execution.isDuplicateRefusal() || !booked)
+    if (!booked && m_refused.contains(sent.id)) {
+        // Refused, and now reported again: only lots filled after all change it.
+        booked = m_listener->blotterOrder(sent.id);
+        if (booked && execution.unbookedLots(*booked) <= 0)
+            return;
+    }
+    if (!booked)
         return;
+    if (execution.isDuplicateRefusal()) {
+        // The counterparty has the order under this ClOrdID (a message of ours it took twice): it keeps working
+        // there, and what it did with it is asked for.
+        askStatus(sent);
+        return;
+    }
+    if (execution.isStatusAnswer() && execution.isUnknownOrder()) {
+        // The order never reached the counterparty (the terminal stopped between storing and sending it): it goes
+        // now, as the person placed it.
+        std::string error;
+        if (!sendNewOrder(sent, error))
+            refuse(sent.id, QStringLiteral("未能发往交易所: %1").arg(QString::fromStdString(error)));
+        return;
+    }
+    const QString contradiction = execution.contradiction(*booked);
+    if (!contradiction.isEmpty()) {
+        reportProblem(QStringLiteral("执行回报与委托 #%1 不符, 未记账: %2").arg(sent.id).arg(contradiction));
+        if (!execution.isStatusAnswer())
+            askStatus(sent);
+        return;
+    }
     SRouteReport report;
     report.id = sent.id;
     report.filledAlready = true;
@@ -332,12 +474,27 @@ void CFixOrderRoute::onExecution(const SBlotterOrder& sent, const fixwire::SMess
         askStatus(sent);
 }
 
+void CFixOrderRoute::refuse(qint64 id, const QString& note)
+{
+    SRouteReport refused;
+    refused.id = id;
+    refused.status = SBlotterOrder::kRejected;
+    refused.note = note;
+    report(refused);
+}
+
 bool CFixOrderRoute::report(const SRouteReport& report)
 {
     if (!m_listener || !m_listener->executed({report}))
         return false;   // not stored: the order stays as it is on disk
-    if (!m_listener->workingOrder(report.id))
-        m_orders.remove(report.id);
+    const bool working = m_listener->workingOrder(report.id) != nullptr;
+    if (working && m_refused.contains(report.id))
+        m_orders.insert(report.id, m_refused.take(report.id));
+    if (working)
+        return true;
+    const SBlotterOrder sent = m_orders.contains(report.id) ? m_orders.take(report.id) : m_refused.take(report.id);
+    if (report.status == SBlotterOrder::kRejected)
+        m_refused.insert(report.id, sent);
     return true;
 }
 

@@ -151,7 +151,8 @@ double CPositionBook::openingFunds(const SBlotterOrder& order, double price) con
     return cost.margin + cost.fees;
 }
 
-bool CPositionBook::bookFill(const SBlotterOrder& order, double price, SAccountBook& book, QString& reason) const
+bool CPositionBook::bookFill(const SBlotterOrder& order, double price, SAccountBook& book, QString& reason,
+                             EFunds mayGoShort) const
 {
     const std::string key = order.account.toStdString();
     const boost::shared_ptr<qpservice::CAccountData> account = m_state.accountData(key);
@@ -195,7 +196,7 @@ bool CPositionBook::bookFill(const SBlotterOrder& order, double price, SAccountB
             reason = QStringLiteral("资金未知");
             return false;
         }
-        if (funds.m_available < margin + fees) {
+        if (mayGoShort == kFundsMustCover && funds.m_available < margin + fees) {
             reason = QStringLiteral("可用资金不足");
             return false;
         }

@@ -30,11 +30,15 @@ public:
 
     // The funds and positions the state holds for `account` (empty for an unknown account).
     SAccountBook bookOf(const QString& account) const;
+    // Whether a fill may take more funds than are available: a counterparty's fill is a fact, booked even when
+    // the available funds go below zero.
+    enum EFunds { kFundsMustCover, kFundsMayGoShort };
     // Books `order` filled at `price` into `book`, the order's account's book (the state's, or one that
     // earlier fills not yet applied have changed). False, with the reason a trader reads in the blotter, when
-    // the account cannot take the fill (unknown, not logged in, funds unknown or short, position too small);
-    // `book` is then unchanged. The state is never changed here: see apply().
-    bool bookFill(const SBlotterOrder& order, double price, SAccountBook& book, QString& reason) const;
+    // the account cannot take the fill (unknown, not logged in, funds unknown, funds short unless `funds` lets
+    // them go short, position too small); `book` is then unchanged. The state is never changed here: see apply().
+    bool bookFill(const SBlotterOrder& order, double price, SAccountBook& book, QString& reason,
+                  EFunds funds = kFundsMustCover) const;
     // What filling `order` at `price` costs: its value (price × multiple × lots), the margin an opening order
     // takes (value × the larger margin rate) and its fees. All 0 for an unknown instrument.
     struct SCost

@@ -62,7 +62,9 @@ bool CSettlement::outcomeOf(const SRouteReport& report, SBlotterOrder& order, SA
         SAccountBook after = book;
         if (!std::isfinite(report.price) || report.price == DBL_MAX)
             unbookable = QStringLiteral("成交价格未知");
-        else if (m_book.bookFill(part, report.price, after, unbookable)) {
+        else if (m_book.bookFill(part, report.price, after, unbookable,
+                                 report.filledAlready ? CPositionBook::kFundsMayGoShort
+                                                      : CPositionBook::kFundsMustCover)) {
             const std::optional<double> known = order.fillPrice == DBL_MAX ? std::nullopt
                                                                            : std::optional<double>(order.fillPrice);
             order.fillPrice = averageAfter(known, order.filledLots, report.lots, report.price).value_or(DBL_MAX);

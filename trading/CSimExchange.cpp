@@ -16,7 +16,9 @@ SVenueOrder venueOrderOf(const SBlotterOrder& order)
     venue.operation = order.operation;
     venue.priceType = order.priceType;
     venue.price = order.price;
-    venue.volume = order.volume;
+    // A part-filled order (one another route filled in part before the blotter was reopened here) works for its
+    // remainder only.
+    venue.volume = order.volume - order.filledLots;
     return venue;
 }
 

@@ -14,7 +14,8 @@ namespace fo {
 
 // The in-process exchange: the venue's matching (CMatchingEngine) run in the terminal, as an order route. An
 // order the engine cannot take is rejected with the reason; a match fills the order whole at the match's price,
-// if the account's book can take it (else the order is refused with the book's reason).
+// if the account's book can take it (else the order is refused with the book's reason). An order resumed with
+// lots filled already (by another route) works for the rest.
 //
 // Matches are reported in groups of at most kGroupSize, in the order they came, one group per turn of the event
 // loop. A group the listener could not store goes back to the engine with the matches after it: its orders keep
@@ -33,6 +34,7 @@ public:
     void resume(const QList<SBlotterOrder>& orders) override { submit(orders); }
     int cancel(const QList<qint64>& ids) override;
     QString statusText() const override { return QString(); }
+    bool refusesUnfundedFills() const override { return true; }
 
 private:
     void onMatched(const QList<SVenueMatch>& matches);

@@ -2,6 +2,7 @@
 
 #include "venue/CQuoteSimulator.h"
 #include "fohost/records/CCodeOrderParam.h"
+#include "fohost/services/CAccountData.h"
 #include "fohost/sim/CFixtureLoader.h"
 #include "fohost/sim/CSimQuoteSource.h"
 #include "fohost/sim/CSimState.h"
@@ -10,8 +11,10 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <boost/make_shared.hpp>
 #include <algorithm>
+#include <cfloat>
 #include <limits>
 
 namespace fo {
@@ -157,6 +160,9 @@ bool CTerminalSession::acceptBatch(const QString& kind, const QVariantMap& field
         return refuseBatch(QStringLiteral("委托编号已用尽"));
     const QList<SBlotterOrder> orders = SBlotterOrder::fromBatch(kind, fields, commandKey,
                                                                  QDateTime::currentDateTime(), m_nextOrderId, state());
+    const QString unroutable = routeRefusalOf(orders);
+    if (!unroutable.isEmpty())
+        return refuseBatch(unroutable);
     const QString breach = m_guard.check(orders);
     if (!breach.isEmpty()) {
         ++m_guardRefusals;
@@ -171,6 +177,16 @@ bool CTerminalSession::acceptBatch(const QString& kind, const QVariantMap& field
     m_nextOrderId += orders.size();
     m_accepting = orders;
     return true;
+}
+
+QString CTerminalSession::routeRefusalOf(const QList<SBlotterOrder>& orders) const
+{
+    for (const SBlotterOrder& order : orders) {
+        const QString refusal = m_route ? m_route->refusalOf(order) : QString();
+        if (!refusal.isEmpty())
+            return refusal;
+    }
+    return QString();
 }
 
 bool CTerminalSession::refuseBatch(const QString& reason)
@@ -191,13 +207,62 @@ int CTerminalSession::cancelAllOrders()
 
 void CTerminalSession::submit(const QList<SBlotterOrder>& orders)
 {
+    if (m_route && !m_route->refusesUnfundedFills()) {
+        m_route->submit(fundedOrders(orders));
+        return;
+    }
     m_settlement.track(orders);
     if (m_route)
         m_route->submit(orders);
 }
 
+QList<SBlotterOrder> CTerminalSession::fundedOrders(const QList<SBlotterOrder>& orders)
+{
+    // Each order holds its funds in turn: one that takes the account's available funds below zero is refused, as
+    // the in-process exchange refuses its fill, and its funds go back for the orders after it.
+    QList<SBlotterOrder> funded;
+    for (const SBlotterOrder& order : orders) {
+        m_settlement.track({order});
+        const auto data = state().accountData(order.account.toStdString());
+        const auto funds = data ? data->getAccountDetail() : boost::shared_ptr<qpservice::CAccountDetail>();
+        const bool short_ = m_settlement.workingOrder(order.id) && funds && funds->m_available != DBL_MAX
+            && funds->m_available < 0;
+        if (!short_) {
+            funded.append(order);
+            continue;
+        }
+        SRouteReport refused;
+        refused.id = order.id;
+        refused.status = SBlotterOrder::kRejected;
+        refused.note = QStringLiteral("可用资金不足");
+        executed({refused});
+    }
+    return funded;
+}
+
+const SBlotterOrder* CTerminalSession::blotterOrder(qint64 id) const
+{
+    const int index = m_indexOfId.value(id, -1);
+    return index >= 0 ? &m_orders.at(index) : nullptr;
+}
+
+void CTerminalSession::reopenRefusedAndFilled(const QList<SRouteReport>& reports)
+{
+    for (const SRouteReport& report : reports) {
+        const SBlotterOrder* order = blotterOrder(report.id);
+        if (report.lots <= 0 || !report.filledAlready || !order || order->status != SBlotterOrder::kRejected)
+            continue;
+        // The counterparty filled what the terminal took for refused: its fills are facts, booked on the order.
+        SBlotterOrder reopened = *order;
+        reopened.status = reopened.filledLots > 0 ? SBlotterOrder::kPartFilled : SBlotterOrder::kPending;
+        reopened.note.clear();
+        m_settlement.track({reopened});
+    }
+}
+
 bool CTerminalSession::executed(const QList<SRouteReport>& reports)
 {
+    reopenRefusedAndFilled(reports);
     QList<SBlotterOrder> settled;
     QString error;
     if (!m_settlement.settle(reports, settled, error)) {
@@ -211,7 +276,24 @@ bool CTerminalSession::executed(const QList<SRouteReport>& reports)
     }
     for (const SBlotterOrder& order : settled)
         onOrderUpdated(order);
+    warnOfShortFunds(settled);
     return true;
+}
+
+void CTerminalSession::warnOfShortFunds(const QList<SBlotterOrder>& orders)
+{
+    QSet<QString> accounts;
+    for (const SBlotterOrder& order : orders) {
+        if (order.filledLots > 0)
+            accounts.insert(order.account);
+    }
+    for (const QString& account : accounts) {
+        const auto data = state().accountData(account.toStdString());
+        const auto funds = data ? data->getAccountDetail() : boost::shared_ptr<qpservice::CAccountDetail>();
+        if (funds && funds->m_available != DBL_MAX && funds->m_available < 0)
+            emit problem(QStringLiteral("账号 %1 可用资金为负 (%2): 交易所的成交已照实记账")
+                             .arg(account, QString::number(funds->m_available, 'f', 2)));
+    }
 }
 
 void CTerminalSession::onBatchAccepted()

@@ -73,7 +73,9 @@ public:
     const SRiskLimits& riskLimits() const { return m_guard.limits(); }
     // Batches the guard refused since the session started.
     int guardRefusals() const { return m_guardRefusals; }
-    // Hands orders (stored already) to the route; the settlement holds the working ones.
+    // Hands orders (stored already) to the route; the settlement holds the working ones. With a route whose
+    // counterparty fills whatever the terminal's funds, an opening order the available funds cannot hold is
+    // refused ("可用资金不足") instead of sent.
     void submit(const QList<SBlotterOrder>& orders);
     // Asks the route to cancel the orders (those no longer working are left alone); the number cancelled (or,
     // for a route to a counterparty, asked). A cancel that cannot be stored cancels nothing and is reported as a
@@ -101,6 +103,15 @@ private:
     // What the saved orders placed against commands count on their command lines, as when they were accepted.
     void restoreCommandProgress(const QList<SBlotterOrder>& orders);
     bool acceptBatch(const QString& kind, const QVariantMap& fields);
+    // Why the route cannot carry one of `orders`; empty when it can carry them all.
+    QString routeRefusalOf(const QList<SBlotterOrder>& orders) const;
+    // Holds the working orders among `orders`, one after the other; those the available funds cannot hold are
+    // refused, the others returned.
+    QList<SBlotterOrder> fundedOrders(const QList<SBlotterOrder>& orders);
+    // Holds again as working each refused order of which `reports` bring lots the counterparty filled.
+    void reopenRefusedAndFilled(const QList<SRouteReport>& reports);
+    // Warns of each account of `orders` whose available funds fills took below zero.
+    void warnOfShortFunds(const QList<SBlotterOrder>& orders);
     // Refuses the batch being accepted with `reason`, which the panel shows.
     bool refuseBatch(const QString& reason);
     void onBatchAccepted();
@@ -109,6 +120,7 @@ private:
 
     // IOrderRouteListener
     const SBlotterOrder* workingOrder(qint64 id) const override { return m_settlement.workingOrder(id); }
+    const SBlotterOrder* blotterOrder(qint64 id) const override;
     bool executed(const QList<SRouteReport>& reports) override;
     void statusChanged(const QString& text) override { emit routeStatusChanged(text); }
     void problemFound(const QString& text) override { emit problem(text); }

@@ -35,6 +35,16 @@ public:
     // Cancels (or asks the counterparty to cancel) the working orders among `ids`; the number cancelled or asked.
     // The others (filled, refused, cancelled already) are left alone.
     virtual int cancel(const QList<qint64>& ids) = 0;
+    // Why the route cannot carry `order` (the panel shows it and the batch is refused before it is stored);
+    // empty when it can.
+    virtual QString refusalOf(const SBlotterOrder& order) const
+    {
+        Q_UNUSED(order);
+        return QString();
+    }
+    // Whether the counterparty refuses a fill the terminal's funds cannot take (the in-process exchange). One that
+    // fills whatever they are (an exchange or broker over a session) has the funds checked before an order goes.
+    virtual bool refusesUnfundedFills() const { return false; }
     // The route's state for the status bar (FIX: "FIX: 已登录"); empty for a route with nothing to show.
     virtual QString statusText() const = 0;
     // Whether the counterparty has answered for every order the route took over at start (at once for a route

@@ -20,8 +20,12 @@ public:
 
     // The order as the blotter holds it (the lots it has booked so far); null when it is not working.
     virtual const SBlotterOrder* workingOrder(qint64 id) const = 0;
+    // The order as the blotter holds it, working or not; null when the blotter has none with the id.
+    virtual const SBlotterOrder* blotterOrder(qint64 id) const = 0;
     // Orders changed at the counterparty: booked, stored together, then applied and shown. False when they could
-    // not be stored: nothing changed, the orders keep working as they are on disk (the reason is shown).
+    // not be stored: nothing changed, the orders keep working as they are on disk (the reason is shown). Lots a
+    // counterparty filled (SRouteReport::filledAlready) of an order the blotter shows refused are booked too: the
+    // order then follows the counterparty's status.
     virtual bool executed(const QList<SRouteReport>& reports) = 0;
     // The route's state changed: its status text, or whether it has reconciled (IOrderRoute).
     virtual void statusChanged(const QString& text) = 0;

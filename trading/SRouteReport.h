@@ -20,8 +20,9 @@ struct SRouteReport
     int status = SBlotterOrder::kPending;
     QString note;
     // True when the counterparty has filled the lots whatever the book says (an exchange or broker over a
-    // session): a fill the book cannot take is then kept as unbookable. False for a venue that fills only what the
-    // book can take: the order is refused with the book's reason.
+    // session): the fill is booked even when it takes the available funds below zero, and one the book cannot
+    // take otherwise (no price, no position to close) is kept as unbookable. False for a venue that fills only
+    // what the book can take: the order is refused with the book's reason.
     bool filledAlready = false;
 };
 
