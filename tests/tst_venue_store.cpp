@@ -467,6 +467,11 @@ void TestVenueStore::venueFilesArePrivateToTheirOwner()
     QVERIFY(waitFor([&] { return client.about("P1").size() == 2; }));
     client.endpoint->stop();
     exchange.stop();
+    // Stopped, it says how long its event loop went without turning at most.
+    QFile log(dir.path() + QStringLiteral("/exchange.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(log.readAll())
+                .contains(QRegularExpression(QStringLiteral("longest event-loop stall [0-9.]+ ms, [0-9]+ stalls over 100 ms"))));
     const QDir store(dir.path() + QLatin1Char('/') + kStoreFolder);
     QStringList modes;
     for (const QFileInfo& file : store.entryInfoList(QDir::Files)) {
