@@ -421,23 +421,28 @@ void TestVenueStore::storeThatFailsReportsNothingItDidNotStore()
 
 void TestVenueStore::venueFileThatIsNotARegularFileIsRefusedAtOnce_data()
 {
-    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("file");       // in the test's folder
     QTest::addColumn<QString>("kind");
-    QTest::newRow("order store as a FIFO") << "orders.jsonl" << "fifo";
-    QTest::newRow("fill log as a FIFO") << "fills.log" << "fifo";
-    QTest::newRow("order store as a folder") << "orders.jsonl" << "folder";
-    QTest::newRow("fill log as a folder") << "fills.log" << "folder";
+    QTest::addColumn<QString>("settings");   // more of the exchange's settings; %1: the test's folder
+    QTest::newRow("order store as a FIFO") << "exchange-store/orders.jsonl" << "fifo" << "";
+    QTest::newRow("fill log as a FIFO") << "exchange-store/fills.log" << "fifo" << "";
+    QTest::newRow("order store as a folder") << "exchange-store/orders.jsonl" << "folder" << "";
+    QTest::newRow("fill log as a folder") << "exchange-store/fills.log" << "folder" << "";
+    QTest::newRow("market fixture as a FIFO") << "market.json" << "fifo" << "Fixture=%1/market.json\n";
 }
 
 void TestVenueStore::venueFileThatIsNotARegularFileIsRefusedAtOnce()
 {
     QFETCH(QString, file);
     QFETCH(QString, kind);
+    QFETCH(QString, settings);
     QTemporaryDir dir;
-    fixharness::CExchangeProcess settings;
-    QVERIFY(dir.isValid() && settings.prepare(dir.path()));
+    fixharness::CExchangeProcess exchangeSettings;
+    QVERIFY(dir.isValid()
+            && exchangeSettings.prepare(dir.path(), QStringLiteral("none"),
+                                        settings.isEmpty() ? QString() : settings.arg(dir.path())));
     QVERIFY(QDir(dir.path()).mkpath(kStoreFolder));
-    const QString path = dir.path() + QLatin1Char('/') + kStoreFolder + QLatin1Char('/') + file;
+    const QString path = dir.path() + QLatin1Char('/') + file;
     QVERIFY(kind == QLatin1String("fifo") ? ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0
                                           : QDir().mkpath(path));
     QProcess exchange;
@@ -450,9 +455,7 @@ void TestVenueStore::venueFileThatIsNotARegularFileIsRefusedAtOnce()
     QVERIFY2(finished, "fo-exchange waited on the file");
     const QString output = QString::fromUtf8(exchange.readAll());
     QCOMPARE(exchange.exitCode(), 2);
-    QVERIFY2(output.contains(path + QStringLiteral(": not a regular file"))
-                 || (kind == QLatin1String("folder") && output.contains(path)),
-             qPrintable(output));
+    QVERIFY2(output.contains(path + QStringLiteral(": not a regular file")), qPrintable(output));
     QCOMPARE(QFileInfo(path).isDir(), kind == QLatin1String("folder"));
 }
 

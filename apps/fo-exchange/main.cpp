@@ -6,6 +6,7 @@
 #include "apps/fo-exchange/CExchangeOrderStore.h"
 #include "apps/fo-exchange/CExchangeRecorder.h"
 #include "apps/fo-exchange/CExchangeVenue.h"
+#include "apps/fo-exchange/ExchangeFiles.h"
 #include "apps/fo-exchange/SFixRequest.h"
 #include "fohost/sim/CFixtureLoader.h"
 #include "fohost/sim/CSimState.h"
@@ -49,9 +50,14 @@ int fail(const std::string& text)
     return 2;
 }
 
-// The instruments and quotes of the fixture file; false, with the reason, when it cannot be read.
+// The instruments and quotes of the fixture file; false, with the reason, when it cannot be read (or is not a
+// regular file of bounded size, which is refused before it is read).
 bool loadMarket(const QString& fixture, fo::CExchangeMarket& market, QString& error)
 {
+    QFile regular;
+    if (!fo::exchangefiles::openRegular(fixture, QIODevice::ReadOnly, regular, error))
+        return false;
+    regular.close();
     sim::CSimState read;
     if (!sim::CFixtureLoader::loadFile(fixture, read, error))
         return false;
