@@ -24,6 +24,8 @@ using fixharness::waitFor;
 
 namespace tag = fixwire::tag;
 
+constexpr int kOrdRejReason = 103;
+
 // The terminal's end of the session: keeps every application message and session reject it receives.
 class CCounterparty : public fixwire::IFixHandler
 {
@@ -350,6 +352,8 @@ private slots:
     void workingOrderIsCancelled();
     void badOrderIsRejectedWithTheReason_data();
     void badOrderIsRejectedWithTheReason();
+    void quantityIsACountOfLots_data();
+    void quantityIsACountOfLots();
     void malformedMessagesAreRejectedAndTheExchangeStaysUp_data();
     void malformedMessagesAreRejectedAndTheExchangeStaysUp();
     void cancelOfAnUnknownOrderIsRefused();
@@ -440,14 +444,15 @@ void TestFixExchange::badOrderIsRejectedWithTheReason_data()
     QTest::addColumn<double>("quantity");
     QTest::addColumn<double>("price");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("unknown instrument") << "R1" << "XX9999" << 1.0 << 0.0 << "unknown instrument";
-    QTest::newRow("above the upper limit") << "R2" << "IF2412" << 1.0 << 5000.0 << "outside the price band";
-    QTest::newRow("below the lower limit") << "R3" << "IF2412" << 1.0 << 3000.0 << "outside the price band";
-    QTest::newRow("no lots") << "R4" << "IF2412" << 0.0 << 3800.0 << "bad quantity";
-    QTest::newRow("part of a lot") << "R5" << "IF2412" << 1.5 << 3800.0 << "bad quantity";
-    QTest::newRow("negative lots") << "R6" << "IF2412" << -2.0 << 3800.0 << "bad quantity";
+    QTest::addColumn<QString>("rejectReason");   // OrdRejReason (103)
+    QTest::newRow("unknown instrument") << "R1" << "XX9999" << 1.0 << 0.0 << "unknown instrument" << "1";
+    QTest::newRow("above the upper limit") << "R2" << "IF2412" << 1.0 << 5000.0 << "outside the price band" << "99";
+    QTest::newRow("below the lower limit") << "R3" << "IF2412" << 1.0 << 3000.0 << "outside the price band" << "99";
+    QTest::newRow("no lots") << "R4" << "IF2412" << 0.0 << 3800.0 << "bad quantity" << "13";
+    QTest::newRow("part of a lot") << "R5" << "IF2412" << 1.5 << 3800.0 << "bad quantity" << "13";
+    QTest::newRow("negative lots") << "R6" << "IF2412" << -2.0 << 3800.0 << "bad quantity" << "13";
     // M1 was taken (and filled) before: its ClOrdID cannot come again the same session day.
-    QTest::newRow("duplicate ClOrdID") << "M1" << "IF2412" << 1.0 << 3800.0 << "duplicate ClOrdID";
+    QTest::newRow("duplicate ClOrdID") << "M1" << "IF2412" << 1.0 << 3800.0 << "duplicate ClOrdID" << "6";
 }
 
 void TestFixExchange::badOrderIsRejectedWithTheReason()
@@ -457,11 +462,58 @@ void TestFixExchange::badOrderIsRejectedWithTheReason()
     QFETCH(double, quantity);
     QFETCH(double, price);
     QFETCH(QString, reason);
+    QFETCH(QString, rejectReason);
     const std::string id = clOrdId.toStdString();
     const std::size_t before = m_main.counterparty.about(id).size();
     QVERIFY(send(newOrder(id, symbol.toStdString(), '1', quantity, price)));
     QVERIFY(waitFor([&] { return m_main.counterparty.about(id).size() == before + 1; }));
     QCOMPARE(reportsOf(m_main.counterparty, id).last(), QStringLiteral("8/8 ") + reason);
+    const fixwire::SMessage refusal = m_main.counterparty.about(id).back();
+    QCOMPARE(valueOf(refusal, kOrdRejReason), rejectReason);
+    // A refusal names no order of the venue: a client that follows OrderIDs leaves the order taken first alone.
+    QCOMPARE(valueOf(refusal, tag::OrderID), QStringLiteral("NONE"));
+}
+
+void TestFixExchange::quantityIsACountOfLots_data()
+{
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("answer");   // "reject 371=38", or the refusal's "execType/ordStatus text"
+    QTest::newRow("exponent") << "1e3" << "reject 371=38";
+    QTest::newRow("exponent with sign") << "1e+20" << "reject 371=38";
+    QTest::newRow("hexadecimal") << "0x10" << "reject 371=38";
+    QTest::newRow("spaces") << " 1" << "reject 371=38";
+    QTest::newRow("whole number with decimals") << "1.0" << "8/8 bad quantity";
+    QTest::newRow("beyond any lot count") << "100000000000000000000" << "8/8 bad quantity";
+    QTest::newRow("digits") << "2" << "0/0";
+}
+
+void TestFixExchange::quantityIsACountOfLots()
+{
+    QFETCH(QString, quantity);
+    QFETCH(QString, answer);
+    QVERIFY(activate(m_main));
+    static int serial = 0;
+    const std::string id = "Q" + std::to_string(++serial);
+    fixwire::SMessage message = newOrder(id, "IF2412", '1', 1, 3600);
+    message.fields[tag::OrderQty] = quantity.toStdString();
+    std::string error;
+    QVERIFY(m_main.initiator->send(m_main.counterparty.session(), message, error));
+    const std::string seq = std::to_string(message.seqNum);
+    QVERIFY(waitFor([&] {
+        return !m_main.counterparty.about(seq, tag::RefSeqNum).empty() || !m_main.counterparty.about(id).empty();
+    }));
+    if (answer.startsWith(QLatin1String("reject"))) {
+        const QByteArray text = describe(m_main.counterparty.about(seq, tag::RefSeqNum).front());
+        QVERIFY2(text.contains("|" + answer.mid(7).toLatin1()), text.constData());
+        QVERIFY(m_main.counterparty.about(id).empty());
+        return;
+    }
+    const fixwire::SMessage report = m_main.counterparty.about(id).front();
+    QCOMPARE(reportsOf(m_main.counterparty, id).front(), answer);
+    // Quantities on the wire are plain numbers, never in exponent notation.
+    for (const int quantityTag : {tag::OrderQty, tag::CumQty, tag::LeavesQty, tag::AvgPx})
+        QVERIFY2(!valueOf(report, quantityTag).contains(QLatin1Char('e'), Qt::CaseInsensitive), describe(report).constData());
+    QCOMPARE(valueOf(report, tag::OrderQty), quantity == QLatin1String("1.0") ? QStringLiteral("1") : quantity);
 }
 
 void TestFixExchange::malformedMessagesAreRejectedAndTheExchangeStaysUp_data()
@@ -476,6 +528,11 @@ void TestFixExchange::malformedMessagesAreRejectedAndTheExchangeStaysUp_data()
     QTest::newRow("side unknown") << "D" << 0 << tag::Side << "7" << tag::Side;
     QTest::newRow("quantity not a number") << "D" << 0 << tag::OrderQty << "lots" << tag::OrderQty;
     QTest::newRow("order type unknown") << "D" << 0 << tag::OrdType << "Z" << tag::OrdType;
+    QTest::newRow("no TransactTime") << "D" << tag::TransactTime << 0 << "" << tag::TransactTime;
+    QTest::newRow("TransactTime not a time") << "D" << 0 << tag::TransactTime << "20261313-05:00:00" << tag::TransactTime;
+    QTest::newRow("PositionEffect unknown") << "D" << 0 << tag::PositionEffect << "X" << tag::PositionEffect;
+    QTest::newRow("price in exponent notation") << "D" << 0 << tag::Price << "3.8e3" << tag::Price;
+    QTest::newRow("cancel without TransactTime") << "F" << tag::TransactTime << 0 << "" << tag::TransactTime;
     QTest::newRow("unsupported message type") << "R" << 0 << 0 << "" << 0;
 }
 
@@ -540,7 +597,7 @@ void TestFixExchange::fillsReportedEqualTheVenuesRecord()
     }
     QVERIFY(waitFor([&] { return m_main.exchange.fills().size() >= reported.size(); }));
     QCOMPARE(reported, m_main.exchange.fills());
-    QCOMPARE(reported.size(), 12);   // M1, the six orders after the malformed ones, and L0..L4
+    QCOMPARE(reported.size(), 17);   // M1, the eleven orders after the malformed ones, and L0..L4
 }
 
 void TestFixExchange::exchangeKilledAndRestartedTakesOrdersAgain()

@@ -3,7 +3,9 @@
 #include "apps/fo-exchange/SFixRequest.h"
 #include "venue/fix/FixTags.h"
 
+#include <QDateTime>
 #include <QString>
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -31,6 +33,39 @@ bool fieldOf(const fixwire::SMessage& message, int tag, QString& value)
     return true;
 }
 
+bool isDigits(const QString& value)
+{
+    return !value.isEmpty() && std::all_of(value.begin(), value.end(), [](QChar c) { return c >= '0' && c <= '9'; });
+}
+
+// FIX's numbers (Qty, Price): an optional minus, digits, an optional decimal part; never an exponent.
+bool isFixNumber(const QString& value)
+{
+    const QString magnitude = value.startsWith(QLatin1Char('-')) ? value.mid(1) : value;
+    const int point = magnitude.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return isDigits(magnitude);
+    const QString whole = magnitude.left(point);
+    const QString fraction = magnitude.mid(point + 1);
+    return (whole.isEmpty() || isDigits(whole)) && (fraction.isEmpty() || isDigits(fraction))
+        && !(whole.isEmpty() && fraction.isEmpty());
+}
+
+// UTCTimestamp: YYYYMMDD-HH:MM:SS, with fractions of a second or not.
+bool isUtcTimestamp(const QString& value)
+{
+    const QDateTime time = QDateTime::fromString(value.left(17), QStringLiteral("yyyyMMdd-HH:mm:ss"));
+    const QString fraction = value.mid(17);
+    return value.size() >= 17 && time.isValid()
+        && (fraction.isEmpty() || (fraction.startsWith(QLatin1Char('.')) && fraction.size() <= 10 && isDigits(fraction.mid(1))));
+}
+
+// PositionEffect (77): open, close, rolled, FIFO.
+bool isPositionEffect(const QString& value)
+{
+    return value.size() == 1 && QStringLiteral("OCRF").contains(value);
+}
+
 QString optional(const fixwire::SMessage& message, int tag)
 {
     QString value;
@@ -40,8 +75,9 @@ QString optional(const fixwire::SMessage& message, int tag)
 
 } // namespace
 
-CExchangeFixHandler::CExchangeFixHandler(Deliver deliver)
-    : m_deliver(std::move(deliver))
+CExchangeFixHandler::CExchangeFixHandler(Keep keep, Deliver deliver)
+    : m_keep(std::move(keep))
+    , m_deliver(std::move(deliver))
 {
 }
 
@@ -77,6 +113,11 @@ SVerdict CExchangeFixHandler::onMessage(const std::string& session, const fixwir
         m_deliver(request);
         return verdict(SVerdict::kTaken);
     }
+    QString transactTime;
+    if (!fieldOf(message, tag::TransactTime, transactTime))
+        return verdict(SVerdict::kMissingField, tag::TransactTime);
+    if (!isUtcTimestamp(transactTime))
+        return verdict(SVerdict::kBadValue, tag::TransactTime);
     if (request.kind == SFixRequest::kCancel) {
         if (!fieldOf(message, tag::OrigClOrdID, request.origClOrdId))
             return verdict(SVerdict::kMissingField, tag::OrigClOrdID);
@@ -87,10 +128,14 @@ SVerdict CExchangeFixHandler::onMessage(const std::string& session, const fixwir
     QString type;
     if (!fieldOf(message, tag::OrderQty, quantity))
         return verdict(SVerdict::kMissingField, tag::OrderQty);
-    bool ok = false;
-    request.quantity = quantity.toDouble(&ok);
-    if (!ok)
+    if (!isFixNumber(quantity))
         return verdict(SVerdict::kBadValue, tag::OrderQty);
+    // A number of another form (a fraction, a sign) is a quantity the venue refuses, not a malformed message.
+    request.quantity = quantity.toDouble();
+    request.wholeLots = isDigits(quantity);
+    const auto positionEffect = message.fields.find(tag::PositionEffect);
+    if (positionEffect != message.fields.end() && !isPositionEffect(QString::fromStdString(positionEffect->second)))
+        return verdict(SVerdict::kBadValue, tag::PositionEffect);
     if (!fieldOf(message, tag::OrdType, type))
         return verdict(SVerdict::kMissingField, tag::OrdType);
     if (type != QLatin1String("1") && type != QLatin1String("2"))
@@ -101,10 +146,12 @@ SVerdict CExchangeFixHandler::onMessage(const std::string& session, const fixwir
         QString price;
         if (!fieldOf(message, tag::Price, price))
             return verdict(SVerdict::kMissingField, tag::Price);
-        request.price = price.toDouble(&ok);
-        if (!ok)
+        if (!isFixNumber(price))
             return verdict(SVerdict::kBadValue, tag::Price);
+        request.price = price.toDouble();
     }
+    // Written before the session counts the message; a store that failed leaves the venue to refuse it.
+    m_keep(request);
     m_deliver(request);
     return verdict(SVerdict::kTaken);
 }

@@ -1,6 +1,9 @@
 #include "apps/fo-exchange/CExchangeOrderStore.h"
 
+#include "apps/fo-exchange/ExchangeFiles.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -31,7 +34,8 @@ QByteArray lineOf(const SExchangeOrder& order)
                              {QStringLiteral("status"), QString(QLatin1Char(order.status))},
                              {QStringLiteral("cumQty"), order.cumQty},
                              {QStringLiteral("avgPx"), order.avgPx},
-                             {QStringLiteral("text"), order.text}};
+                             {QStringLiteral("text"), order.text},
+                             {QStringLiteral("rejectReason"), order.rejectReason}};
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
 
@@ -60,6 +64,7 @@ bool orderOf(const QByteArray& line, SExchangeOrder& order)
     order.cumQty = object.value(QStringLiteral("cumQty")).toDouble();
     order.avgPx = object.value(QStringLiteral("avgPx")).toDouble();
     order.text = object.value(QStringLiteral("text")).toString();
+    order.rejectReason = object.value(QStringLiteral("rejectReason")).toInt();
     return !request.session.isEmpty() && !request.clOrdId.isEmpty();
 }
 
@@ -73,12 +78,10 @@ bool CExchangeOrderStore::open(const QString& folder, QList<SExchangeOrder>& ord
     }
     const QString path = QDir(folder).filePath(QLatin1String(kFileName));
     orders.clear();
-    QFile existing(path);
-    if (existing.exists()) {
-        if (!existing.open(QIODevice::ReadOnly)) {
-            error = QStringLiteral("%1: %2").arg(path, existing.errorString());
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+        QFile existing;
+        if (!exchangefiles::openRegular(path, QIODevice::ReadOnly, existing, error))
             return false;
-        }
         QHash<QString, int> indexOf;
         for (const QByteArray& line : existing.readAll().split('\n')) {
             SExchangeOrder order;
@@ -101,24 +104,14 @@ bool CExchangeOrderStore::open(const QString& folder, QList<SExchangeOrder>& ord
         error = QStringLiteral("%1: %2").arg(path, compacted.errorString());
         return false;
     }
-    m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        error = QStringLiteral("%1: %2").arg(path, m_file.errorString());
-        return false;
-    }
-    return true;
+    m_path = path;
+    return exchangefiles::openRegular(path, QIODevice::WriteOnly | QIODevice::Append, m_file, error);
 }
 
 bool CExchangeOrderStore::save(const SExchangeOrder& order, QString& error)
 {
-    const QByteArray line = lineOf(order);
-    // One write of the whole line, flushed to the system: a crash of the process after it keeps the line.
-    if (!m_file.isOpen() || m_file.write(line) != line.size() || !m_file.flush()) {
-        error = QStringLiteral("%1: %2").arg(m_file.fileName(),
-                                            m_file.isOpen() ? m_file.errorString() : QStringLiteral("not open"));
-        return false;
-    }
-    return true;
+    // One write of the whole line, straight to the system: a crash of the process after it keeps the line.
+    return exchangefiles::appendWhole(m_file, m_path, lineOf(order), error);
 }
 
 } // namespace fo

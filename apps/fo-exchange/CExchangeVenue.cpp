@@ -1,6 +1,6 @@
 #include "apps/fo-exchange/CExchangeVenue.h"
 
-#include "apps/fo-exchange/CExchangeOrderStore.h"
+#include "apps/fo-exchange/CExchangeRecorder.h"
 #include "fohost/records/CPriceData.h"
 #include "fohost/records/TradeTypes.h"
 #include "fohost/utils/NumericClamp.h"
@@ -29,6 +29,16 @@ constexpr double kTolerance = 0.00001;
 constexpr char kTrade = 'F';
 constexpr char kOrderStatus = 'I';
 
+// OrdRejReason (103) and its values.
+constexpr int kOrdRejReason = 103;
+constexpr int kUnknownSymbol = 1;
+constexpr int kUnknownOrder = 5;
+constexpr int kDuplicateOrder = 6;
+constexpr int kIncorrectQuantity = 13;
+constexpr int kOtherReason = 99;
+
+const QString kStoreUnavailable = QStringLiteral("order store unavailable");
+
 QString keyOf(const QString& session, const QString& clOrdId)
 {
     return session + QLatin1Char('|') + clOrdId;
@@ -44,9 +54,15 @@ std::string text(const QString& value)
     return value.toStdString();
 }
 
+// Fixed notation, never an exponent (FIX numbers have none): at most six decimals, trailing zeros dropped.
 std::string number(double value)
 {
-    return QString::number(value, 'g', 15).toStdString();
+    QString digits = QString::number(value, 'f', 6);
+    while (digits.endsWith(QLatin1Char('0')))
+        digits.chop(1);
+    if (digits.endsWith(QLatin1Char('.')))
+        digits.chop(1);
+    return (digits == QLatin1String("-0") ? QStringLiteral("0") : digits).toStdString();
 }
 
 // The answer about a ClOrdID the exchange never took.
@@ -57,17 +73,18 @@ SExchangeOrder unknownOrder(const SFixRequest& request)
     unknown.request.quantity = 0;
     unknown.status = SExchangeOrder::kRejected;
     unknown.text = QStringLiteral("unknown order");
+    unknown.rejectReason = kUnknownOrder;
     return unknown;
 }
 
 } // namespace
 
-CExchangeVenue::CExchangeVenue(std::shared_ptr<IQuoteSource> market, Sender send, CExchangeOrderStore& store,
+CExchangeVenue::CExchangeVenue(std::shared_ptr<IQuoteSource> market, Sender send, CExchangeRecorder& recorder,
                                QObject* parent)
     : QObject(parent)
     , m_market(market)
     , m_send(std::move(send))
-    , m_store(store)
+    , m_recorder(recorder)
     , m_engine(std::move(market))
     , m_execIdPrefix(QString::number(QDateTime::currentMSecsSinceEpoch()) + QLatin1Char('-'))
 {
@@ -82,7 +99,12 @@ void CExchangeVenue::setFillLotsPerMatch(qint64 lots)
 void CExchangeVenue::restore(const QList<SExchangeOrder>& orders)
 {
     int working = 0;
+    QList<SFixRequest> unanswered;
     for (const SExchangeOrder& order : orders) {
+        if (order.status == SExchangeOrder::kPendingNew) {
+            unanswered.append(order.request);
+            continue;
+        }
         m_orders.insert(keyOf(order), order);
         m_nextId = std::max(m_nextId, order.venueId + 1);
         QString reason;
@@ -94,9 +116,11 @@ void CExchangeVenue::restore(const QList<SExchangeOrder>& orders)
             std::printf("fo-exchange: order %s cannot work again: %s\n", qPrintable(order.request.clOrdId),
                         qPrintable(reason));
     }
-    std::printf("fo-exchange: %d orders taken back from the store, %d working\n", static_cast<int>(orders.size()),
-                working);
+    std::printf("fo-exchange: %d orders taken back from the store, %d working, %d received and not answered yet\n",
+                static_cast<int>(orders.size()), working, static_cast<int>(unanswered.size()));
     std::fflush(stdout);
+    for (const SFixRequest& request : unanswered)
+        newOrder(request);
 }
 
 void CExchangeVenue::handle(const SFixRequest& request)
@@ -108,6 +132,20 @@ void CExchangeVenue::handle(const SFixRequest& request)
     }
 }
 
+void CExchangeVenue::stopTrading()
+{
+    if (!m_trading)
+        return;
+    m_trading = false;
+    for (const qint64 id : m_working.keys())
+        m_engine.remove(id);
+    std::printf("fo-exchange: trading stopped: %d working orders no longer match, new orders and cancels are "
+                "refused (%s)\n",
+                static_cast<int>(m_working.size()), qPrintable(kStoreUnavailable));
+    std::fflush(stdout);
+    m_working.clear();
+}
+
 boost::shared_ptr<qpservice::CInstrumentDetail> CExchangeVenue::instrumentOf(const SFixRequest& request) const
 {
     return m_market->instrument(request.exchange.isEmpty()
@@ -115,14 +153,17 @@ boost::shared_ptr<qpservice::CInstrumentDetail> CExchangeVenue::instrumentOf(con
                                     : QString::fromStdString(utils::ybStockKey(text(request.exchange), text(request.symbol))));
 }
 
-QString CExchangeVenue::refusalOf(const SFixRequest& request) const
+QString CExchangeVenue::refusalOf(const SFixRequest& request, int& rejectReason) const
 {
     const auto instrument = instrumentOf(request);
+    rejectReason = kUnknownSymbol;
     if (!instrument)
         return QStringLiteral("unknown instrument");
-    if (!std::isfinite(request.quantity) || request.quantity < 1 || std::floor(request.quantity) != request.quantity
-        || request.quantity > 1e9)
+    rejectReason = kIncorrectQuantity;
+    if (!request.wholeLots || !std::isfinite(request.quantity) || request.quantity < 1
+        || std::floor(request.quantity) != request.quantity || request.quantity > 1e9)
         return QStringLiteral("bad quantity");
+    rejectReason = kOtherReason;
     if (!request.market) {
         const auto quote = m_market->quote(QString::fromStdString(instrument->m_stockCode));
         if (!std::isfinite(request.price) || request.price <= 0)
@@ -131,6 +172,7 @@ QString CExchangeVenue::refusalOf(const SFixRequest& request) const
             && (request.price > quote->m_upperLimit + kTolerance || request.price < quote->m_lowerLimit - kTolerance))
             return QStringLiteral("outside the price band");
     }
+    rejectReason = 0;
     return QString();
 }
 
@@ -155,14 +197,32 @@ bool CExchangeVenue::work(const SExchangeOrder& order, QString& reason)
     return true;
 }
 
-bool CExchangeVenue::keep(const SExchangeOrder& order)
+void CExchangeVenue::keepAndSend(const SExchangeOrder& order, const fixwire::SMessage& message,
+                                 const QByteArray& fillLine)
 {
     m_orders.insert(keyOf(order), order);
-    QString error;
-    if (m_store.save(order, error))
-        return true;
-    std::printf("fo-exchange: could not store order %s: %s\n", qPrintable(order.request.clOrdId), qPrintable(error));
-    return false;
+    const bool refusal = order.status == SExchangeOrder::kRejected;
+    const Sender send = m_send;
+    const QString session = order.request.session;
+    // A refusal reported without its record is harmless (nothing works); anything else only once it is kept.
+    m_recorder.keep(order, fillLine, [send, message, session, refusal](bool kept) {
+        fixwire::SMessage out = message;
+        if ((kept || refusal) && !send(out, session))
+            std::printf("fo-exchange: could not send a report: session %s is down\n", qPrintable(session));
+    });
+}
+
+void CExchangeVenue::sendInTurn(const fixwire::SMessage& message, const QString& session, bool refusal)
+{
+    const Sender send = m_send;
+    m_recorder.after([send, message, session, refusal](bool storeWorks) {
+        fixwire::SMessage out = message;
+        if (!storeWorks && !refusal)
+            std::printf("fo-exchange: a %s message on %s is not sent: the order store failed\n", out.type.c_str(),
+                        qPrintable(session));
+        else if (!send(out, session))
+            std::printf("fo-exchange: could not send a report: session %s is down\n", qPrintable(session));
+    });
 }
 
 void CExchangeVenue::newOrder(const SFixRequest& request)
@@ -170,43 +230,42 @@ void CExchangeVenue::newOrder(const SFixRequest& request)
     const auto known = m_orders.constFind(keyOf(request.session, request.clOrdId));
     if (known != m_orders.cend()) {
         if (request.possResend) {
-            report(*known, kOrderStatus, known->request.clOrdId);
+            sendInTurn(report(*known, kOrderStatus, known->request.clOrdId), request.session, false);
             return;
         }
-        // The refusal is about the message; the order taken first stays as it was.
+        // The refusal is about the message, not the order taken first: it names no order of the venue.
         SExchangeOrder duplicate;
         duplicate.request = request;
-        duplicate.venueId = known->venueId;
         duplicate.status = SExchangeOrder::kRejected;
         duplicate.text = QStringLiteral("duplicate ClOrdID");
-        report(duplicate, SExchangeOrder::kRejected, request.clOrdId);
+        duplicate.rejectReason = kDuplicateOrder;
+        sendInTurn(report(duplicate, SExchangeOrder::kRejected, request.clOrdId), request.session, true);
         return;
     }
     SExchangeOrder order;
     order.request = request;
-    order.text = refusalOf(request);
+    order.rejectReason = kOtherReason;
+    order.text = m_trading ? refusalOf(request, order.rejectReason) : kStoreUnavailable;
     if (order.text.isEmpty()) {
         order.venueId = m_nextId++;
-        // Kept before it works: a fill must never be about an order the store does not have, and an order the
-        // store cannot keep would be forgotten by a restart, so it is refused.
-        if (!keep(order))
-            order.text = QStringLiteral("order store unavailable");
-        if (order.text.isEmpty())
-            work(order, order.text);
+        // A fill comes after the matching's next turn, so its record and report queue behind this one.
+        if (work(order, order.text)) {
+            keepAndSend(order, report(order, order.status, request.clOrdId));
+            return;
+        }
+        order.rejectReason = kOtherReason;
     }
-    if (!order.text.isEmpty()) {
-        order.venueId = 0;
-        order.status = SExchangeOrder::kRejected;
-        keep(order);
-    }
-    report(order, order.status, request.clOrdId);
+    order.venueId = 0;
+    order.status = SExchangeOrder::kRejected;
+    keepAndSend(order, report(order, order.status, request.clOrdId));
 }
 
 void CExchangeVenue::cancel(const SFixRequest& request)
 {
     const auto found = m_orders.find(keyOf(request.session, request.origClOrdId));
     const bool known = found != m_orders.end() && found->venueId != 0;
-    if (!known || !found->isWorking() || !m_engine.remove(found->venueId)) {
+    if (!m_trading || !known || !found->isWorking() || !m_engine.remove(found->venueId)) {
+        const char* reason = !m_trading ? "order store unavailable" : known ? "too late to cancel" : "unknown order";
         fixwire::SMessage reject;
         reject.type = fixwire::type::OrderCancelReject;
         reject.fields = {{tag::OrderID, known ? std::to_string(found->venueId) : std::string("NONE")},
@@ -214,27 +273,27 @@ void CExchangeVenue::cancel(const SFixRequest& request)
                          {tag::OrigClOrdID, text(request.origClOrdId)},
                          {tag::OrdStatus, std::string(1, known ? found->status : SExchangeOrder::kRejected)},
                          {tag::CxlRejResponseTo, "1"},
-                         // 1: unknown order; 0: too late to cancel
-                         {tag::CxlRejReason, known ? "0" : "1"},
-                         {tag::Text, known ? "too late to cancel" : "unknown order"}};
-        m_send(reject, request.session);
+                         // 1: unknown order; 0: too late to cancel; 99: other
+                         {tag::CxlRejReason, !m_trading ? "99" : known ? "0" : "1"},
+                         {tag::Text, reason}};
+        sendInTurn(reject, request.session, true);
         return;
     }
     m_working.remove(found->venueId);
     SExchangeOrder order = *found;
     order.status = SExchangeOrder::kCancelled;
-    keep(order);
-    report(order, SExchangeOrder::kCancelled, request.clOrdId);
+    keepAndSend(order, report(order, SExchangeOrder::kCancelled, request.clOrdId));
 }
 
 void CExchangeVenue::answerStatus(const SFixRequest& request)
 {
     const auto found = m_orders.constFind(keyOf(request.session, request.clOrdId));
-    report(found != m_orders.cend() ? *found : unknownOrder(request), kOrderStatus, request.clOrdId);
+    sendInTurn(report(found != m_orders.cend() ? *found : unknownOrder(request), kOrderStatus, request.clOrdId),
+               request.session, false);
 }
 
-void CExchangeVenue::report(const SExchangeOrder& order, char execType, const QString& clOrdId, double lastQty,
-                            double lastPrice)
+fixwire::SMessage CExchangeVenue::report(const SExchangeOrder& order, char execType, const QString& clOrdId,
+                                         double lastQty, double lastPrice)
 {
     const SFixRequest& request = order.request;
     fixwire::SMessage report;
@@ -260,9 +319,10 @@ void CExchangeVenue::report(const SExchangeOrder& order, char execType, const QS
     setIf(execType == kTrade, tag::LastQty, number(lastQty));
     setIf(execType == kTrade, tag::LastPx, number(lastPrice));
     setIf(!order.text.isEmpty(), tag::Text, text(order.text));
-    if (!m_send(report, request.session))
-        std::printf("fo-exchange: could not send the report of %s: session %s is down\n", qPrintable(clOrdId),
-                    qPrintable(request.session));
+    // A record of an earlier version has no reason kept with its refusal.
+    setIf(order.status == SExchangeOrder::kRejected, kOrdRejReason,
+          std::to_string(order.rejectReason > 0 ? order.rejectReason : kOtherReason));
+    return report;
 }
 
 void CExchangeVenue::onMatched(const QList<SVenueMatch>& matches)
@@ -280,13 +340,14 @@ void CExchangeVenue::onMatched(const QList<SVenueMatch>& matches)
                                                                     : SExchangeOrder::kPartiallyFilled;
         if (!order.isWorking())
             m_working.remove(order.venueId);
-        std::printf("fo-exchange: fill %s %s %s %s %lld @ %.4f\n", qPrintable(order.request.clOrdId),
-                    qPrintable(order.request.account), qPrintable(order.request.symbol),
-                    order.request.buy ? "buy" : "sell", static_cast<long long>(match.order.volume), match.price);
-        // The venue's record is out before the counterparty hears of the fill.
-        std::fflush(stdout);
-        keep(order);
-        report(order, kTrade, order.request.clOrdId, lots, match.price);
+        // The venue's record of the fill: written with the order's new state, before the report.
+        const QByteArray fillLine = QStringLiteral("%1 %2 %3 %4 %5 @ %6")
+                                        .arg(order.request.clOrdId, order.request.account, order.request.symbol,
+                                             QLatin1String(order.request.buy ? "buy" : "sell"))
+                                        .arg(match.order.volume)
+                                        .arg(match.price, 0, 'f', 4)
+                                        .toUtf8();
+        keepAndSend(order, report(order, kTrade, order.request.clOrdId, lots, match.price), fillLine);
     }
 }
 

@@ -10,6 +10,7 @@ namespace fo {
 struct SExchangeOrder
 {
     // OrdStatus (39) values the exchange uses.
+    static constexpr char kPendingNew = 'A';   // received and stored, not answered yet
     static constexpr char kNew = '0';
     static constexpr char kPartiallyFilled = '1';
     static constexpr char kFilled = '2';
@@ -22,6 +23,7 @@ struct SExchangeOrder
     double cumQty = 0;           // lots filled so far
     double avgPx = 0;            // their average price; 0 before the first fill
     QString text;                // the reason of a refusal
+    int rejectReason = 0;        // OrdRejReason (103) of a refusal
 
     bool isWorking() const { return status == kNew || status == kPartiallyFilled; }
     double leavesQty() const { return isWorking() ? request.quantity - cumQty : 0; }

@@ -19,6 +19,7 @@ struct SFixRequest
     QString exchange;            // SecurityExchange, e.g. "CFFEX"
     bool buy = true;
     double quantity = 0;         // as sent: a bad quantity is the venue's to refuse
+    bool wholeLots = true;       // OrderQty written in digits only, as a count of lots is
     bool market = false;
     double price = 0;
     bool possResend = false;     // PossResend (97) = Y: a new order sent again, perhaps taken before

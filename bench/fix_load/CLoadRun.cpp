@@ -10,8 +10,14 @@
 #include "trading/CTerminalSession.h"
 #include "fohost/sim/CSimTerminal.h"
 #include "futureoption/CFutureOptionOperationPanel.h"
+#include "venue/CEventLoopStallMeter.h"
 
 #include <QEventLoop>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -51,6 +57,57 @@ qint64 lotsOf(const QStringList& fills)
     for (const QString& fill : fills)
         lots += fill.section(QLatin1Char(' '), 1, 1).toLongLong();
     return lots;
+}
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The venue's fill log ("ClOrdID account symbol side qty @ price" a line) as the venue's fill lines
+// ("ClOrdID qty @ price"); a line of another shape is kept as it is, so that it can only make a difference.
+QStringList fillLogLines(const QString& storeFolder)
+{
+    QStringList fills;
+    for (const QByteArray& line : contentsOf(storeFolder + QStringLiteral("/fills.log")).split('\n')) {
+        const QStringList words = QString::fromUtf8(line).split(QLatin1Char(' '));
+        if (line.isEmpty())
+            continue;
+        fills << (words.size() == 7 ? QStringList{words.at(0), words.at(4), words.at(5), words.at(6)}.join(QLatin1Char(' '))
+                                    : QString::fromUtf8(line));
+    }
+    return fills;
+}
+
+// The filled lots and average price of every order of the venue's order store (its last line), sorted.
+QStringList storeFills(const QString& storeFolder)
+{
+    QMap<QString, QString> byOrder;
+    for (const QByteArray& line : contentsOf(storeFolder + QStringLiteral("/orders.jsonl")).split('\n')) {
+        const QJsonObject order = QJsonDocument::fromJson(line).object();
+        const qint64 lots = static_cast<qint64>(order.value(QStringLiteral("cumQty")).toDouble());
+        const QString id = order.value(QStringLiteral("clOrdId")).toString();
+        if (id.isEmpty())
+            continue;
+        byOrder.insert(id, lots > 0 ? fillrecords::line(id, lots, order.value(QStringLiteral("avgPx")).toDouble() * lots)
+                                    : QString());
+    }
+    QStringList lines;
+    for (const QString& line : byOrder) {
+        if (!line.isEmpty())
+            lines << line;
+    }
+    lines.sort();
+    return lines;
+}
+
+// The venue's longest stall, from the line it logs when it stops; -1 when there is none.
+double venueStallOf(const QString& log)
+{
+    const QRegularExpressionMatch match
+        = QRegularExpression(QStringLiteral("longest event-loop stall ([0-9.]+) ms")).match(log);
+    return match.hasMatch() ? match.captured(1).toDouble() : -1;
 }
 
 } // namespace
@@ -117,8 +174,10 @@ bool CLoadRun::run(SLoadFigures& figures, QString& error)
         if (!placeAndSettle(session, panel, figures, error))
             return false;
     }
-    const auto venueFills = [&exchange] { return exchange.fills(); };
-    return compareRecords(journal, venueFills, figures, error);
+    // Stopped first: every report it queued has been sent and recorded, and it logs its stall figure.
+    exchange.stop();
+    figures.venueStallMs = venueStallOf(QString::fromUtf8(contentsOf(dir.filePath(QStringLiteral("exchange.log")))));
+    return compareRecords(journal, dir.filePath(QStringLiteral("exchange-store")), figures, error);
 }
 
 bool CLoadRun::placeAndSettle(CTerminalSession& session, TC::CFutureOptionOperationPanel* panel,
@@ -152,7 +211,9 @@ bool CLoadRun::placeAndSettle(CTerminalSession& session, TC::CFutureOptionOperat
     });
     QObject::connect(&session, &CTerminalSession::problem, &context,
                      [](const QString& text) { qWarning("fo-fix-load: %s", qPrintable(text)); });
+    CEventLoopStallMeter stalls;
     m_clock.start();
+    stalls.start();
     for (int i = 0; i < m_options.presses; ++i) {
         // A placed order takes the panel back to its default price type: the market price is chosen for each.
         const qint64 before = figures.orders;
@@ -169,7 +230,10 @@ bool CLoadRun::placeAndSettle(CTerminalSession& session, TC::CFutureOptionOperat
             return false;
         }
     }
-    if (runEventsUntil([&] { return settled == expected; }, m_options.timeoutSeconds * 1000))
+    const bool allSettled = runEventsUntil([&] { return settled == expected; }, m_options.timeoutSeconds * 1000);
+    figures.terminalStallMs = stalls.longestStallMs();
+    figures.terminalStallsOver100Ms = stalls.stallsOver100Ms();
+    if (allSettled)
         return true;
     error = QStringLiteral("%1 of %2 orders settled within %3 s")
                 .arg(settled)
@@ -178,8 +242,8 @@ bool CLoadRun::placeAndSettle(CTerminalSession& session, TC::CFutureOptionOperat
     return false;
 }
 
-bool CLoadRun::compareRecords(const QString& journal, const std::function<QStringList()>& exchangeFills,
-                              SLoadFigures& figures, QString& error)
+bool CLoadRun::compareRecords(const QString& journal, const QString& storeFolder, SLoadFigures& figures,
+                              QString& error)
 {
     QStringList blotter;
     {
@@ -195,15 +259,15 @@ bool CLoadRun::compareRecords(const QString& journal, const std::function<QStrin
         }
     }
     blotter.sort();
-    QStringList venue;
-    // The venue logs a fill just before it sends its report; the last lines may still be on their way.
-    runEventsUntil([&] { return (venue = fillrecords::venueFills(exchangeFills())).size() >= blotter.size(); },
-                   kSetupWaitMs);
+    const QStringList venue = fillrecords::venueFills(fillLogLines(storeFolder));
+    const QStringList store = storeFills(storeFolder);
     figures.blotterFills = blotter.size();
     figures.blotterLots = lotsOf(blotter);
     figures.venueFills = venue.size();
     figures.venueLots = lotsOf(venue);
-    figures.recordsAgree = blotter == venue;
+    figures.storeFills = store.size();
+    figures.storeLots = lotsOf(store);
+    figures.recordsAgree = blotter == venue && venue == store;
     return true;
 }
 

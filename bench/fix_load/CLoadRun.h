@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <memory>
 
 class QWidget;
@@ -48,9 +47,9 @@ private:
     // is settled (filled, rejected or cancelled) in the blotter, taking the figures on the way.
     bool placeAndSettle(CTerminalSession& session, TC::CFutureOptionOperationPanel* panel, SLoadFigures& figures,
                         QString& error);
-    // Compares the stored blotter at `journal` with the venue's record of `exchangeFills`.
-    static bool compareRecords(const QString& journal, const std::function<QStringList()>& exchangeFills,
-                               SLoadFigures& figures, QString& error);
+    // Compares the stored blotter at `journal` with the venue's fill log and its order store in `storeFolder`.
+    static bool compareRecords(const QString& journal, const QString& storeFolder, SLoadFigures& figures,
+                               QString& error);
     double elapsedMs() const;
 
     SLoadOptions m_options;

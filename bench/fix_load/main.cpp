@@ -36,14 +36,17 @@ QString milliseconds(double value)
 void printRow(const char* mode, const fo::SLoadOptions& options, const fo::SLoadFigures& figures,
               const QString& loadBefore, const QString& loadAfter)
 {
-    std::printf("| %s | %d | %d | %lld | %s | %s | %s | %s | %.0f | %lld / %lld | %lld / %lld | %s | %s -> %s |\n",
+    std::printf("| %s | %d | %d | %lld | %s | %s | %s | %s | %.0f | %lld / %lld / %lld | %lld / %lld / %lld | %s "
+                "| %s (%d > 100 ms) | %s | %s -> %s |\n",
                 mode, options.accounts, options.presses, static_cast<long long>(figures.orders),
                 qPrintable(milliseconds(figures.storedMs)), qPrintable(milliseconds(figures.sentMs)),
                 qPrintable(milliseconds(figures.firstReportMs)), qPrintable(milliseconds(figures.lastReportMs)),
                 figures.ordersPerSecond(), static_cast<long long>(figures.blotterFills),
-                static_cast<long long>(figures.venueFills), static_cast<long long>(figures.blotterLots),
-                static_cast<long long>(figures.venueLots), figures.recordsAgree ? "yes" : "NO", qPrintable(loadBefore),
-                qPrintable(loadAfter));
+                static_cast<long long>(figures.venueFills), static_cast<long long>(figures.storeFills),
+                static_cast<long long>(figures.blotterLots), static_cast<long long>(figures.venueLots),
+                static_cast<long long>(figures.storeLots), figures.recordsAgree ? "yes" : "NO",
+                qPrintable(milliseconds(figures.terminalStallMs)), figures.terminalStallsOver100Ms,
+                qPrintable(milliseconds(figures.venueStallMs)), qPrintable(loadBefore), qPrintable(loadAfter));
     std::fflush(stdout);
 }
 
@@ -95,8 +98,9 @@ int main(int argc, char** argv)
 
     std::printf("%s, accounts %d\n\n", options.window ? "main window" : "panel alone", options.accounts);
     std::printf("| mode | accounts | presses | orders | stored | last sent | first report | last report | "
-                "orders/s | fills blotter / venue | lots blotter / venue | agree | load average |\n"
-                "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+                "orders/s | fills blotter / fill log / store | lots blotter / fill log / store | agree | longest "
+                "terminal stall | longest venue stall | load average |\n"
+                "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     int failures = 0;
     for (const SMode& each : kModes) {
         if (chosen != QLatin1String("both") && chosen != QLatin1String(each.name))
