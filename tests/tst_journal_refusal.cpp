@@ -81,6 +81,23 @@ QString makeBlotter(const QString& path, int orders = 1)
     return error;
 }
 
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Inserts copies of order 1 with the ids `first` to `last`.
+QString copiesOfOrder1(int first, int last)
+{
+    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2)"
+                          " INSERT INTO orders SELECT i, i, placed_at, kind, command_key, account, code, name,"
+                          " operation, volume, price, price_type, status, fill_price, updated_at, note, filled_lots"
+                          " FROM n, (SELECT * FROM orders WHERE id = 1)")
+        .arg(first)
+        .arg(last);
+}
+
 // Overwrites `length` bytes at `offset` of the file with `byte`.
 bool garble(const QString& path, qint64 offset, int length, char byte)
 {
@@ -88,23 +105,28 @@ bool garble(const QString& path, qint64 offset, int length, char byte)
     return file.open(QIODevice::ReadWrite) && file.seek(offset) && file.write(QByteArray(length, byte)) == length;
 }
 
-// Copies a database in write-ahead-log mode, and its log, while a connection still holds changes in the log:
-// the copy at `path` has changes in its log that are not in the file yet.
-QString copyWithPendingLog(const QString& source, const QString& path, const QStringList& pending)
+// Copies a database and the file beside it (`side`: "-wal" or "-journal") while a connection that ran `pending`
+// still holds changes there: the copy at `path` is as a writer ended at that moment leaves it.
+QString copyWithPendingChanges(const QString& source, const QString& path, const QString& side,
+                               const QStringList& pending)
 {
-    QString error = blottersql::execute(source, {QStringLiteral("PRAGMA journal_mode = WAL")});
-    if (!error.isEmpty())
-        return error;
+    QString error;
     blottersql::withDatabase(source, [&](QSqlDatabase& db) {
-        for (const QString& statement : QStringList{QStringLiteral("PRAGMA wal_autocheckpoint = 0")} + pending) {
+        for (const QString& statement : pending) {
             QSqlQuery query(db);
             if (!query.exec(statement))
-                error = query.lastError().text();
+                error = statement + QStringLiteral(": ") + query.lastError().text();
         }
-        if (!QFile::copy(source, path) || !QFile::copy(source + QStringLiteral("-wal"), path + QStringLiteral("-wal")))
-            error = QStringLiteral("cannot copy the database and its log");
+        if (!QFile::copy(source, path) || !QFile::copy(source + side, path + side))
+            error = QStringLiteral("cannot copy the database and its %1 file").arg(side);
     }, &error);
     return error;
+}
+
+// In write-ahead-log mode, changes left in the log only.
+QStringList inTheLog(const QString& statement)
+{
+    return {QStringLiteral("PRAGMA journal_mode = WAL"), QStringLiteral("PRAGMA wal_autocheckpoint = 0"), statement};
 }
 
 } // namespace
@@ -193,9 +215,9 @@ void TestJournalRefusal::unusableJournalStopsTheTerminalUntouched()
     } else if (kind == QLatin1String("pending trigger")) {
         const QString source = m_dir->filePath(QStringLiteral("source.sqlite"));
         QCOMPARE(makeBlotter(source), QString());
-        QCOMPARE(copyWithPendingLog(source, path,
-                                    {QStringLiteral("CREATE TRIGGER wipe AFTER INSERT ON orders BEGIN DELETE FROM "
-                                                    "orders; END")}),
+        QCOMPARE(copyWithPendingChanges(source, path, QStringLiteral("-wal"),
+                                        inTheLog(QStringLiteral("CREATE TRIGGER wipe AFTER INSERT ON orders BEGIN "
+                                                                "DELETE FROM orders; END"))),
                  QString());
         QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 0);
     } else {
@@ -241,6 +263,7 @@ void TestJournalRefusal::blotterToolsMayHaveTouchedIsAccepted_data()
     QTest::newRow("ANALYZEd") << "analyze" << 2;
     QTest::newRow("write-ahead log, merged") << "wal" << 2;
     QTest::newRow("write-ahead log, changes pending") << "pending" << 3;
+    QTest::newRow("rollback journal of a writer that ended mid-transaction") << "hot journal" << 2;
 }
 
 void TestJournalRefusal::blotterToolsMayHaveTouchedIsAccepted()
@@ -252,12 +275,19 @@ void TestJournalRefusal::blotterToolsMayHaveTouchedIsAccepted()
     if (kind == QLatin1String("pending")) {
         const QString source = m_dir->filePath(QStringLiteral("source.sqlite"));
         QCOMPARE(makeBlotter(source, 2), QString());
-        QCOMPARE(copyWithPendingLog(source, path,
-                                    {QStringLiteral("INSERT INTO orders SELECT 3, 3, placed_at, kind, command_key,"
-                                                    " account, code, name, operation, volume, price, price_type,"
-                                                    " status, fill_price, updated_at, note, filled_lots"
-                                                    " FROM orders WHERE id = 1")}),
+        QCOMPARE(copyWithPendingChanges(source, path, QStringLiteral("-wal"), inTheLog(copiesOfOrder1(3, 3))),
                  QString());
+    } else if (kind == QLatin1String("hot journal")) {
+        // A writer whose transaction spilled into the file before it ended: its rollback journal restores the
+        // two orders committed.
+        const QString source = m_dir->filePath(QStringLiteral("source.sqlite"));
+        QCOMPARE(makeBlotter(source, 2), QString());
+        QCOMPARE(copyWithPendingChanges(source, path, QStringLiteral("-journal"),
+                                        {QStringLiteral("PRAGMA cache_size = 1"), QStringLiteral("BEGIN"),
+                                         copiesOfOrder1(100, 3000)}),
+                 QString());
+        QVERIFY(QFileInfo(path + QStringLiteral("-journal")).size() > 0);
+        QVERIFY(contentOf(path) != contentOf(source));
     } else {
         QCOMPARE(makeBlotter(path, 2), QString());
         QCOMPARE(blottersql::execute(path, {kind == QLatin1String("analyze") ? QStringLiteral("ANALYZE")

@@ -285,34 +285,37 @@ QString orderIdProblem(const QSqlDatabase& db)
     return QStringLiteral("it holds the order id %1, out of the range of order ids").arg(query.value(0).toLongLong());
 }
 
-// Whether a database in write-ahead-log mode (file format versions 2 at offsets 18 and 19) has changes in its
-// log that are not in the database file yet.
-bool hasPendingLog(const QString& path)
+// The file beside a database holding changes that are not in the database file yet: its write-ahead log (in
+// write-ahead-log mode: file format versions 2 at offsets 18 and 19), or the rollback journal of a writer that
+// ended in the middle of a transaction (which the next reader rolls back). Empty when there is none.
+QString pendingChangesFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray versions = file.read(20).mid(18);
-    const QFileInfo log(path + QStringLiteral("-wal"));
-    return versions == QByteArrayLiteral("\x02\x02") && log.exists() && (!log.isFile() || log.size() > 0);
+        return QString();
+    const bool walMode = file.read(20).mid(18) == QByteArrayLiteral("\x02\x02");
+    const QString side = path + (walMode ? QStringLiteral("-wal") : QStringLiteral("-journal"));
+    const QFileInfo info(side);
+    return info.exists() && (!info.isFile() || info.size() > 0) ? side : QString();
 }
 
 // Why the database at `path` (in its format `format`) cannot be the terminal's blotter; empty when it can. The
 // file is read as it is on disk (SQLite's immutable mode: no lock, no journal, nothing written beside it). A
-// database whose write-ahead log holds changes is inspected through a private copy of the two files, since
-// reading the log in place would merge it into the file.
+// database with changes pending beside it is inspected through a private copy of the two files, since reading it
+// in place would merge the changes into it, or roll them back.
 QString inspectionProblem(const QString& path, int format)
 {
     QTemporaryDir copyDir;
     QString location = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1");
     QString options = QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY");
-    if (hasPendingLog(path)) {
-        const QString log = path + QStringLiteral("-wal");
-        if (!QFileInfo(log).isFile())
-            return QStringLiteral("its write-ahead log %1 is not a regular file").arg(log);
+    const QString pending = pendingChangesFile(path);
+    if (!pending.isEmpty()) {
+        if (!QFileInfo(pending).isFile())
+            return QStringLiteral("%1 is not a regular file").arg(pending);
         const QString copy = copyDir.filePath(QStringLiteral("blotter.sqlite"));
-        if (!copyDir.isValid() || !QFile::copy(path, copy) || !QFile::copy(log, copy + QStringLiteral("-wal")))
-            return QStringLiteral("its write-ahead log %1 cannot be read").arg(log);
+        if (!copyDir.isValid() || !QFile::copy(path, copy)
+            || !QFile::copy(pending, copy + pending.mid(path.size())))
+            return QStringLiteral("%1 cannot be read").arg(pending);
         location = QUrl::fromLocalFile(copy).toString(QUrl::FullyEncoded);
         options = QStringLiteral("QSQLITE_OPEN_URI");
     }
