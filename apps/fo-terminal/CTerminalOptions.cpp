@@ -52,7 +52,7 @@ bool CTerminalOptions::parse(const QStringList& arguments, CTerminalOptions& opt
     const QCommandLineOption workspace(
         QStringLiteral("workspace"),
         QStringLiteral("Keep the window, docks and panels in <file> (default: workspace.ini in the configuration "
-                       "folder; none for --screenshot and --tour)."),
+                       "folder; none for --screenshot unless given; not with --tour)."),
         QStringLiteral("file"));
     const QCommandLineOption fix(QStringLiteral("fix"),
                                  QStringLiteral("Send the orders over FIX as QuickFIX settings <file> say."),

@@ -17,8 +17,8 @@ namespace fo {
 //   --tour DIR         play the scripted tour, one PNG per step and the blotter into DIR, and exit (not with
 //                      --workspace: the tour starts from its own layout)
 //   --workspace FILE   keep the window, docks and panels in FILE (default: workspace.ini in the user's
-//                      configuration folder; --screenshot and --tour use none unless given, so their pictures are
-//                      the same on every run)
+//                      configuration folder; --screenshot uses none unless given and --tour takes none, so their
+//                      pictures are the same on every run)
 //   --fix CONFIG       send the orders over FIX 4.4 as the QuickFIX settings file CONFIG says (default: the
 //                      in-process simulated exchange)
 //   --log-config FILE  configure logging from FILE (log4cxx XML when it ends in ".xml", else properties); without
