@@ -8,8 +8,11 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QVariant>
 #include <QtEndian>
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
@@ -54,6 +57,9 @@ const char* const kFilledLots[] = {
 };
 
 constexpr int kFirstFormat = 1;
+
+// The most bytes a field of a blotter may hold.
+constexpr qint64 kMaxFieldBytes = 4096;
 
 // The statements that create an empty blotter of `format` (kFirstFormat up to CBlotterStore::kFormat); those of
 // a format start with those of the format before.
@@ -179,6 +185,161 @@ const QStringList& blotterSchema(int format)
         return byFormat;
     }();
     return schemas.at(static_cast<size_t>(qBound(kFirstFormat, format, CBlotterStore::kFormat) - kFirstFormat));
+}
+
+// Why the database is not a blotter of `format` (1 also for the unmarked first format); empty when it is. The
+// statistics SQLite's ANALYZE keeps (sqlite_stat1, ...) may be added to any database by a tool: they are not
+// the blotter's and do no harm.
+QString schemaProblem(const QSqlDatabase& db, int format)
+{
+    QString error;
+    QStringList actual = schemaOf(db, error);
+    if (!error.isEmpty())
+        return error;
+    actual.erase(std::remove_if(actual.begin(), actual.end(),
+                                [](const QString& object) {
+                                    return object.startsWith(QLatin1String("table\tsqlite_stat"));
+                                }),
+                 actual.end());
+    const QStringList& expected = blotterSchema(format);
+    const auto nameOf = [](const QString& object) { return object.section(QLatin1Char('\t'), 0, 1); };
+    QStringList expectedNames;
+    for (const QString& object : expected)
+        expectedNames << nameOf(object);
+    for (const QString& object : actual) {
+        if (expected.contains(object))
+            continue;
+        const QString type = object.section(QLatin1Char('\t'), 0, 0);
+        const QString name = object.section(QLatin1Char('\t'), 1, 1);
+        if (expectedNames.contains(nameOf(object)))
+            return QStringLiteral("its %1 \"%2\" is not the blotter's").arg(type, name);
+        return QStringLiteral("it holds the %1 \"%2\", which the terminal does not create; it is not a blotter")
+            .arg(type, name);
+    }
+    for (const QString& object : expected) {
+        if (!actual.contains(object))
+            return QStringLiteral("its %1 \"%2\" is missing; it is not a blotter")
+                .arg(object.section(QLatin1Char('\t'), 0, 0), object.section(QLatin1Char('\t'), 1, 1));
+    }
+    return QString();
+}
+
+// The first answer of SQLite's quick check ("ok" for a sound file).
+QString integrityProblem(const QSqlDatabase& db)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA quick_check(1)")))
+        return QStringLiteral("it is damaged (%1)").arg(query.lastError().text());
+    const QString answer = query.next() ? query.value(0).toString() : QStringLiteral("no answer");
+    return answer == QLatin1String("ok") ? QString() : QStringLiteral("it is damaged (%1)").arg(answer);
+}
+
+// A field larger than any the terminal writes (codes, keys and notes are short): reading it would cost the
+// terminal more than any blotter needs, so the file is refused instead.
+QString oversizeFieldProblem(const QSqlDatabase& db)
+{
+    QSqlQuery tables(db);
+    if (!tables.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"
+                                    " AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name")))
+        return tables.lastError().text();
+    while (tables.next()) {
+        const QString table = tables.value(0).toString();
+        QSqlQuery columns(db);
+        if (!columns.exec(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table)))
+            return columns.lastError().text();
+        QStringList names;
+        QStringList sizes;
+        while (columns.next()) {
+            names << columns.value(0).toString();
+            sizes << QStringLiteral("coalesce(length(CAST(\"%1\" AS BLOB)), 0)").arg(names.last());
+        }
+        QSqlQuery rows(db);
+        rows.prepare(QStringLiteral("SELECT rowid, %1 FROM \"%2\" WHERE max(0, %1) > ? LIMIT 1")
+                         .arg(sizes.join(QStringLiteral(", ")), table));
+        rows.addBindValue(kMaxFieldBytes);
+        if (!rows.exec())
+            return rows.lastError().text();
+        if (!rows.next())
+            continue;
+        for (int column = 0; column < names.size(); ++column) {
+            const qint64 size = rows.value(column + 1).toLongLong();
+            if (size > kMaxFieldBytes)
+                return QStringLiteral("the field %1.%2 of row %3 holds %4 bytes, more than the %5 a field of a "
+                                      "blotter may hold")
+                    .arg(table, names.at(column), rows.value(0).toString())
+                    .arg(size)
+                    .arg(kMaxFieldBytes);
+        }
+    }
+    return QString();
+}
+
+// Order ids are positive and leave room for the next one.
+QString orderIdProblem(const QSqlDatabase& db)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT id FROM orders WHERE id <= 0 OR id = 9223372036854775807 LIMIT 1")))
+        return query.lastError().text();
+    if (!query.next())
+        return QString();
+    return QStringLiteral("it holds the order id %1, out of the range of order ids").arg(query.value(0).toLongLong());
+}
+
+// The file beside a database holding changes that are not in the database file yet: its write-ahead log (in
+// write-ahead-log mode: file format versions 2 at offsets 18 and 19), or the rollback journal of a writer that
+// ended in the middle of a transaction (which the next reader rolls back). Empty when there is none.
+QString pendingChangesFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const bool walMode = file.read(20).mid(18) == QByteArrayLiteral("\x02\x02");
+    const QString side = path + (walMode ? QStringLiteral("-wal") : QStringLiteral("-journal"));
+    const QFileInfo info(side);
+    return info.exists() && (!info.isFile() || info.size() > 0) ? side : QString();
+}
+
+// Why the database at `path` (in its format `format`) cannot be the terminal's blotter; empty when it can. The
+// file is read as it is on disk (SQLite's immutable mode: no lock, no journal, nothing written beside it). A
+// database with changes pending beside it is inspected through a private copy of the two files, since reading it
+// in place would merge the changes into it, or roll them back.
+QString inspectionProblem(const QString& path, int format)
+{
+    QTemporaryDir copyDir;
+    QString location = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1");
+    QString options = QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY");
+    const QString pending = pendingChangesFile(path);
+    if (!pending.isEmpty()) {
+        if (!QFileInfo(pending).isFile())
+            return QStringLiteral("%1 is not a regular file").arg(pending);
+        const QString copy = copyDir.filePath(QStringLiteral("blotter.sqlite"));
+        if (!copyDir.isValid() || !QFile::copy(path, copy)
+            || !QFile::copy(pending, copy + pending.mid(path.size())))
+            return QStringLiteral("%1 cannot be read").arg(pending);
+        location = QUrl::fromLocalFile(copy).toString(QUrl::FullyEncoded);
+        options = QStringLiteral("QSQLITE_OPEN_URI");
+    }
+    const QString connection = QStringLiteral("fo-blotter-inspection-%1").arg(reinterpret_cast<quintptr>(&copyDir), 0, 16);
+    QString problem;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, connection);
+        db.setDatabaseName(location);
+        db.setConnectOptions(options);
+        if (!db.open()) {
+            problem = db.lastError().text();
+        } else {
+            problem = schemaProblem(db, format);
+            if (problem.isEmpty())
+                problem = integrityProblem(db);
+            if (problem.isEmpty())
+                problem = oversizeFieldProblem(db);
+            if (problem.isEmpty())
+                problem = orderIdProblem(db);
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return problem;
 }
 
 // Amounts without value are stored as NULL.
@@ -307,78 +468,53 @@ CBlotterStore::EOpenResult CBlotterStore::open(const QString& path, QString& err
         error = QStringLiteral("cannot open %1: %2; the file was left as it was").arg(absolute, problem);
         return kRefused;
     };
-    // A file that is not a blotter is refused before anything, even a lock file, is written.
     QString problem;
-    int earlier = kFirstFormat;
-    EFileKind kind = classify(absolute, problem, earlier);
-    if (kind == EFileKind::kForeign)
+    CJournalLock::EResult locked = m_lock.lockDatabase(absolute, problem);
+    if (locked == CJournalLock::kMissing) {
+        // Another terminal creating it at the same moment wins the lock; this one is then refused as usual.
+        if (!createOwnerOnly(absolute, problem) && !QFileInfo::exists(absolute)) {
+            close();
+            error = QStringLiteral("cannot create %1: %2").arg(absolute, problem);
+            return kRefused;
+        }
+        locked = m_lock.lockDatabase(absolute, problem);
+    }
+    if (locked == CJournalLock::kInUse) {
+        close();
+        error = problem;
+        return kInUse;
+    }
+    if (locked != CJournalLock::kLocked)
         return refuse(problem);
-    if (kind == EFileKind::kUnmarked) {
-        if (!connect(absolute, true, problem))
-            return refuse(problem);
-        problem = schemaProblem(kFirstFormat);
-        disconnect();
+
+    // The file is this terminal's now; it is inspected without being written to, and refused untouched.
+    int earlier = kFirstFormat;
+    const EFileKind kind = classify(absolute, problem, earlier);
+    if (kind == EFileKind::kForeign || kind == EFileKind::kMissing)
+        return refuse(kind == EFileKind::kMissing ? QStringLiteral("it was removed while being opened") : problem);
+    const bool fresh = kind == EFileKind::kEmpty;
+    if (!fresh) {
+        problem = inspectionProblem(absolute, kind == EFileKind::kBlotter ? kFormat : earlier);
         if (!problem.isEmpty())
             return refuse(problem);
     }
-
-    bool inUse = false;
-    if (!m_lock.acquire(absolute, error, inUse))
-        return inUse ? kInUse : kRefused;
-    // Another program may have changed the file before the lock was taken.
-    earlier = kFirstFormat;
-    kind = classify(absolute, problem, earlier);
-    if (kind == EFileKind::kForeign)
-        return refuse(problem);
-    if (kind == EFileKind::kMissing && !createOwnerOnly(absolute, problem)) {
+    const CJournalLock::EResult announced = m_lock.announce(problem);
+    if (announced == CJournalLock::kInUse) {
         close();
-        error = QStringLiteral("cannot create %1: %2").arg(absolute, problem);
-        return kRefused;
+        error = problem;
+        return kInUse;
     }
-    const bool fresh = kind == EFileKind::kMissing || kind == EFileKind::kEmpty;
+    if (announced != CJournalLock::kLocked)
+        return refuse(problem);
     if (!connect(absolute, false, problem))
         return refuse(problem);
     m_path = absolute;
-    if (!fresh) {
-        problem = schemaProblem(kind == EFileKind::kBlotter ? kFormat : earlier);
-        if (!problem.isEmpty())
-            return refuse(problem);
-    }
     if (kind != EFileKind::kBlotter && !initialise(fresh ? 0 : earlier, problem)) {
         close();
         error = QStringLiteral("cannot open %1: %2").arg(absolute, problem);
         return kRefused;
     }
     return kOpened;
-}
-
-QString CBlotterStore::schemaProblem(int format) const
-{
-    QString error;
-    const QStringList actual = schemaOf(database(), error);
-    if (!error.isEmpty())
-        return error;
-    const QStringList& expected = blotterSchema(format);
-    const auto nameOf = [](const QString& object) { return object.section(QLatin1Char('\t'), 0, 1); };
-    QStringList expectedNames;
-    for (const QString& object : expected)
-        expectedNames << nameOf(object);
-    for (const QString& object : actual) {
-        if (expected.contains(object))
-            continue;
-        const QString type = object.section(QLatin1Char('\t'), 0, 0);
-        const QString name = object.section(QLatin1Char('\t'), 1, 1);
-        if (expectedNames.contains(nameOf(object)))
-            return QStringLiteral("its %1 \"%2\" is not the blotter's").arg(type, name);
-        return QStringLiteral("it holds the %1 \"%2\", which the terminal does not create; it is not a blotter")
-            .arg(type, name);
-    }
-    for (const QString& object : expected) {
-        if (!actual.contains(object))
-            return QStringLiteral("its %1 \"%2\" is missing; it is not a blotter")
-                .arg(object.section(QLatin1Char('\t'), 0, 0), object.section(QLatin1Char('\t'), 1, 1));
-    }
-    return QString();
 }
 
 bool CBlotterStore::initialise(int fromFormat, QString& error)

@@ -29,6 +29,7 @@
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QValidator>
 #include <QHeaderView>
 #include <QTableView>
 #include <QToolButton>
@@ -70,7 +71,41 @@ void commitText(QWidget* editor, const QString& text)
     QCoreApplication::sendEvent(editor, &event);
 }
 
-// Types `text`: runs of printable ASCII key by key, the other runs as input-method commits.
+// Keys typed one by one before the rest of a long run may arrive at once. Each key costs the editor and the panel
+// work in proportion to the text the editor holds (validation, layout, the panel's reaction to the edit), so a
+// run typed wholly key by key would cost in proportion to the square of its length.
+constexpr int kKeysTypedOneByOne = 64;
+
+// Whether `editor` keeps `rest`, typed at its cursor, whole: it would keep each of its keys as well.
+bool keepsWhole(const QLineEdit* editor, const QString& rest)
+{
+    if (!editor->inputMask().isEmpty() || editor->hasSelectedText())
+        return false;
+    QString result = editor->text();
+    int cursor = editor->cursorPosition();
+    result.insert(cursor, rest);
+    cursor += rest.size();
+    if (result.size() > editor->maxLength())
+        return false;
+    return !editor->validator() || editor->validator()->validate(result, cursor) != QValidator::Invalid;
+}
+
+// Types a run of printable ASCII: its first keys one by one, as a person types; the rest of a longer run that
+// the editor keeps whole arrives in one key event carrying it, as a keyboard wedge (a scanner) sends a value.
+void typeKeys(QWidget* editor, const QString& run)
+{
+    QTest::keyClicks(editor, run.left(kKeysTypedOneByOne));
+    const QString rest = run.mid(kKeysTypedOneByOne);
+    if (rest.isEmpty())
+        return;
+    const auto* lineEdit = qobject_cast<const QLineEdit*>(editor);
+    if (lineEdit && keepsWhole(lineEdit, rest))
+        QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, rest, Qt::NoModifier);
+    else
+        QTest::keyClicks(editor, rest);
+}
+
+// Types `text`: runs of printable ASCII as keys, the other runs as input-method commits.
 void typeText(QWidget* editor, const QString& text)
 {
     int start = 0;
@@ -81,7 +116,7 @@ void typeText(QWidget* editor, const QString& text)
             ++end;
         const QString run = text.mid(start, end - start);
         if (keyboard)
-            QTest::keyClicks(editor, run);
+            typeKeys(editor, run);
         else
             commitText(editor, run);
         start = end;

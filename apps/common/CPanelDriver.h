@@ -35,9 +35,11 @@ namespace fo {
 // menu's chooser. Nothing is set from code behind the widgets' backs, so every action delivers exactly the
 // toolkit events a user's action delivers.
 //
-// Text is typed key by key where it is printable ASCII; other characters (沪, é, １２) arrive as an input
-// method's commit, as when a person types them through one. Text with control characters is refused. A cell is
-// clicked before it is typed into, so its editor has the focus as after a person's click.
+// Text is typed key by key where it is printable ASCII; past its first 64 keys, the rest of a longer run that the
+// editor keeps whole arrives in one key event, as from a scanner, so that typing costs in proportion to the
+// text's length. Other characters (沪, é, １２) arrive as an input method's commit, as when a person types them
+// through one. Text with control characters is refused. A cell is clicked before it is typed into, so its editor
+// has the focus as after a person's click.
 //
 // Every action returns true when it was performed; false when its target is missing, hidden or disabled (a
 // user could not do it either), with the reason in lastError(). Targets are checked before any input is sent,

@@ -1,14 +1,27 @@
 #include "apps/fo-terminal/CTerminalOptions.h"
 
 #include "apps/fo-terminal/CTerminalWorkspace.h"
+#include "fohost/utils/RegularFile.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <limits>
+#include <tuple>
 
 namespace fo {
+
+namespace {
+
+// The largest files the terminal reads whole: its window layout and logging settings are a few kilobytes, a
+// fixture of thousands of accounts a few megabytes.
+constexpr qint64 kMaxSettingsBytes = 1 << 20;
+constexpr qint64 kMaxFixtureBytes = 64 << 20;
+constexpr qint64 kAnySize = std::numeric_limits<qint64>::max();
+
+} // namespace
 
 bool CTerminalOptions::parse(const QStringList& arguments, CTerminalOptions& options, QString& message,
                              bool& helpShown)
@@ -22,6 +35,8 @@ bool CTerminalOptions::parse(const QStringList& arguments, CTerminalOptions& opt
                                      QStringLiteral("file"));
     const QCommandLineOption journal(QStringLiteral("journal"), QStringLiteral("Keep the blotter in database <path>."),
                                      QStringLiteral("path"));
+    const QCommandLineOption noJournal(QStringLiteral("no-journal"),
+                                       QStringLiteral("Keep the blotter in memory only: orders are not saved."));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of the simulated quotes."),
                                   QStringLiteral("n"));
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
@@ -37,12 +52,12 @@ bool CTerminalOptions::parse(const QStringList& arguments, CTerminalOptions& opt
     const QCommandLineOption workspace(
         QStringLiteral("workspace"),
         QStringLiteral("Keep the window, docks and panels in <file> (default: workspace.ini in the configuration "
-                       "folder; none for --screenshot and --tour)."),
+                       "folder; none for --screenshot unless given; not with --tour)."),
         QStringLiteral("file"));
     const QCommandLineOption fix(QStringLiteral("fix"),
                                  QStringLiteral("Send the orders over FIX as QuickFIX settings <file> say."),
                                  QStringLiteral("file"));
-    parser.addOptions({help, user, fixture, journal, seed, screenshot, tour, workspace, logConfig, fix});
+    parser.addOptions({help, user, fixture, journal, noJournal, seed, screenshot, tour, workspace, logConfig, fix});
     helpShown = false;
     if (!parser.parse(arguments)) {
         message = parser.errorText();
@@ -60,6 +75,7 @@ bool CTerminalOptions::parse(const QStringList& arguments, CTerminalOptions& opt
     options.userId = parser.value(user);
     options.fixturePath = parser.isSet(fixture) ? parser.value(fixture) : defaultFixturePath();
     options.journalPath = parser.value(journal);
+    options.noJournal = parser.isSet(noJournal);
     options.screenshotPath = parser.value(screenshot);
     options.tourDir = parser.value(tour);
     options.logConfigPath = parser.value(logConfig);
@@ -79,6 +95,16 @@ bool CTerminalOptions::parse(const QStringList& arguments, CTerminalOptions& opt
         message = QStringLiteral("--screenshot and --tour exclude each other");
         return false;
     }
+    if (options.noJournal && parser.isSet(journal)) {
+        message = QStringLiteral("--journal and --no-journal exclude each other");
+        return false;
+    }
+    // The tour's pictures and orders follow from its own known start; a saved layout would change both.
+    if (!options.tourDir.isEmpty() && parser.isSet(workspace)) {
+        message = QStringLiteral("--tour and --workspace exclude each other: the tour starts from its own window "
+                                 "layout");
+        return false;
+    }
     // A file is written into a folder the user has: a mistyped folder is refused rather than created.
     for (const auto& fileOption : {qMakePair(QStringLiteral("--screenshot"), options.screenshotPath),
                                    qMakePair(QStringLiteral("--journal"), options.journalPath)}) {
@@ -86,6 +112,20 @@ bool CTerminalOptions::parse(const QStringList& arguments, CTerminalOptions& opt
         if (!fileOption.second.isEmpty() && !QFileInfo(folder).isDir()) {
             message = QStringLiteral("%1 %2: the folder %3 does not exist")
                           .arg(fileOption.first, fileOption.second, QDir::toNativeSeparators(folder));
+            return false;
+        }
+    }
+    // A FIFO or a device would hold the terminal up when it is read (or written, for the screenshot).
+    for (const auto& fileOption : {std::make_tuple(QStringLiteral("--fixture"), options.fixturePath, kMaxFixtureBytes),
+                                   std::make_tuple(QStringLiteral("--workspace"), options.workspacePath,
+                                                   kMaxSettingsBytes),
+                                   std::make_tuple(QStringLiteral("--log-config"), options.logConfigPath,
+                                                   kMaxSettingsBytes),
+                                   std::make_tuple(QStringLiteral("--screenshot"), options.screenshotPath, kAnySize)}) {
+        const QString& path = std::get<1>(fileOption);
+        const QString problem = path.isEmpty() ? QString() : utils::regularFileProblem(path, std::get<2>(fileOption));
+        if (!problem.isEmpty()) {
+            message = QStringLiteral("%1 %2: %3").arg(std::get<0>(fileOption), path, problem);
             return false;
         }
     }

@@ -9,13 +9,16 @@ namespace fo {
 //   --user ID          log this user of the fixture in (default: the fixture's current user)
 //   --fixture FILE     the market, accounts and users (default: data/default.json)
 //   --journal PATH     the blotter database (default: blotter.sqlite in the user's data folder; for --tour,
-//                      a fresh blotter.sqlite in the tour's folder)
+//                      a fresh blotter.sqlite in the tour's folder); a journal that cannot be used stops the
+//                      terminal
+//   --no-journal       keep the blotter in memory only (orders are not saved)
 //   --seed N           seed of the simulated quotes (default 20241202)
 //   --screenshot FILE  render the settled window to a PNG and exit (FILE's folder must exist, as --journal's)
-//   --tour DIR         play the scripted tour, one PNG per step and the blotter into DIR, and exit
+//   --tour DIR         play the scripted tour, one PNG per step and the blotter into DIR, and exit (not with
+//                      --workspace: the tour starts from its own layout)
 //   --workspace FILE   keep the window, docks and panels in FILE (default: workspace.ini in the user's
-//                      configuration folder; --screenshot and --tour use none unless given, so their pictures are
-//                      the same on every run)
+//                      configuration folder; --screenshot uses none unless given and --tour takes none, so their
+//                      pictures are the same on every run)
 //   --fix CONFIG       send the orders over FIX 4.4 as the QuickFIX settings file CONFIG says (default: the
 //                      in-process simulated exchange)
 //   --log-config FILE  configure logging from FILE (log4cxx XML when it ends in ".xml", else properties); without
@@ -30,6 +33,7 @@ struct CTerminalOptions
     QString tourDir;
     QString workspacePath;
     QString fixConfigPath;
+    bool noJournal = false;
     quint32 seed = 20241202;
 
     // False with the error (or the help text, with `helpShown` set) when the arguments cannot be used.

@@ -91,6 +91,21 @@ std::unique_ptr<fo::IOrderRoute> chosenRoute(const fo::CTerminalOptions& options
     return route;
 }
 
+// The journal the options name; empty for --no-journal. A tour starts from an empty blotter of its own, so that its
+// pictures are the same on every run.
+QString chosenJournalPath(const fo::CTerminalOptions& options)
+{
+    if (options.noJournal)
+        return QString();
+    if (!options.journalPath.isEmpty())
+        return options.journalPath;
+    if (options.tourDir.isEmpty())
+        return fo::CTerminalOptions::defaultJournalPath();
+    const QString path = QDir(options.tourDir).filePath(QStringLiteral("blotter.sqlite"));
+    QFile::remove(path);
+    return path;
+}
+
 void printError(const QString& text)
 {
     std::fprintf(stderr, "fo-terminal: %s\n", qPrintable(text));
@@ -161,15 +176,7 @@ int main(int argc, char** argv)
     useCjkFont();
     enableModuleLogging();
 
-    QString journalPath = options.journalPath;
-    if (journalPath.isEmpty() && !options.tourDir.isEmpty()) {
-        // A tour starts from an empty blotter, so that its pictures are the same on every run.
-        journalPath = QDir(options.tourDir).filePath(QStringLiteral("blotter.sqlite"));
-        QFile::remove(journalPath);
-    }
-    if (journalPath.isEmpty())
-        journalPath = fo::CTerminalOptions::defaultJournalPath();
-
+    const QString journalPath = chosenJournalPath(options);
     fo::CTerminalSession session(options.seed);
     QObject::connect(&session, &fo::CTerminalSession::problem, &printError);
     QString error;
@@ -186,15 +193,11 @@ int main(int argc, char** argv)
     fo::SRiskLimits limits = session.riskLimits();
     limits.overrideFrom(QSettings());
     session.setRiskLimits(limits);
-    switch (session.openJournal(journalPath, error)) {
-    case fo::CBlotterStore::kOpened:
-        break;
-    case fo::CBlotterStore::kInUse:
+    // An order reported accepted is on disk: without the journal the user named (or the default one), the terminal
+    // does not start. Running without one is asked for with --no-journal, and the status bar says so.
+    if (!journalPath.isEmpty() && session.openJournal(journalPath, error) != fo::CBlotterStore::kOpened) {
         printError(error);
         return 2;
-    case fo::CBlotterStore::kRefused:
-        printError(QStringLiteral("%1; running without persistence").arg(error));
-        break;
     }
 
     std::unique_ptr<fo::CTerminalWorkspace> workspace;
