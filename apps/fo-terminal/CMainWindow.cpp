@@ -149,6 +149,13 @@ CMainWindow::CMainWindow(CTerminalSession& session, QWidget* parent)
         if (m_panel)
             m_panel->setSelectStock(code);
     });
+    if (m_panel) {
+        connect(m_panel, &TC::CFutureOptionOperationPanel::instrumentShown, this, [this](const QString& code) {
+            // The ticket may hold a code in another accepted form (the bare instrument id).
+            const auto instrument = m_session.state().instrument(code);
+            m_marketWatch->showTicketInstrument(instrument ? QString::fromStdString(instrument->m_stockCode) : code);
+        });
+    }
     connect(m_portfolio, &CPortfolioView::positionChosen, this, [this](const TC::CPositionParam& position) {
         if (m_panel)
             m_panel->closePosition(position);
@@ -160,10 +167,8 @@ CMainWindow::CMainWindow(CTerminalSession& session, QWidget* parent)
     });
     // The market watch starts on its first instrument, which the panel shows.
     const QStringList codes = state.instrumentCodes();
-    if (!codes.isEmpty()) {
+    if (!codes.isEmpty())
         m_marketWatch->selectRow(0);
-        m_panel->setSelectStock(codes.first());
-    }
 }
 
 CMainWindow::~CMainWindow() = default;
