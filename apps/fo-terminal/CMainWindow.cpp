@@ -321,6 +321,7 @@ void CMainWindow::setWorkspace(CTerminalWorkspace* workspace)
         return;
     }
     m_workspace->restoreWindow(*this);
+    m_blotterPane->restoreColumns(m_workspace->blotterColumns());
     restorePanel();
     m_writtenWorkspace = workspaceSnapshot();
     m_workspaceWatch.start();
@@ -347,7 +348,7 @@ int CMainWindow::panelLayout() const
 
 QByteArray CMainWindow::workspaceSnapshot() const
 {
-    QByteArray snapshot = saveGeometry() + '|' + saveState();
+    QByteArray snapshot = saveGeometry() + '|' + saveState() + '|' + m_blotterPane->columnsState();
     if (m_panel) {
         snapshot += '|' + currentUserId().toUtf8() + '|' + m_panel->param().toUtf8() + '|'
             + QByteArray::number(panelLayout());
@@ -376,6 +377,7 @@ bool CMainWindow::saveWorkspace(QString& error)
         m_workspace->setPanelLayout(currentUserId(), panelLayout());
     }
     m_workspace->saveWindow(*this);
+    m_workspace->setBlotterColumns(m_blotterPane->columnsState());
     return m_workspace->sync(error);
 }
 
