@@ -4,6 +4,7 @@
 #include "futureoption/CFutureOptionOperationPanel.h"
 
 #include "futureoption/COperationFutureOptionWidget.h"
+#include "futureoption/InstrumentChangedEvent.h"
 #include "fohost/ordering/COpAccountsWidget.h"
 #include "fohost/services/CTradeClient.h"
 #include "fohost/services/CUserConfig.h"
@@ -203,7 +204,13 @@ void CFutureOptionOperationPanel::updateTradeUi(int layout)
 
 void CFutureOptionOperationPanel::switchLayout(int layout)
 {
+    // The trader keeps the instrument from one layout to the next; a bound command keeps its own.
+    const QString instrument = m_tabWidget->shownInstrument();
     m_tabWidget->switchTradeUi(layout);
+    if (!instrument.isEmpty() && m_tabWidget->workedCommandKey().empty()
+        && m_tabWidget->shownInstrument() != instrument)
+        m_tabWidget->setSelectStock(instrument);
+    emit instrumentShown(m_tabWidget->shownInstrument());
     announceWorkedCommand();
 }
 
@@ -223,6 +230,12 @@ bool CFutureOptionOperationPanel::handleEvent(int event, int p1, int p2, QString
 {
     if (event == kSingleCodeOptionEvent) {
         emit sigSingleCodeOption(p2, 0, text);
+        return true;
+    }
+    if (event == kInstrumentChangedEvent) {
+        // The page may be a hidden one (a restore): the shown page's instrument is what the trader sees.
+        if (m_tabWidget)
+            emit instrumentShown(m_tabWidget->shownInstrument());
         return true;
     }
     return COperationPanel::handleEvent(event, p1, p2, text, data);

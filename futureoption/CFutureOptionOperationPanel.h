@@ -48,6 +48,11 @@ public:
     // The content of the panel; null for a user without the right to place commands.
     COperationFutureOptionWidget* tabWidget() const { return m_tabWidget; }
 
+signals:
+    // The instrument of the page or form shown (typed, chosen, or a layout switched; kInstrumentChangedEvent from
+    // a page); empty when none.
+    void instrumentShown(const QString& code);
+
 protected:
     void createUi();
     void handleTradeUiChanged(int layout);

@@ -7,9 +7,11 @@
 #include "futureoption/CCommandLimit.h"
 #include "futureoption/CTraditionalCanOrderQuery.h"
 #include "futureoption/DispatchUser.h"
+#include "futureoption/InstrumentChangedEvent.h"
 #include "futureoption/RefusedBatchMessage.h"
 #include "fohost/ordering/CAccountsComboBox.h"
 #include "fohost/ordering/CQuotesPricesList.h"
+#include "fohost/ordering/CSinglePressFilter.h"
 #include "fohost/ordering/OrderingFunctions.h"
 #include "fohost/services/CExchangeClient.h"
 #include "fohost/records/CPlaceCommandParameter.h"
@@ -259,6 +261,7 @@ void COpFutureOperatorTraditionalWidget::createUi()
     m_orderButton->setText(QStringLiteral("下  单"));
     m_orderButton->setTextFontKey(QStringLiteral("tc_fnt_operation_btn_text_option"));
     m_orderButton->setFixedSize(152, 40);
+    CSinglePressFilter::install(m_orderButton);
     orderRow->addWidget(m_orderButton);
     orderRow->addStretch(1);
 
@@ -522,6 +525,8 @@ void COpFutureOperatorTraditionalWidget::setStockCode(const QString& code)
     updateMaxLots();
     subscribeQuotes(m_stockCode);
     updateMaxLots();
+    if (otherInstrument)
+        deliverEvent(kInstrumentChangedEvent, 0, 0, m_stockCode);
 }
 
 void COpFutureOperatorTraditionalWidget::onPriceData(const boost::shared_ptr<TC::CPriceData>& data)
@@ -574,6 +579,8 @@ void COpFutureOperatorTraditionalWidget::onCodeTyped()
     updateMaxLots();
     m_quotesPricesList->setStockCode(m_stockCode);
     m_quotesPricesList->setPriceData(latestQuoteOf(m_stockCode));
+    if (otherInstrument)
+        deliverEvent(kInstrumentChangedEvent, 0, 0, m_stockCode);
 }
 
 void COpFutureOperatorTraditionalWidget::onPriceLevelChosen(int priceType)

@@ -81,6 +81,8 @@ public:
     void resetCommand();
     // The key of the bound command; empty when none is bound.
     std::string commandKey() const;
+    // The instrument the form shows, as it was given.
+    const QString& stockCode() const { return m_stockCode; }
     void doOperation();
 
 signals:

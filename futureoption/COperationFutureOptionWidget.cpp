@@ -630,6 +630,14 @@ void COperationFutureOptionWidget::setParam(const QString& text)
     }
 }
 
+QString COperationFutureOptionWidget::shownInstrument() const
+{
+    if (m_tradeUi == kUiTraditional)
+        return m_traditionalWidget ? m_traditionalWidget->stockCode() : QString();
+    const IBaseOpenCloseWidget* page = openClosePage(m_tradeUi);
+    return page ? page->stockCode() : QString();
+}
+
 void COperationFutureOptionWidget::setSelectStock(const QString& code)
 {
     // The split column shows the lots of the new instrument at once, as after a code typed into the price list.
@@ -662,6 +670,8 @@ void COperationFutureOptionWidget::closePosition(TC::CPositionParam position)
         // Selecting from code delivers no selection event: the pages learn of it here.
         m_accountsEvents->applySelection();
     }
+    if (IBaseOpenCloseWidget* page = openClosePage(m_tradeUi))
+        page->loadPositionClose(position.m_long, position.m_volume);
 }
 
 void COperationFutureOptionWidget::changeSelectedAccounts(const QVector<QString>& accounts)

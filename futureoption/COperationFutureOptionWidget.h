@@ -72,6 +72,8 @@ public:
     std::string workedCommandKey() const;
 
     int tradeUi() const { return m_tradeUi; }
+    // The instrument of the current layout's open/close page or traditional form; empty when none.
+    QString shownInstrument() const;
     int currentOperationType() const { return m_currentTab; }
     int accountsPosition() const { return m_accountsPosition; }
     COpAccountsWidget* accountsWidget() const { return m_accountsWidget; }

@@ -5,6 +5,7 @@
 
 #include "futureoption/CAccountVolumeSplit.h"
 #include "futureoption/COrderPlacement.h"
+#include "futureoption/InstrumentChangedEvent.h"
 #include "futureoption/CPreOrderCheck.h"
 #include "futureoption/CommandRules.h"
 #include "futureoption/DispatchUser.h"
@@ -59,7 +60,6 @@ namespace TC {
 namespace {
 
 constexpr int kDefaultHedgeFlag = 49;                 // '1', speculation
-constexpr qint64 kUnpricedOpenVolume = 1000000;       // shown for opening while no price is known
 const char* const kObjectName = "vmoq_lorun_ftoperationspeculationwidget";
 const char* const kPercentUnit = "%";
 const char* const kMoneyUnit = "元";
@@ -129,6 +129,7 @@ void IBaseOpenCloseWidget::paintEvent(QPaintEvent* event)
 
 void IBaseOpenCloseWidget::setStockCode(const QString& code)
 {
+    const bool changed = code != m_stockCode;
     m_stockCode = code;
     if (m_singleCodeOrderWidget)
         m_singleCodeOrderWidget->setStockCode(code, true, false);
@@ -139,6 +140,8 @@ void IBaseOpenCloseWidget::setStockCode(const QString& code)
     }
     syncTotalUnit(code);
     subscribeQuotes();
+    if (changed)
+        deliverEvent(kInstrumentChangedEvent, 0, 0, code);
 }
 
 bool IBaseOpenCloseWidget::handleEvent(int event, int source, int value, QString text, void* data)
@@ -154,6 +157,7 @@ bool IBaseOpenCloseWidget::handleEvent(int event, int source, int value, QString
     case kPriceTypeChanged:
         if (m_speculationButtonsBar)
             m_speculationButtonsBar->setPriceType(value);
+        showOrderPrice();
         // Another price type prices the order otherwise, and lots drawn from a price follow it.
         splitVolume();
         return true;
@@ -197,6 +201,7 @@ void IBaseOpenCloseWidget::showInstrument(const QString& code)
 
 void IBaseOpenCloseWidget::handlePriceCellEdit(int event)
 {
+    showOrderPrice();
     splitVolume();
     updateCanOrderNum();
     if (event == ZR::CParameterCell::EventEditFinished) {
@@ -364,10 +369,10 @@ void IBaseOpenCloseWidget::finishSetParam()
     if (m_accountsWidget && m_totalCell)
         m_accountsWidget->setSplitVisible(isSplitVisible());
     syncTotalUnit(m_stockCode);
-    if (m_speculationButtonsBar && m_paramTable)
-        m_speculationButtonsBar->setOrderType(m_paramTable->orderType());
     if (m_paramTable && m_priceCell && m_paramTable->priceType() == qpservice::kPriceSpecified)
         m_paramTable->setFixedPrice(m_priceCell->toDouble(), true, true);
+    // The restored lots are the order form's too: its margin estimate is of them, not of none.
+    showOrderSettings();
 }
 
 boost::format IBaseOpenCloseWidget::totalCellLine(const char* format) const
@@ -417,6 +422,7 @@ void IBaseOpenCloseWidget::onPriceData(const boost::shared_ptr<TC::CPriceData>& 
         m_quotesPricesList->onPriceData(data);
     if (m_paramTable)
         m_paramTable->onPriceData(data);
+    showOrderPrice();
 }
 
 void IBaseOpenCloseWidget::subscribeQuotes()
@@ -467,8 +473,8 @@ void IBaseOpenCloseWidget::updateCanOrderNum()
                 compute(0);
                 compute(3);
             } else {
-                record.m_buyOpen = kUnpricedOpenVolume;
-                record.m_sellOpen = kUnpricedOpenVolume;
+                record.m_buyOpen = CCanOrderNum::kUnknown;
+                record.m_sellOpen = CCanOrderNum::kUnknown;
             }
             for (int operationType : {1, 4, 2, 5})
                 compute(operationType);
@@ -601,6 +607,7 @@ void IBaseOpenCloseWidget::handleOperationChosen(qpservice::EOperationType opera
         m_paramTable->setOperationType(operation);
     if (m_singleCodeOrderWidget)
         m_singleCodeOrderWidget->setOperationType(operation);
+    showOrderPrice();
     followOperationInTotal();
     splitVolume();
     if (shownLots() == before)
@@ -609,6 +616,23 @@ void IBaseOpenCloseWidget::handleOperationChosen(qpservice::EOperationType opera
     // lots it would send are not those on screen.
     m_unseenLotsOperation = operation;
     QTimer::singleShot(0, this, [this]() { m_unseenLotsOperation.reset(); });
+}
+
+void IBaseOpenCloseWidget::loadPositionClose(bool longPosition, qint64 lots)
+{
+    constexpr qpservice::EOperationType kSellClose = 7;
+    constexpr qpservice::EOperationType kBuyClose = 9;
+    if (isEntryLocked())
+        return;
+    if (m_speculationButtonsBar)
+        m_speculationButtonsBar->setOperationType(longPosition ? kSellClose : kBuyClose);
+    followBarOperation();
+    if (m_totalCell) {
+        m_totalCell->setUnit(lotsUnit());
+        syncTotalUnit(m_stockCode);
+        m_totalCell->setInt(std::max<qint64>(lots, 0));
+    }
+    showWhatNextPressOrders();
 }
 
 void IBaseOpenCloseWidget::followOperationInTotal()
@@ -743,16 +767,28 @@ void IBaseOpenCloseWidget::showOrderSettings()
     // Values set from code deliver no event: the bar and the form are told what the user's choices would
     // have told them.
     if (m_speculationButtonsBar && m_paramTable) {
-        const bool entered = m_paramTable->priceType() == qpservice::kPriceSpecified;
         m_speculationButtonsBar->setPriceType(m_paramTable->priceType());
         m_speculationButtonsBar->setOrderType(m_paramTable->orderType());
-        // An entered price is the order's price; any other price type is taken from the quote at the press.
-        m_speculationButtonsBar->setAdjustedPrice(entered && m_priceCell ? m_priceCell->toDouble() : utils::kNoValue);
     }
+    showOrderPrice();
     if (m_singleCodeOrderWidget && m_totalCell) {
         m_singleCodeOrderWidget->setQuantity(formQuantity());
         m_singleCodeOrderWidget->showOrderType();
     }
+}
+
+void IBaseOpenCloseWidget::showOrderPrice()
+{
+    if (!m_paramTable)
+        return;
+    // The price cell holds the order's price only under 指定价; under any other price type the quote prices the
+    // order, and the cell shows that its value is not in use.
+    if (m_priceCell)
+        m_priceCell->setEnabled(m_paramTable->priceType() == qpservice::kPriceSpecified);
+    // Exactly the price a press of the current operation sends now.
+    if (m_speculationButtonsBar)
+        m_speculationButtonsBar->setAdjustedPrice(
+            CAccountVolumeSplit(orderEntry(), *this, nullptr).price(CAccountVolumeSplit::EUse::Assembly, m_operationType));
 }
 
 void IBaseOpenCloseWidget::resetForDispatch()

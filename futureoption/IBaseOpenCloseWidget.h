@@ -115,6 +115,11 @@ public:
     // Binds the command: locks the entry, stores the key and, when the command is workable by the logged-in
     // user, loads its instrument, operation, hedge flag, price, volume and order parameters.
     virtual void setCommand(std::string commandKey);
+    // Makes the entry the close of a position: the operation that closes it (卖平 for a long position, 买平 for a
+    // short one) and `lots`, in lots, as the total. A bound command keeps the entry as it rules it.
+    void loadPositionClose(bool longPosition, qint64 lots);
+    // The instrument the page shows, as it was given.
+    const QString& stockCode() const { return m_stockCode; }
     // The key of the bound command; empty when none is.
     const std::string& commandKey() const { return m_commandKey; }
     virtual void setSelectedAccounts(QVector<QString> accounts) = 0;
@@ -351,6 +356,9 @@ private:
     // The buttons bar and the order form show the price type, order type and quantity the order will carry
     // (after a command loaded or an order was placed).
     void showOrderSettings();
+    // Greys the price cell unless the price type uses it, and shows on the buttons bar the price the next press
+    // of the current operation sends.
+    void showOrderPrice();
     // After a placement changed what a press orders: the total, the bar, the order form, the split column and
     // the can-order numbers show what the next press orders.
     void showWhatNextPressOrders();

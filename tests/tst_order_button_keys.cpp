@@ -1,5 +1,6 @@
-// The order button from the keyboard, in every layout of the sample terminal: with the ticket filled in and the
-// focus on the order button, Return or Enter places one batch, as Space does.
+// The order button from the keyboard and the mouse, in every layout of the sample terminal: with the ticket filled
+// in and the focus on the order button, Return or Enter places one batch, as Space does; a double click on it
+// places one batch too.
 
 #include "TerminalFixture.h"
 #include "trading/CTerminalSession.h"
@@ -57,6 +58,27 @@ QAbstractButton* preparedOrderButton(fo::CPanelDriver& driver, const QString& la
     return ready ? bar->orderButton(barType == kTwoKeyBar ? -1 : kBuyOpen) : nullptr;
 }
 
+struct SLayoutRow
+{
+    const char* name;
+    const char* layout;
+    int barType;
+};
+
+// Every layout, and every bar type of the open/close pages.
+const SLayoutRow kLayouts[] = {
+    {"standard", "Vennor风格", 1},
+    {"standard, close-today keys", "Vennor风格", 2},
+    {"standard, two keys", "Vennor风格", 3},
+    {"institutional", "机构风格", 1},
+    {"traditional", "传统风格", 0},
+};
+
+int placedBatches(const harness::Terminal& terminal)
+{
+    return terminal.journal().entriesOfKind(QStringLiteral("placeCommands")).size();
+}
+
 } // namespace
 
 class TestOrderButtonKeys : public QObject
@@ -68,6 +90,8 @@ private slots:
 
     void focusedOrderButtonPlacesOneBatchOnKey_data();
     void focusedOrderButtonPlacesOneBatchOnKey();
+    void doubleClickPlacesOneBatch_data();
+    void doubleClickPlacesOneBatch();
 };
 
 void TestOrderButtonKeys::cleanup()
@@ -83,21 +107,9 @@ void TestOrderButtonKeys::focusedOrderButtonPlacesOneBatchOnKey_data()
     const struct
     {
         const char* name;
-        const char* layout;
-        int barType;
-    } layouts[] = {
-        {"standard", "Vennor风格", 1},
-        {"standard, close-today keys", "Vennor风格", 2},
-        {"standard, two keys", "Vennor风格", 3},
-        {"institutional", "机构风格", 1},
-        {"traditional", "传统风格", 0},
-    };
-    const struct
-    {
-        const char* name;
         int key;
     } keys[] = {{"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}, {"Space", Qt::Key_Space}};
-    for (const auto& layout : layouts) {
+    for (const SLayoutRow& layout : kLayouts) {
         for (const auto& key : keys) {
             QTest::addRow("%s, %s", layout.name, key.name)
                 << QString::fromUtf8(layout.layout) << layout.barType << key.key;
@@ -125,6 +137,49 @@ void TestOrderButtonKeys::focusedOrderButtonPlacesOneBatchOnKey()
     QTest::keyClick(order, static_cast<Qt::Key>(key));
     QApplication::processEvents();
     QCOMPARE(acceptedBatches(terminal), before + 1);
+}
+
+void TestOrderButtonKeys::doubleClickPlacesOneBatch_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<int>("barType");
+    QTest::addColumn<double>("duplicateWindow");
+    for (const SLayoutRow& layout : kLayouts) {
+        // Without the guard's duplicate check the button alone keeps the second press from ordering; with it no
+        // refusal is shown either, as the second press never reaches the trade client.
+        QTest::addRow("%s, duplicate check off", layout.name) << QString::fromUtf8(layout.layout) << layout.barType
+                                                              << 0.0;
+        QTest::addRow("%s, duplicate check on", layout.name) << QString::fromUtf8(layout.layout) << layout.barType
+                                                             << 3600.0;
+    }
+}
+
+void TestOrderButtonKeys::doubleClickPlacesOneBatch()
+{
+    QFETCH(QString, layout);
+    QFETCH(int, barType);
+    QFETCH(double, duplicateWindow);
+    TerminalFixture terminal;
+    QVERIFY2(terminal.loaded, qPrintable(terminal.error));
+    fo::SRiskLimits limits = terminal.session.riskLimits();
+    limits.duplicateWindow = duplicateWindow;
+    terminal.session.setRiskLimits(limits);
+    fo::CPanelDriver driver = terminal.driver();
+    QString error;
+    QAbstractButton* order = preparedOrderButton(driver, layout, barType, error);
+    QVERIFY2(order, qPrintable(error));
+    QVERIFY(order->isVisible() && order->isEnabled());
+
+    const int before = placedBatches(terminal);
+    const int acceptedBefore = acceptedBatches(terminal);
+    // Through the window, as the window system reports a double click: press, release, press, release.
+    QWidget* window = order->window();
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                       order->mapTo(window, order->rect().center()));
+    QApplication::processEvents();
+    QCOMPARE(placedBatches(terminal), before + 1);
+    QCOMPARE(acceptedBatches(terminal), acceptedBefore + 1);
+    QCOMPARE(terminal.journal().entriesOfKind(QStringLiteral("message")).size(), 0);
 }
 
 QTEST_MAIN(TestOrderButtonKeys)

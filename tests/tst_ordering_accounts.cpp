@@ -163,7 +163,7 @@ void TstOrderingAccounts::listsTheUsersFutureOptionAccounts()
     QCOMPARE(toList(widget.getDisplayedAccounts()), QStringList({kA1, kA2, kOddKey}));
     QVERIFY(widget.getSelectedAccounts().isEmpty());
     QAbstractItemModel* model = widget.tableView()->model();
-    QCOMPARE(model->index(0, TC::COpAccountsTableModel::kColumnAccount).data().toString(), QString("8001"));
+    QCOMPARE(model->index(0, TC::COpAccountsTableModel::kColumnAccount).data().toString(), kA1);
     QCOMPARE(model->index(0, TC::COpAccountsTableModel::kColumnName).data().toString(), QString("账户一"));
     QCOMPARE(model->index(1, TC::COpAccountsTableModel::kColumnName).data().toString(), QString("8002"));
     QCOMPARE(widget.getAccountWeight(kA1), 1.0);

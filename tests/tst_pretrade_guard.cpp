@@ -1,10 +1,13 @@
-// The pre-trade guard of the sample terminal's trade client: a batch that breaks a risk limit is refused as a
-// whole, the panel shows why, the blotter counts it, and nothing reaches the exchange.
+// The pre-trade guard of the sample terminal's trade client: a batch that breaks a risk limit, or repeats a batch
+// placed moments before, is refused as a whole, the panel shows why, the blotter counts it, and nothing reaches the
+// exchange.
 
 #include "TerminalBuilder.h"
 
 #include "apps/fo-terminal/CBlotterModel.h"
+#include "trading/CRiskGuard.h"
 #include "trading/SRiskLimits.h"
+#include "fohost/records/TradeTypes.h"
 #include "fohost/sim/CSimState.h"
 #include "fohost/toolkit/CMenu.h"
 #include "futureoption/RefusedBatchMessage.h"
@@ -25,6 +28,20 @@ QStringList panelMessages(const harness::Terminal& terminal)
     return texts;
 }
 
+// A one-order batch of `lots` IF2412 for `account` at 3800, placed `msecs` after the session's first moment.
+QList<fo::SBlotterOrder> batchOf(const QString& account, qint64 lots, double price, qint64 msecs)
+{
+    fo::SBlotterOrder order;
+    order.placedAt = QDateTime(QDate(2026, 12, 14), QTime(9, 30)).addMSecs(msecs);
+    order.kind = QStringLiteral("placeCommands");
+    order.account = account;
+    order.code = QStringLiteral("IF2412.CFFEX");
+    order.volume = lots;
+    order.price = price;
+    order.priceType = qpservice::kPriceSpecified;
+    return {order};
+}
+
 } // namespace
 
 class TestPretradeGuard : public QObject
@@ -39,6 +56,9 @@ private slots:
     void badLimitsInTheFixtureAreRefused_data();
     void badLimitsInTheFixtureAreRefused();
     void settingsOverrideTheFixture();
+    void batchRepeatedWithinTheWindowIsRefused_data();
+    void batchRepeatedWithinTheWindowIsRefused();
+    void secondPressOfTheSameOrderIsRefused();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -143,6 +163,7 @@ void TestPretradeGuard::settingsOverrideTheFixture()
     QSettings settings(m_dir->filePath(QStringLiteral("terminal.ini")), QSettings::IniFormat);
     settings.setValue(QStringLiteral("risk/maxLots"), 10);
     settings.setValue(QStringLiteral("risk/margin"), false);
+    settings.setValue(QStringLiteral("risk/duplicateWindow"), 0);
     settings.setValue(QStringLiteral("risk/maxNotional"), QStringLiteral("lots"));   // not a number: kept
     fo::SRiskLimits limits;
     QString error;
@@ -152,9 +173,69 @@ void TestPretradeGuard::settingsOverrideTheFixture()
     QCOMPARE(limits.maxNotional, 1e6);
     QCOMPARE(limits.priceBand, true);
     QCOMPARE(limits.margin, false);
+    QCOMPARE(limits.duplicateWindow, 0.0);
     settings.setValue(QStringLiteral("risk/margin"), true);
     limits.overrideFrom(settings);
     QCOMPARE(limits.margin, true);
+}
+
+void TestPretradeGuard::batchRepeatedWithinTheWindowIsRefused_data()
+{
+    QTest::addColumn<double>("window");
+    QTest::addColumn<QList<fo::SBlotterOrder>>("second");
+    QTest::addColumn<QString>("reason");   // empty: the second batch is taken
+
+    const QString refused = QStringLiteral("风控: F001 IF2412.CFFEX 委托 2 手与 1 秒内已下的一批相同, 视为重复下单");
+    QTest::newRow("same order 80 ms later") << 1.0 << batchOf("F001", 2, 3800, 80) << refused;
+    QTest::newRow("same order at the window's end") << 1.0 << batchOf("F001", 2, 3800, 1000) << QString();
+    QTest::newRow("other lots") << 1.0 << batchOf("F001", 3, 3800, 80) << QString();
+    QTest::newRow("other price") << 1.0 << batchOf("F001", 2, 3801, 80) << QString();
+    QTest::newRow("other account") << 1.0 << batchOf("F002", 2, 3800, 80) << QString();
+    QTest::newRow("check off") << 0.0 << batchOf("F001", 2, 3800, 80) << QString();
+    QTest::newRow("a wider window") << 5.0 << batchOf("F001", 2, 3800, 4000)
+                                    << QStringLiteral("风控: F001 IF2412.CFFEX 委托 2 手与 5 秒内已下的一批相同, 视为重复下单");
+}
+
+void TestPretradeGuard::batchRepeatedWithinTheWindowIsRefused()
+{
+    QFETCH(double, window);
+    QFETCH(QList<fo::SBlotterOrder>, second);
+    QFETCH(QString, reason);
+    harness::Terminal terminal(harness::Build().withoutWindow());
+    QVERIFY2(terminal.loaded, qPrintable(terminal.error));
+    fo::CRiskGuard guard(terminal.state(), terminal.session.settlement().book());
+    fo::SRiskLimits limits;
+    limits.priceBand = false;
+    limits.duplicateWindow = window;
+    guard.setLimits(limits);
+
+    QCOMPARE(guard.check(batchOf("F001", 2, 3800, 0)), QString());
+    QCOMPARE(guard.check(second), reason);
+    // A refused batch is not taken as placed: the window still runs from the first.
+    if (!reason.isEmpty())
+        QCOMPARE(guard.check(batchOf("F001", 2, 3800, static_cast<qint64>(1000 * window))), QString());
+}
+
+void TestPretradeGuard::secondPressOfTheSameOrderIsRefused()
+{
+    const QString fixture = m_dir->filePath(QStringLiteral("market.json"));
+    // A window no test run outlasts: the two presses below fall in it however slow the machine.
+    QVERIFY(harness::writeFixture(fixture, QJsonObject{{"riskLimits", QJsonObject{{"duplicateWindow", 3600}}}}));
+    harness::Terminal terminal(harness::Build().fixture(fixture));
+    QVERIFY2(terminal.loaded, qPrintable(terminal.error));
+    fo::CPanelDriver driver = terminal.driver();
+    QVERIFY2(harness::placeOrder(driver, {"2", "3800"}), qPrintable(driver.lastError()));
+    QVERIFY2(harness::placeOrder(driver, {"2", "3800"}), qPrintable(driver.lastError()));
+
+    const QString reason = QStringLiteral("风控: F001 IF2412.CFFEX 委托 2 手与 3600 秒内已下的一批相同, 视为重复下单");
+    QCOMPARE(terminal.journal().last(QStringLiteral("placeCommands")).fields.value("refusalReason").toString(), reason);
+    QCOMPARE(panelMessages(terminal), QStringList{TC::refusedBatchMessage(reason)});
+    QCOMPARE(terminal.window->blotterModel()->rowCount(), 1);
+    QCOMPARE(terminal.window->findChild<QLabel*>(QStringLiteral("riskRefusals"))->text(),
+             QStringLiteral("风控拒绝: 1 批"));
+    // Another order is another batch.
+    QVERIFY2(harness::placeOrder(driver, {"3", "3800"}), qPrintable(driver.lastError()));
+    QCOMPARE(terminal.window->blotterModel()->rowCount(), 2);
 }
 
 QTEST_MAIN(TestPretradeGuard)

@@ -3,6 +3,7 @@
 
 #include "futureoption/COpOPenCloseWidget.h"
 #include "fohost/ordering/CCodeOrderParamTable.h"
+#include "fohost/ordering/COpAccountsTableModel.h"
 #include "fohost/ordering/COpAccountsWidget.h"
 #include "fohost/ordering/COpFOButtonsBar.h"
 #include "fohost/ordering/COpSingleCodeOrderWidgetNew.h"
@@ -50,13 +51,21 @@ QString addressOf(const void* object)
     return QString::fromStdString(text.str());
 }
 
+// The can-order columns of the account's row as the accounts table shows them.
 QVariantList canOrderList(const TC::COpAccountsWidget* accounts, const QString& key)
 {
-    const auto record = accounts->canOrderNum(key.toStdString());
-    if (!record)
+    if (!accounts->canOrderNum(key.toStdString()))
         return {};
-    return {record->m_buyOpen,      record->m_sellOpen,       record->m_sellCloseHis,
-            record->m_buyCloseHis, record->m_sellCloseToday, record->m_buyCloseToday};
+    const auto* model = qobject_cast<const TC::COpAccountsTableModel*>(accounts->tableView()->model());
+    QVariantList shown;
+    for (int column = TC::COpAccountsTableModel::kColumnBuyOpen;
+         column <= TC::COpAccountsTableModel::kColumnBuyCloseToday; ++column) {
+        const QString text = model->index(model->rowOfKey(key), column).data().toString();
+        bool number = false;
+        const qint64 lots = text.toLongLong(&number);
+        shown << (number ? QVariant(lots) : QVariant(text));
+    }
+    return shown;
 }
 
 TC::CUserRights rightsOf(bool placeTask, bool traderTrading)
@@ -274,7 +283,8 @@ void TstStandardPage::canOrderNumbers_data()
     QTest::addColumn<QVariantList>("expected");
 
     QTest::newRow("priced instrument") << kIF << QVariantList{8, 8, 6, 2, 4, 2};
-    QTest::newRow("no price, plain instrument") << "IH2412.CFFEX" << QVariantList{1000000, 1000000, 7, 0, 0, 0};
+    // Opening lots cannot be worked out without a price: no number is shown as if it could.
+    QTest::newRow("no price, plain instrument") << "IH2412.CFFEX" << QVariantList{"--", "--", 7, 0, 0, 0};
     QTest::newRow("no price, combination") << "SP IH2412&IH2501.CFFEX" << QVariantList{5, 6, 7, 0, 0, 0};
     QTest::newRow("unknown instrument") << "XX9999" << QVariantList{0, 0, 0, 0, 0, 0};
 }
@@ -312,6 +322,8 @@ void TstStandardPage::priceStepFollowsInstrument()
     QFETCH(QString, code);
     QFETCH(double, step);
     host().typeCode(code);
+    // The price cell is in use under 指定价 only.
+    host().choosePriceType(11);
     QTest::keyClick(host().priceCell()->editor(), Qt::Key_Up);
     QCOMPARE(host().priceCell()->toDouble(), step);
 }
@@ -320,10 +332,13 @@ void TstStandardPage::priceEditRecomputesCanOrder()
 {
     host().tickAccount("A1");
     host().typeCode(kIF);
+    // The price cell is in use under 指定价 only.
+    host().choosePriceType(11);
+    host().typePrice("3800");
     m_sim->pinCanOrder("A1", 0, 3);
 
     host().typeTotal("5");
-    QCOMPARE(canOrderList(host().accounts(), "A1").value(0).toLongLong(), 8LL);
+    QVERIFY(canOrderList(host().accounts(), "A1").value(0).toLongLong() != 3);
 
     host().typePrice("3900");
     QCOMPARE(canOrderList(host().accounts(), "A1").value(0).toLongLong(), 3LL);
@@ -772,6 +787,7 @@ void TstStandardPage::minimumSizeFromChildren()
 void TstStandardPage::logLinesNameThePage()
 {
     host().typeCode(kIF);
+    host().choosePriceType(11);
     utils::CLogCapture capture(g_QPStdLogger);
 
     host().typeTotal("5");

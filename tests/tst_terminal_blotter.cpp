@@ -76,8 +76,10 @@ void TestTerminalBlotter::singleCancelKeepsTheFocusInTheBlotter()
     harness::Terminal terminal;
     QVERIFY(terminal.loaded);
     fo::CPanelDriver driver = terminal.driver();
+    // Two orders at two prices: the risk guard refuses the same order placed again at once.
     for (int order = 0; order < 2; ++order)
-        QVERIFY2(harness::placeOrder(driver, {QStringLiteral("1"), QStringLiteral("3800")}), qPrintable(driver.lastError()));
+        QVERIFY2(harness::placeOrder(driver, {QStringLiteral("1"), QString::number(3800 + order)}),
+                 qPrintable(driver.lastError()));
     fo::CBlotterModel& model = *terminal.window->blotterModel();
     QCOMPARE(workingOrders(model), 2);
 
@@ -121,7 +123,8 @@ void TestTerminalBlotter::cancelAllAsksOnceForSeveralOrders()
     terminal.window->blotterPane()->setConfirmCancelAll(confirm);
     fo::CPanelDriver driver = terminal.driver();
     for (int order = 0; order < orders; ++order)
-        QVERIFY2(harness::placeOrder(driver, {QStringLiteral("1"), QStringLiteral("3800")}), qPrintable(driver.lastError()));
+        QVERIFY2(harness::placeOrder(driver, {QStringLiteral("1"), QString::number(3800 + order)}),
+                 qPrintable(driver.lastError()));
 
     auto* cancelAll = terminal.window->findChild<QPushButton*>(QStringLiteral("cancelAllOrders"));
     QVERIFY(cancelAll && cancelAll->isEnabled());

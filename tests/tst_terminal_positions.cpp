@@ -1,5 +1,6 @@
 // The sample terminal's positions view: the average open price of each position, its floating profit at the
-// latest quote, and both kept across a restart through the blotter database.
+// latest quote, and both kept across a restart through the blotter database; a double click on a position makes
+// the ticket the close of the lots that can be closed.
 
 #include "TerminalBuilder.h"
 
@@ -7,6 +8,7 @@
 #include "trading/CPositionBook.h"
 #include "fohost/records/CPriceData.h"
 
+#include <QDockWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -54,6 +56,27 @@ QString olderBlotter(const QString& path, const QStringList& statements)
     return blottersql::execute(path, statements);
 }
 
+// The row of F001's IF2412 position on `side` ("多" or "空") in `table`; -1 when it shows none.
+int rowOfF001(const QTableWidget& table, const QString& side)
+{
+    for (int row = 0; row < table.rowCount(); ++row) {
+        if (table.item(row, 0)->text() == QLatin1String("F001") && table.item(row, 1)->text() == kCode
+            && table.item(row, 2)->text() == side)
+            return row;
+    }
+    return -1;
+}
+
+// The lots of each record of the last batch handed to the trade client.
+QList<qint64> lastBatchLots(const harness::Terminal& terminal)
+{
+    QList<qint64> lots;
+    const sim::JournalEntry batch = terminal.journal().last(QStringLiteral("placeCommands"));
+    for (const QVariant& record : batch.fields.value(QStringLiteral("records")).toList())
+        lots << record.toMap().value(QStringLiteral("volume")).toLongLong();
+    return lots;
+}
+
 } // namespace
 
 class TestTerminalPositions : public QObject
@@ -64,6 +87,8 @@ private slots:
     void averageAndFloatingProfit();
     void blotterOfTheFirstFormatIsUpgraded();
     void blotterOfTheSecondFormatGetsFilledLots();
+    void doubleClickLoadsTheClosableLots_data();
+    void doubleClickLoadsTheClosableLots();
 };
 
 void TestTerminalPositions::averageAndFloatingProfit_data()
@@ -197,6 +222,56 @@ void TestTerminalPositions::blotterOfTheSecondFormatGetsFilledLots()
     QCOMPARE(orders.at(0).fillPrice, 3799.8);
     QCOMPARE(orders.at(1).filledLots, qint64(0));
     QCOMPARE(orders.at(1).status, int(fo::SBlotterOrder::kPending));
+}
+
+void TestTerminalPositions::doubleClickLoadsTheClosableLots_data()
+{
+    QTest::addColumn<QString>("side");
+    QTest::addColumn<qint64>("shortLots");   // lots of a short position opened (at the market) first
+    QTest::addColumn<int>("closing");        // the operation the ticket closes with
+    QTest::newRow("long: 卖平 its lots") << "多" << qint64(0) << 7;
+    QTest::newRow("short: 买平 its lots") << "空" << qint64(2) << 9;
+}
+
+void TestTerminalPositions::doubleClickLoadsTheClosableLots()
+{
+    QFETCH(QString, side);
+    QFETCH(qint64, shortLots);
+    QFETCH(int, closing);
+    constexpr int kSellOpen = 3;
+    harness::Terminal terminal(harness::Build().windowSize(QSize(1920, 1080)));
+    QVERIFY2(terminal.loaded, qPrintable(terminal.error));
+    fo::CPanelDriver driver = terminal.driver();
+    if (shortLots > 0) {
+        QVERIFY2(harness::placeOrder(driver, {QString::number(shortLots), QString(), kSellOpen}),
+                 qPrintable(driver.lastError()));
+        terminal.window->settle(2);
+    }
+    // A total left from an earlier order, larger than the position.
+    QVERIFY2(driver.typeTotal(QStringLiteral("16")), qPrintable(driver.lastError()));
+
+    auto* dock = terminal.window->findChild<QDockWidget*>(QStringLiteral("portfolio_dock"));
+    QVERIFY(dock);
+    dock->raise();
+    QApplication::processEvents();
+    QTableWidget* positions = terminal.window->portfolioView()->positionsTable();
+    const int row = rowOfF001(*positions, side);
+    QVERIFY(row >= 0);
+    const qint64 held = positions->item(row, 3)->text().toLongLong();
+    QVERIFY(held > 0);
+    positions->scrollToItem(positions->item(row, 0));
+    // Through the window, as the window system reports a double click.
+    QWidget* window = positions->window();
+    const QRect cell = positions->visualItemRect(positions->item(row, 0));
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                       positions->viewport()->mapTo(window, cell.center()));
+    QApplication::processEvents();
+
+    QVERIFY2(driver.clickOrderButton(closing), qPrintable(driver.lastError()));
+    const sim::JournalEntry batch = terminal.journal().last(QStringLiteral("placeCommands"));
+    QVERIFY(batch.fields.value("accepted").toBool());
+    QCOMPARE(lastBatchLots(terminal), QList<qint64>{held});
+    QCOMPARE(batch.fields.value("records").toList().value(0).toMap().value("operationType").toInt(), closing);
 }
 
 QTEST_MAIN(TestTerminalPositions)

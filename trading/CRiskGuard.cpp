@@ -6,6 +6,8 @@
 #include "fohost/utils/NumericClamp.h"
 
 #include <QMap>
+#include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace fo {
@@ -24,6 +26,23 @@ QString amountText(double amount)
     return QString::number(amount, 'f', 2);
 }
 
+// What makes two batches the same order: every order's account, code, operation, lots, price and price type,
+// whatever their order in the batch.
+QString signatureOf(const QList<SBlotterOrder>& orders)
+{
+    QStringList lines;
+    for (const SBlotterOrder& order : orders)
+        lines << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                     .arg(order.account, order.code)
+                     .arg(order.operation)
+                     .arg(order.volume)
+                     .arg(order.price, 0, 'g', 17)
+                     .arg(order.priceType)
+                     .arg(order.commandKey);
+    lines.sort();
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 CRiskGuard::CRiskGuard(sim::CSimState& state, const CPositionBook& book)
@@ -40,14 +59,45 @@ double CRiskGuard::priceOf(const SBlotterOrder& order) const
     return quote ? quote->getOriginPrice(order.priceType, order.operation) : DBL_MAX;
 }
 
-QString CRiskGuard::check(const QList<SBlotterOrder>& orders) const
+QString CRiskGuard::check(const QList<SBlotterOrder>& orders)
 {
     for (const SBlotterOrder& order : orders) {
         const QString breach = orderBreach(order, priceOf(order));
         if (!breach.isEmpty())
             return breach;
     }
-    return m_limits.margin ? marginBreach(orders) : QString();
+    const QString breach = m_limits.margin ? marginBreach(orders) : QString();
+    if (!breach.isEmpty() || orders.isEmpty())
+        return breach;
+    const QDateTime placedAt = orders.front().placedAt.isValid() ? orders.front().placedAt
+                                                                  : QDateTime::currentDateTime();
+    const QString signature = signatureOf(orders);
+    const QString duplicate = duplicateBreach(orders, signature, placedAt);
+    if (duplicate.isEmpty() && m_limits.duplicateWindow > 0)
+        m_passed.append({placedAt, signature});
+    return duplicate;
+}
+
+QString CRiskGuard::duplicateBreach(const QList<SBlotterOrder>& orders, const QString& signature,
+                                    const QDateTime& placedAt)
+{
+    const qint64 windowMs = utils::clampToInt64(m_limits.duplicateWindow * 1000);
+    // A batch placed after this one (the clock set back) is outside its window too.
+    const auto outside = [&](const SPassedBatch& passed) {
+        const qint64 elapsed = passed.placedAt.msecsTo(placedAt);
+        return elapsed < 0 || elapsed >= windowMs;
+    };
+    m_passed.erase(std::remove_if(m_passed.begin(), m_passed.end(), outside), m_passed.end());
+    for (const SPassedBatch& passed : m_passed) {
+        if (passed.signature != signature)
+            continue;
+        const SBlotterOrder& order = orders.front();
+        return QStringLiteral("风控: %1 %2 委托 %3 手与 %4 秒内已下的一批相同, 视为重复下单")
+            .arg(order.account, order.code)
+            .arg(order.volume)
+            .arg(m_limits.duplicateWindow);
+    }
+    return QString();
 }
 
 QString CRiskGuard::orderBreach(const SBlotterOrder& order, double price) const

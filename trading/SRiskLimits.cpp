@@ -14,6 +14,7 @@ const QString kMaxLots = QStringLiteral("maxLots");
 const QString kMaxNotional = QStringLiteral("maxNotional");
 const QString kPriceBand = QStringLiteral("priceBand");
 const QString kMargin = QStringLiteral("margin");
+const QString kDuplicateWindow = QStringLiteral("duplicateWindow");
 
 bool isLimit(double value)
 {
@@ -34,7 +35,7 @@ bool SRiskLimits::read(const QJsonValue& value, SRiskLimits& limits, QString& er
         const QString field = QStringLiteral("riskLimits.%1").arg(it.key());
         if (it.key().startsWith(QLatin1Char('_')))
             continue;
-        if (it.key() == kMaxLots || it.key() == kMaxNotional) {
+        if (it.key() == kMaxLots || it.key() == kMaxNotional || it.key() == kDuplicateWindow) {
             if (!it.value().isDouble() || !isLimit(it.value().toDouble())) {
                 error = QStringLiteral("%1: expected a number, 0 or more").arg(field);
                 return false;
@@ -42,7 +43,7 @@ bool SRiskLimits::read(const QJsonValue& value, SRiskLimits& limits, QString& er
             if (it.key() == kMaxLots)
                 read.maxLots = utils::clampToInt64(it.value().toDouble());
             else
-                read.maxNotional = it.value().toDouble();
+                (it.key() == kMaxNotional ? read.maxNotional : read.duplicateWindow) = it.value().toDouble();
         } else if (it.key() == kPriceBand || it.key() == kMargin) {
             if (!it.value().isBool()) {
                 error = QStringLiteral("%1: expected true or false").arg(field);
@@ -67,6 +68,9 @@ void SRiskLimits::overrideFrom(const QSettings& settings)
     const double notional = settings.value(QStringLiteral("risk/") + kMaxNotional).toDouble(&ok);
     if (ok && isLimit(notional))
         maxNotional = notional;
+    const double window = settings.value(QStringLiteral("risk/") + kDuplicateWindow).toDouble(&ok);
+    if (ok && isLimit(window))
+        duplicateWindow = window;
     const QVariant band = settings.value(QStringLiteral("risk/") + kPriceBand);
     if (band.isValid())
         priceBand = band.toBool();

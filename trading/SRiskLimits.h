@@ -17,12 +17,14 @@ struct SRiskLimits
     bool priceBand = true;     // an order's price within its quote's lower and upper limit
     bool margin = false;       // an account's opening orders within its available funds (off: the exchange
                                // refuses a fill the funds cannot take)
+    double duplicateWindow = 1;  // seconds within which a batch identical to one placed is refused as a
+                                 // second press of the same order; 0: no such check
 
     // Reads a fixture's "riskLimits" object over `limits`; false, with the path of the wrong field, when a field
     // is unknown or of the wrong kind (`limits` is then unchanged).
     static bool read(const QJsonValue& value, SRiskLimits& limits, QString& error);
-    // The keys risk/maxLots, risk/maxNotional, risk/priceBand and risk/margin of `settings` that hold valid
-    // values replace the limits'.
+    // The keys risk/maxLots, risk/maxNotional, risk/priceBand, risk/margin and risk/duplicateWindow of
+    // `settings` that hold valid values replace the limits'.
     void overrideFrom(const QSettings& settings);
 };
 

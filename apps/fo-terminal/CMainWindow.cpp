@@ -149,6 +149,13 @@ CMainWindow::CMainWindow(CTerminalSession& session, QWidget* parent)
         if (m_panel)
             m_panel->setSelectStock(code);
     });
+    if (m_panel) {
+        connect(m_panel, &TC::CFutureOptionOperationPanel::instrumentShown, this, [this](const QString& code) {
+            // The ticket may hold a code in another accepted form (the bare instrument id).
+            const auto instrument = m_session.state().instrument(code);
+            m_marketWatch->showTicketInstrument(instrument ? QString::fromStdString(instrument->m_stockCode) : code);
+        });
+    }
     connect(m_portfolio, &CPortfolioView::positionChosen, this, [this](const TC::CPositionParam& position) {
         if (m_panel)
             m_panel->closePosition(position);
@@ -160,10 +167,8 @@ CMainWindow::CMainWindow(CTerminalSession& session, QWidget* parent)
     });
     // The market watch starts on its first instrument, which the panel shows.
     const QStringList codes = state.instrumentCodes();
-    if (!codes.isEmpty()) {
+    if (!codes.isEmpty())
         m_marketWatch->selectRow(0);
-        m_panel->setSelectStock(codes.first());
-    }
 }
 
 CMainWindow::~CMainWindow() = default;
@@ -316,6 +321,7 @@ void CMainWindow::setWorkspace(CTerminalWorkspace* workspace)
         return;
     }
     m_workspace->restoreWindow(*this);
+    m_blotterPane->restoreColumns(m_workspace->blotterColumns());
     restorePanel();
     m_writtenWorkspace = workspaceSnapshot();
     m_workspaceWatch.start();
@@ -342,7 +348,7 @@ int CMainWindow::panelLayout() const
 
 QByteArray CMainWindow::workspaceSnapshot() const
 {
-    QByteArray snapshot = saveGeometry() + '|' + saveState();
+    QByteArray snapshot = saveGeometry() + '|' + saveState() + '|' + m_blotterPane->columnsState();
     if (m_panel) {
         snapshot += '|' + currentUserId().toUtf8() + '|' + m_panel->param().toUtf8() + '|'
             + QByteArray::number(panelLayout());
@@ -371,6 +377,7 @@ bool CMainWindow::saveWorkspace(QString& error)
         m_workspace->setPanelLayout(currentUserId(), panelLayout());
     }
     m_workspace->saveWindow(*this);
+    m_workspace->setBlotterColumns(m_blotterPane->columnsState());
     return m_workspace->sync(error);
 }
 

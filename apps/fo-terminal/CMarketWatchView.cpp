@@ -40,7 +40,7 @@ CMarketWatchView::CMarketWatchView(sim::CSimState& state, QWidget* parent)
     // Numbers keep their width; the name gives way (and takes spare room) when the view is narrow.
     horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     horizontalHeader()->setSectionResizeMode(kName, QHeaderView::Stretch);
-    setToolTip(QStringLiteral("单击合约: 在下单面板中选择该合约"));
+    setToolTip(QStringLiteral("单击合约或用方向键: 在下单面板中选择该合约"));
 
     m_codes = state.instrumentCodes();
     setRowCount(m_codes.size());
@@ -57,10 +57,34 @@ CMarketWatchView::CMarketWatchView(sim::CSimState& state, QWidget* parent)
                 showQuote(row, *quote);
         });
     }
-    connect(this, &QTableWidget::cellClicked, this, [this](int row, int) {
-        if (row >= 0 && row < m_codes.size())
-            emit instrumentChosen(m_codes.at(row));
+    connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
+        if (row != previousRow)
+            choose(row);
     });
+    // A click on the current row chooses it again: the ticket may have been given another code since.
+    connect(this, &QTableWidget::cellClicked, this, [this](int row, int) { choose(row); });
+}
+
+void CMarketWatchView::choose(int row)
+{
+    if (row < 0 || row >= m_codes.size() || m_codes.at(row) == m_ticketCode)
+        return;
+    m_ticketCode = m_codes.at(row);
+    emit instrumentChosen(m_ticketCode);
+}
+
+void CMarketWatchView::showTicketInstrument(const QString& stockCode)
+{
+    m_ticketCode = stockCode;
+    const int row = rowOf(stockCode);
+    if (row == currentRow())
+        return;
+    if (row < 0) {
+        setCurrentCell(-1, -1);
+        clearSelection();
+        return;
+    }
+    setCurrentCell(row, currentColumn() < 0 ? 0 : currentColumn());
 }
 
 void CMarketWatchView::setCell(int row, int column, const QString& text, const QColor& color)

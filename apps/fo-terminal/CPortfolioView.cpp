@@ -153,7 +153,8 @@ void CPortfolioView::refresh()
                                               : QString::fromStdString(record.m_code);
             position.m_account = boost::make_shared<qpservice::CAccountInfo>(account->toInfo());
             position.m_long = record.m_long;
-            position.m_volume = record.m_volume;
+            // Lots held by working close orders cannot be closed again.
+            position.m_volume = std::max<qint64>(record.m_volume - record.m_frozenToday - record.m_frozenHistory, 0);
             // Two decimals more than the tick needs: an average of several fills falls between ticks.
             const int averageDecimals =
                 std::min(decimalsForTick(instrument ? instrument->m_priceTick : 1.0) + 2, kMaxAverageDecimals);

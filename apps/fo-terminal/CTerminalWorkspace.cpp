@@ -12,6 +12,7 @@ namespace {
 
 const QString kGeometryKey = QStringLiteral("window/geometry");
 const QString kDocksKey = QStringLiteral("window/docks");
+const QString kBlotterColumnsKey = QStringLiteral("window/blotterColumns");
 constexpr int kDocksVersion = 1;
 
 QString userKey(const QString& group, const QString& userId)
@@ -75,6 +76,16 @@ void CTerminalWorkspace::saveWindow(const QMainWindow& window)
 {
     m_settings->setValue(kGeometryKey, window.saveGeometry());
     m_settings->setValue(kDocksKey, window.saveState(kDocksVersion));
+}
+
+QByteArray CTerminalWorkspace::blotterColumns() const
+{
+    return m_settings->value(kBlotterColumnsKey).toByteArray();
+}
+
+void CTerminalWorkspace::setBlotterColumns(const QByteArray& state)
+{
+    m_settings->setValue(kBlotterColumnsKey, state);
 }
 
 bool CTerminalWorkspace::sync(QString& error)

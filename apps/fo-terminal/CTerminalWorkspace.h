@@ -9,7 +9,8 @@ class QSettings;
 
 namespace fo {
 
-// What a trader arranged and expects back at the next start: the window's geometry and docks, and for each
+// What a trader arranged and expects back at the next start: the window's geometry and docks, the blotter's
+// columns (widths, order, sorting), and for each
 // terminal user the panel's parameter string (layout, tab, instrument, units, accounts settings), which the
 // panel takes back through setParam(), and the panel's layout. Kept in an INI file (by default workspace.ini in the user's
 // configuration folder, ~/.config/FutureOption/fo-terminal/ on Linux).
@@ -30,6 +31,9 @@ public:
     // Gives `window` the geometry and dock layout kept; false when none is kept (the window is left as it is).
     bool restoreWindow(QMainWindow& window) const;
     void saveWindow(const QMainWindow& window);
+    // The blotter's columns as its header saved them; empty when none are kept.
+    QByteArray blotterColumns() const;
+    void setBlotterColumns(const QByteArray& state);
     // Writes what was set to the file; false with the reason when it cannot be written.
     bool sync(QString& error);
 

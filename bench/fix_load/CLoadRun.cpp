@@ -159,6 +159,10 @@ bool CLoadRun::run(SLoadFigures& figures, QString& error)
         CTerminalSession session(1);
         if (!session.load(fixture, kTrader, error))
             return false;
+        // Every press is the same order on purpose: the guard's duplicate check would refuse all but the first.
+        SRiskLimits limits = session.riskLimits();
+        limits.duplicateWindow = 0;
+        session.setRiskLimits(limits);
         auto route = std::make_unique<CFixOrderRoute>(session.state());
         if (!route->start(exchange.clientConfig(), error))
             return false;

@@ -89,11 +89,15 @@ QVariant COpAccountsTableModel::data(const QModelIndex& index, int role) const
 QVariant COpAccountsTableModel::displayValue(const AccountRow& row, int column) const
 {
     if (column == kColumnAccount)
-        return row.accountId;
+        return row.key;
     if (column == kColumnName)
         return row.displayText;
-    if (isCanOrderColumn(column))
-        return row.canOrderNum ? QString::number(canOrderOfColumn(*row.canOrderNum, column)) : QString();
+    if (isCanOrderColumn(column)) {
+        if (!row.canOrderNum)
+            return QString();
+        const qint64 lots = canOrderOfColumn(*row.canOrderNum, column);
+        return lots == CCanOrderNum::kUnknown ? QStringLiteral("--") : QString::number(lots);
+    }
     if (column == kColumnSplit)
         return utils::isNoValue(row.splitVolume) ? QString()
                                                  : QString::number(row.splitVolume, 'f', m_splitDecimals);
@@ -206,7 +210,6 @@ void COpAccountsTableModel::upsertAccount(const AccountRow& source, bool keepFig
     const int existing = rowOfKey(source.key);
     if (existing >= 0) {
         AccountRow& row = m_rows[existing];
-        row.accountId = source.accountId;
         row.displayText = source.displayText;
         if (!keepFigures) {
             row.canOrderNum.reset();

@@ -42,8 +42,10 @@ public:
     // What the list shows of one account.
     struct AccountRow
     {
+        // The account column shows the key: the account goes by it everywhere the trader reads it (blotter,
+        // positions, funds, log, refusals); the name column beside it shows the name, or the broker's account id
+        // when it has none.
         QString key;
-        QString accountId;
         QString displayText;
         std::optional<CCanOrderNum> canOrderNum;
         double splitVolume = DBL_MAX;   // DBL_MAX (utils::kNoValue): no split value

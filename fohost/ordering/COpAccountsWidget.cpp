@@ -95,7 +95,6 @@ COpAccountsTableModel::AccountRow rowOfAccount(const CAccount& account)
 {
     COpAccountsTableModel::AccountRow row;
     row.key = QString::fromStdString(account.key());
-    row.accountId = QString::fromStdString(account.m_accountId);
     row.displayText = account.displayText();
     return row;
 }

@@ -1,4 +1,5 @@
 #include "fohost/ordering/COpFOButtonsBar.h"
+#include "fohost/ordering/CSinglePressFilter.h"
 
 #include "fohost/utils/CWidgetCallRecorder.h"
 #include "fohost/ordering/OrderingFunctions.h"
@@ -123,6 +124,7 @@ void COpFOSpeculationButtonsBar::buildUi()
     m_twoKeyOrderButton->setObjectName(QStringLiteral("order_button_two_key"));
     // Pressed by Return and Enter too, as the other order buttons.
     m_twoKeyOrderButton->setAutoDefault(true);
+    CSinglePressFilter::install(m_twoKeyOrderButton);
     connect(m_twoKeyOrderButton, &QPushButton::clicked, this,
             [this] { deliverEvent(kOrderButtonEvent, 0, m_operationType); });
     twoKeyRow->addWidget(m_twoKeyOrderButton, 1);
@@ -137,6 +139,7 @@ void COpFOSpeculationButtonsBar::addOrderButton(int operationType, const QString
     button->setMinimumHeight(28);
     // Return and Enter press a focused order button, as Space does (outside a dialog a plain button ignores them).
     button->setAutoDefault(true);
+    CSinglePressFilter::install(button);
     QPalette palette = button->palette();
     palette.setColor(QPalette::ButtonText, isBuy(operationType) ? QColor(200, 30, 30) : QColor(20, 130, 20));
     button->setPalette(palette);

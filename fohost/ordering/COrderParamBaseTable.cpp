@@ -3,6 +3,7 @@
 #include "fohost/utils/CWidgetCallRecorder.h"
 #include "fohost/ordering/OrderingFunctions.h"
 #include "fohost/services/CExchangeClient.h"
+#include "fohost/services/CUserConfig.h"
 #include "fohost/records/TradeFunctions.h"
 #include "fohost/records/TradeTypes.h"
 #include "fohost/toolkit/NumberFormat.h"
@@ -234,10 +235,14 @@ int COrderParamBaseTable::getAlgoStrategyType() const
 void COrderParamBaseTable::resetOrderParamSetting()
 {
     FO_RECORD_WIDGET_CALL();
-    m_priceType = defaultPriceType();
+    const CUserConfig* config = getUserConfig();
+    const bool keepChosen = config && config->getTradeSetting().m_keepChosenPriceType;
+    m_priceType = keepChosen && isOfferedPriceType(m_chosenPriceType) ? m_chosenPriceType : defaultPriceType();
     m_orderType = isOfferedOrderType(kOrderTypeMargin) || m_orderTypes.isEmpty() ? kOrderTypeMargin
                                                                                  : m_orderTypes.first().first;
-    m_fixedPrice = DBL_MAX;
+    // The user's own 指定价 keeps the price the user entered with it.
+    if (m_priceType != qpservice::kPriceSpecified)
+        m_fixedPrice = DBL_MAX;
     showSelection();
 }
 
@@ -279,7 +284,10 @@ void COrderParamBaseTable::setCandidateTypes(const QList<QPair<int, QString>>& p
 
 void COrderParamBaseTable::userChosePriceType(int priceType)
 {
-    if (priceType == m_priceType || !isOfferedPriceType(priceType))
+    if (!isOfferedPriceType(priceType))
+        return;
+    m_chosenPriceType = priceType;
+    if (priceType == m_priceType)
         return;
     m_priceType = priceType;
     deliverEvent(kPriceTypeChangedEvent, m_widgetId, priceType);

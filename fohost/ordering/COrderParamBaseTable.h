@@ -87,7 +87,8 @@ public:
     // 1 TWAP, 2 VWAP, 0 for a table that is not algorithmic.
     int getAlgoStrategyType() const;
 
-    // Back to the defaults: price type 1 (or the first offered), order type 0, no fixed price, no command.
+    // Back to the defaults: price type 1 (or the first offered; the type the user last chose when the user's
+    // trade setting keeps it), order type 0, no fixed price (but for a kept 指定价), no command.
     void resetOrderParamSetting();
     // Takes price type, order type and fixed price from a command line (each only when acceptable) and
     // remembers the command's number for the remark; `lockDropLists` disables the choices.
@@ -124,6 +125,7 @@ private:
     quint32 m_flag = 0xffffffffu;
     int m_operationType = 0;
     int m_priceType = kDefaultPriceType;
+    int m_chosenPriceType = kDefaultPriceType;   // the type the user last chose
     int m_orderType = 0;
     double m_fixedPrice;
     int m_commandNo = -1;   // number of the loaded command; -1 when none

@@ -13,6 +13,9 @@ public:
     qint64 byOperation(int operationType) const;
     void setByOperation(int operationType, qint64 volume);
 
+    // Lots that cannot be worked out: an opening lot with no price to value it at. Shown as "--".
+    static constexpr qint64 kUnknown = -1;
+
     bool operator==(const CCanOrderNum& other) const;
     bool operator!=(const CCanOrderNum& other) const { return !(*this == other); }
 

@@ -14,7 +14,7 @@ public:
     QString m_stockCode;                                  // instrument code as the widgets take it
     boost::shared_ptr<qpservice::CAccountInfo> m_account; // may be null
     bool m_long = true;
-    qint64 m_volume = 0;
+    qint64 m_volume = 0;                                  // the lots that can be closed
 };
 
 } // namespace TC

@@ -11,6 +11,8 @@ public:
 
     int m_hintBeforeOrderFlags = 0;
     bool m_clearEntryAfterOrder = false;
+    // After an order the price type goes back to the one the user last chose instead of the form's default.
+    bool m_keepChosenPriceType = false;
 };
 
 } // namespace TC

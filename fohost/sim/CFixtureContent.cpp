@@ -259,6 +259,7 @@ void CFixtureContent::readSettings(CJsonFieldReader& reader, TC::CUserConfig& co
     config.m_globalOrderHintFlags = reader.integer("globalOrderHint", 0);
     config.m_tradeSetting.m_hintBeforeOrderFlags = reader.integer("hintBeforeOrder", 0);
     config.m_tradeSetting.m_clearEntryAfterOrder = reader.flag("clearEntryAfterOrder", false);
+    config.m_tradeSetting.m_keepChosenPriceType = reader.flag("keepChosenPriceType", false);
 }
 
 void CFixtureContent::readCommand(CJsonFieldReader& reader)
