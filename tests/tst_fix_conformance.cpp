@@ -353,6 +353,10 @@ void TstFixConformance::answersInSession_data()
         {QStringLiteral("35=3|45=2|371=55|373=1|372=D")});
     row("an order without OrdType", false, order(2, "40"), {QStringLiteral("35=3|45=2|371=40|373=1")});
     row("a Side out of range", false, order(2, std::string(), {}, {{"54", "7"}}), {QStringLiteral("35=3|45=2|371=54|373=5")});
+    row("a quantity in exponent notation", false, order(2, std::string(), {}, {{"38", "1e3"}}),
+        {QStringLiteral("35=3|45=2|371=38|373=6")});
+    row("a TransactTime that is not a timestamp", false, order(2, std::string(), {}, {{"60", "yesterday"}}),
+        {QStringLiteral("35=3|45=2|371=60|373=6")});
     row("a message type the venue does not take", false, fromTerminal("ZZ", 2, {}),
         {QStringLiteral("35=j|45=2|372=ZZ|380=3")});
     // The same, and the field types, checked against the data dictionary.

@@ -117,7 +117,7 @@ SVerdict CExchangeFixHandler::onMessage(const std::string& session, const fixwir
     if (!fieldOf(message, tag::TransactTime, transactTime))
         return verdict(SVerdict::kMissingField, tag::TransactTime);
     if (!isUtcTimestamp(transactTime))
-        return verdict(SVerdict::kBadValue, tag::TransactTime);
+        return verdict(SVerdict::kBadFormat, tag::TransactTime);
     if (request.kind == SFixRequest::kCancel) {
         if (!fieldOf(message, tag::OrigClOrdID, request.origClOrdId))
             return verdict(SVerdict::kMissingField, tag::OrigClOrdID);
@@ -129,7 +129,7 @@ SVerdict CExchangeFixHandler::onMessage(const std::string& session, const fixwir
     if (!fieldOf(message, tag::OrderQty, quantity))
         return verdict(SVerdict::kMissingField, tag::OrderQty);
     if (!isFixNumber(quantity))
-        return verdict(SVerdict::kBadValue, tag::OrderQty);
+        return verdict(SVerdict::kBadFormat, tag::OrderQty);
     // A number of another form (a fraction, a sign) is a quantity the venue refuses, not a malformed message.
     request.quantity = quantity.toDouble();
     request.wholeLots = isDigits(quantity);
@@ -147,7 +147,7 @@ SVerdict CExchangeFixHandler::onMessage(const std::string& session, const fixwir
         if (!fieldOf(message, tag::Price, price))
             return verdict(SVerdict::kMissingField, tag::Price);
         if (!isFixNumber(price))
-            return verdict(SVerdict::kBadValue, tag::Price);
+            return verdict(SVerdict::kBadFormat, tag::Price);
         request.price = price.toDouble();
     }
     // Written before the session counts the message; a store that failed leaves the venue to refuse it.
