@@ -252,19 +252,21 @@ void TestFixRoute::theBlotterEqualsTheVenuesRecord_data()
     QTest::addColumn<QString>("logged");
     // The tag of the session Reject the terminal answers with; 0 for none.
     QTest::addColumn<int>("rejectedTag");
+    // Whether the terminal asks the venue for the order's status (H).
+    QTest::addColumn<bool>("asksStatus");
 
-    QTest::newRow("part fills") << kFillsInParts << "3" << "1 3" << "[成交] #1 F001 IF2412.CFFEX 3手" << 0;
+    QTest::newRow("part fills") << kFillsInParts << "3" << "1 3" << "[成交] #1 F001 IF2412.CFFEX 3手" << 0 << false;
     QTest::newRow("a duplicate refused by 103=6, then filled")
-        << kDuplicateThenFills << "3" << "1 3" << "[成交] #1 F001 IF2412.CFFEX 3手" << 0;
+        << kDuplicateThenFills << "3" << "1 3" << "[成交] #1 F001 IF2412.CFFEX 3手" << 0 << true;
     QTest::newRow("refused, then filled") << kRefusesThenFills << "3" << "1 3" << "[成交] #1 F001 IF2412.CFFEX 3手"
-                                          << 0;
+                                          << 0 << false;
     QTest::newRow("a fill beyond the terminal's funds")
-        << kFillsBeyondTheFunds << "6" << "1 6" << "可用资金为负" << 0;
+        << kFillsBeyondTheFunds << "6" << "1 6" << "可用资金为负" << 0 << false;
     QTest::newRow("the line dropped mid-fill") << kDropsTheLineMidFill << "3" << "1 3"
-                                               << "[成交] #1 F001 IF2412.CFFEX 3手" << 0;
+                                               << "[成交] #1 F001 IF2412.CFFEX 3手" << 0 << true;
     QTest::newRow("filled, CumQty short of OrderQty")
-        << kFilledShortOfTheOrder << "5" << "4 2" << "执行回报自相矛盾, 已拒绝" << 14;
-    QTest::newRow("a trade of -1 lots") << kNegativeLastQty << "3" << "4 1" << "执行回报自相矛盾, 已拒绝" << 32;
+        << kFilledShortOfTheOrder << "5" << "4 2" << "执行回报自相矛盾, 已拒绝" << 14 << true;
+    QTest::newRow("a trade of -1 lots") << kNegativeLastQty << "3" << "4 1" << "执行回报自相矛盾, 已拒绝" << 32 << true;
 }
 
 void TestFixRoute::theBlotterEqualsTheVenuesRecord()
@@ -274,6 +276,7 @@ void TestFixRoute::theBlotterEqualsTheVenuesRecord()
     QFETCH(QString, stored);
     QFETCH(QString, logged);
     QFETCH(int, rejectedTag);
+    QFETCH(bool, asksStatus);
 
     QVERIFY(startVenue(venue));
     harness::Terminal terminal(overFix(m_journal));
@@ -290,11 +293,15 @@ void TestFixRoute::theBlotterEqualsTheVenuesRecord()
     QCOMPARE(terminal.longLots(), lotsBefore + stored.section(QLatin1Char(' '), 1).toLongLong());
     QVERIFY2(shownLog(terminal).contains(logged), qPrintable(shownLog(terminal)));
     if (rejectedTag != 0) {
-        // The report was answered with a session Reject naming the tag, and the order's status was asked for.
+        // The report was answered with a session Reject naming the tag.
         QVERIFY(waitFor([&] { return !m_venue->rejects().empty(); }));
         QCOMPARE(rawfix::field(m_venue->rejects().front(), 371), std::to_string(rejectedTag));
-        QVERIFY(!m_venue->received("H").empty());
     }
+    QCOMPARE(m_venue->rejects().empty(), rejectedTag == 0);
+    // A duplicate's refusal, a relogon and a refused report are followed by a status request; nothing else is.
+    const size_t statusRequests = asksStatus ? 1 : 0;
+    QVERIFY(waitFor([&] { return m_venue->received("H").size() >= statusRequests; }));
+    QCOMPARE(m_venue->received("H").size(), statusRequests);
     QCOMPARE(m_venue->received("D").size(), size_t(1));
     if (venue == kFillsBeyondTheFunds)
         QVERIFY2(availableFunds(terminal) < 0, qPrintable(QString::number(availableFunds(terminal))));

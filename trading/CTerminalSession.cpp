@@ -225,9 +225,9 @@ QList<SBlotterOrder> CTerminalSession::fundedOrders(const QList<SBlotterOrder>& 
         m_settlement.track({order});
         const auto data = state().accountData(order.account.toStdString());
         const auto funds = data ? data->getAccountDetail() : boost::shared_ptr<qpservice::CAccountDetail>();
-        const bool short_ = m_settlement.workingOrder(order.id) && funds && funds->m_available != DBL_MAX
+        const bool unfunded = m_settlement.workingOrder(order.id) && funds && funds->m_available != DBL_MAX
             && funds->m_available < 0;
-        if (!short_) {
+        if (!unfunded) {
             funded.append(order);
             continue;
         }
