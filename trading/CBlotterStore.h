@@ -19,9 +19,10 @@ namespace fo {
 // bound values only. Every operation reports failure as false plus an error text; nothing throws.
 //
 // One terminal owns a database (CJournalLock). The database is created owner-only and marked as a blotter
-// (application_id, user_version). Any other file is refused before anything is written to it: not an SQLite
-// database, marked by another application or a newer format, or holding tables, indexes, views or triggers
-// the terminal does not create. A blotter of an earlier format (the unmarked first one, format 1 or 2) is upgraded
+// (application_id, user_version). An existing file is inspected read-only, as it is on disk, and refused before
+// anything is written to it or beside it: not a regular file, not an SQLite database, marked by another
+// application or a newer format, holding tables, indexes, views or triggers the terminal does not create,
+// damaged, holding a field larger than any the terminal writes, or an order id out of range. A blotter of an earlier format (the unmarked first one, format 1 or 2) is upgraded
 // when opened: marked, and given what later formats added (format 2: the table of the positions' average open
 // prices; format 3: the lots each order has filled so far).
 class CBlotterStore
