@@ -278,8 +278,8 @@ void TstCommandBinding::boundCommandShowsWhatWillBeOrdered_data()
 
     // 2 lots of IF2412 (multiple 300, margin rate 0.1): 3900 × 300 × 0.1 × 2.
     QTest::newRow("entered price") << 11 << QStringLiteral("指定价 保证金 委托价 3900") << QStringLiteral("保证金 234,000.00");
-    // The opponent price of buying is the ask, 3900.2.
-    QTest::newRow("opponent price") << 1 << QStringLiteral("对手价 保证金 委托价 --")
+    // The opponent price of buying is the ask, 3900.2: the price the press sends.
+    QTest::newRow("opponent price") << 1 << QStringLiteral("对手价 保证金 委托价 3900.2")
                                     << QStringLiteral("保证金 234,012.00");
 }
 

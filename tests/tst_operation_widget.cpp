@@ -776,6 +776,8 @@ void TestOperationWidget::closePositionTicksThePositionsAccountAlone()
     TC::CPositionParam position;
     position.m_stockCode = QStringLiteral("IF2412.CFFEX");
     position.m_account = sim.state().account(account.toStdString());
+    // One lot can be closed: the ticket takes it as its total.
+    position.m_volume = 1;
     widget.closePosition(position);
 
     QCOMPARE(widget.accountsWidget()->getSelectedAccounts(), QVector<QString>{account});

@@ -1,10 +1,12 @@
 // The price a trader is shown is the price the next press sends: before every press the buttons bar's 委托价 is
 // exactly the price of the batch the press places (after typing a price, binding a command, changing the price
 // type, or a new quote under a market price type); after an order the price type goes back to the trader's own
-// (a user setting), and a price cell the price type does not use is shown out of use.
+// (a user setting), and a price cell the price type does not use is shown out of use. The margin estimate after a
+// restart is of the lots the workspace brings back.
 
 #include "TerminalBuilder.h"
 
+#include "apps/fo-terminal/CTerminalWorkspace.h"
 #include "futureoption/CFutureOptionOperationPanel.h"
 #include "futureoption/IBaseOpenCloseWidget.h"
 #include "fohost/ordering/COpFOButtonsBar.h"
@@ -13,7 +15,9 @@
 #include "fohost/services/CUserConfig.h"
 #include "fohost/toolkit/CMenu.h"
 #include "fohost/toolkit/CParameterCell.h"
+#include "fohost/toolkit/CSimpleTextWidget.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
@@ -57,6 +61,16 @@ void publishBook(sim::CSimState& state, double bid, double ask)
     state.publishQuote(code, quote);
 }
 
+// The order form's margin estimate ("保证金 …").
+QString marginShown(fo::CPanelDriver& driver)
+{
+    for (ZR::CSimpleTextWidget* text : driver.openClosePage()->findChildren<ZR::CSimpleTextWidget*>()) {
+        if (text->text().startsWith(QStringLiteral("保证金")))
+            return text->text();
+    }
+    return QStringLiteral("no margin shown");
+}
+
 } // namespace
 
 class TestOrderPriceShown : public QObject
@@ -69,6 +83,7 @@ private slots:
     void barShowsThePriceEachPressSends();
     void priceTypeAfterAnOrder_data();
     void priceTypeAfterAnOrder();
+    void marginAfterARestartIsOfTheRestoredLots();
 };
 
 void TestOrderPriceShown::barShowsThePriceEachPressSends_data()
@@ -171,6 +186,34 @@ void TestOrderPriceShown::priceTypeAfterAnOrder()
     const sim::JournalEntry second = terminal.journal().last(QStringLiteral("placeCommands"));
     QCOMPARE(second.fields.value("records").toList().value(0).toMap().value("priceType").toInt(), after);
     QCOMPARE(second.fields.value("records").toList().value(0).toMap().value("price").toDouble(), shown);
+}
+
+void TestOrderPriceShown::marginAfterARestartIsOfTheRestoredLots()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("workspace.ini"));
+    QString before;
+    {
+        fo::CTerminalWorkspace workspace(path);
+        harness::Terminal terminal;
+        QVERIFY2(terminal.loaded, qPrintable(terminal.error));
+        terminal.window->setWorkspace(&workspace);
+        fo::CPanelDriver driver = terminal.driver();
+        QVERIFY2(driver.tickAccounts({QStringLiteral("F001")}) && driver.typeCode(QStringLiteral("IF2412.CFFEX"))
+                     && driver.typeTotal(QStringLiteral("2")),
+                 qPrintable(driver.lastError()));
+        QApplication::processEvents();
+        before = marginShown(driver);
+        QVERIFY(terminal.window->close());
+    }
+    QVERIFY2(before != QStringLiteral("保证金 0.00") && before.startsWith(QStringLiteral("保证金")), qPrintable(before));
+    fo::CTerminalWorkspace workspace(path);
+    harness::Terminal terminal;
+    terminal.window->setWorkspace(&workspace);
+    QApplication::processEvents();
+    fo::CPanelDriver driver = terminal.driver();
+    QCOMPARE(marginShown(driver), before);
 }
 
 QTEST_MAIN(TestOrderPriceShown)

@@ -137,8 +137,8 @@ void TestTerminalKeyboard::tabFollowsTheForm_data()
     // The operation tabs on the left edge, the page, then the accounts on the right. A group of exclusive choices
     // (买入/卖出, 开仓/平今/平仓) is one stop, at its checked choice; the arrow keys choose within it.
     const QStringList tabs{QStringLiteral("开平"), QStringLiteral("行权"), QStringLiteral("展期"), QStringLiteral("对冲")};
-    const QStringList entry{QStringLiteral("stock_code_edit"), QStringLiteral("收起▲"), QStringLiteral("基准价"),
-                            QStringLiteral("总量")};
+    // The price cell (基准价) is out of use, and off the way, under the default 对手价.
+    const QStringList entry{QStringLiteral("stock_code_edit"), QStringLiteral("收起▲"), QStringLiteral("总量")};
     const QStringList orderParameters{QStringLiteral("order_sizing_choice"), QStringLiteral("price_type_choice"),
                                       QStringLiteral("order_type_choice"), QStringLiteral("hedge_choice")};
     const QStringList orderButtons{QStringLiteral("买开"), QStringLiteral("卖开"), QStringLiteral("买平"),

@@ -253,6 +253,10 @@ void TestTerminalSettlement::aFailedWriteIsNotAppliedAndRestartMatchesStoredFill
         harness::Terminal terminal(harness::Build().scripted().journal(path));
         QVERIFY2(terminal.loaded && terminal.journalOpened, qPrintable(terminal.error));
         QSignalSpy problems(&terminal.session, &fo::CTerminalSession::problem);
+        // The same order is placed again at once on purpose: the guard's duplicate check would refuse it.
+        fo::SRiskLimits limits = terminal.session.riskLimits();
+        limits.duplicateWindow = 0;
+        terminal.session.setRiskLimits(limits);
         QVERIFY(placeAndFill(terminal, 1, QStringLiteral("2")));
         QCOMPARE(terminal.longLots(), qint64(8));
 

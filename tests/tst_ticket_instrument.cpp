@@ -70,12 +70,13 @@ void TestTicketInstrument::layoutSwitchKeepsTheInstrument()
 
 void TestTicketInstrument::marketWatchChoosesByMouseAndKeys_data()
 {
-    // Steps: "click ROW", "key Down" / "key Up", "type CODE" (into the ticket's code box). After each the ticket and
-    // the market watch's current row show the same instrument.
+    // Steps: "click ROW", "key Down" / "key Up", "type CODE" (into the ticket's code box), "user ID" (logged in again:
+    // the panel is built anew). After each the ticket and the market watch's current row show the same instrument.
     QTest::addColumn<QStringList>("steps");
     QTest::newRow("click") << QStringList{"click 2"};
     QTest::newRow("arrow keys") << QStringList{"click 1", "key Down", "key Down", "key Up"};
     QTest::newRow("code typed on the ticket") << QStringList{"click 0", "type rb2501.SHFE", "key Down"};
+    QTest::newRow("code typed on a panel built anew") << QStringList{"click 2", "user u90", "type rb2501.SHFE"};
 }
 
 void TestTicketInstrument::marketWatchChoosesByMouseAndKeys()
@@ -95,12 +96,15 @@ void TestTicketInstrument::marketWatchChoosesByMouseAndKeys()
         } else if (words.first() == QLatin1String("key")) {
             watch->setFocus();
             QTest::keyClick(watch, words.at(1) == QLatin1String("Down") ? Qt::Key_Down : Qt::Key_Up);
+        } else if (words.first() == QLatin1String("user")) {
+            QVERIFY(terminal.window->switchUser(words.at(1)));
+            driver = terminal.driver();
         } else {
             QVERIFY2(driver.typeCode(words.at(1)), qPrintable(driver.lastError()));
         }
         QApplication::processEvents();
-        QVERIFY(watch->currentRow() >= 0);
-        QCOMPARE(ticketCode(driver), watch->item(watch->currentRow(), 0)->text());
+        const QString watched = watch->currentRow() >= 0 ? watch->item(watch->currentRow(), 0)->text() : QString();
+        QCOMPARE(ticketCode(driver), watched);
     }
 }
 

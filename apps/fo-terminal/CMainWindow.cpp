@@ -149,13 +149,6 @@ CMainWindow::CMainWindow(CTerminalSession& session, QWidget* parent)
         if (m_panel)
             m_panel->setSelectStock(code);
     });
-    if (m_panel) {
-        connect(m_panel, &TC::CFutureOptionOperationPanel::instrumentShown, this, [this](const QString& code) {
-            // The ticket may hold a code in another accepted form (the bare instrument id).
-            const auto instrument = m_session.state().instrument(code);
-            m_marketWatch->showTicketInstrument(instrument ? QString::fromStdString(instrument->m_stockCode) : code);
-        });
-    }
     connect(m_portfolio, &CPortfolioView::positionChosen, this, [this](const TC::CPositionParam& position) {
         if (m_panel)
             m_panel->closePosition(position);
@@ -238,6 +231,8 @@ void CMainWindow::buildPanel()
     panel->setPanelName(kPanelTitle);
     panel->setGroupNumber(1);
     m_panel = panel;
+    // The market watch's current row follows the ticket of the panel built now (a user switch builds another).
+    connect(panel, &TC::CFutureOptionOperationPanel::instrumentShown, this, &CMainWindow::showTicketInstrument);
     m_panelScroll->setWidget(panel);
     QWidget* previousTitle = m_panelDock->titleBarWidget();
     m_panelDock->setTitleBarWidget(new CPanelDockTitleBar(kPanelTitle, panel, m_panelDock));
@@ -246,6 +241,13 @@ void CMainWindow::buildPanel()
     resizeDocks({m_panelDock}, {kPanelDockWidth}, Qt::Horizontal);
     // Once the panel has laid its page out, it knows the width it needs.
     QTimer::singleShot(0, this, &CMainWindow::fitPanelDock);
+}
+
+void CMainWindow::showTicketInstrument(const QString& code)
+{
+    // The ticket may hold a code in another accepted form (the bare instrument id).
+    const auto instrument = m_session.state().instrument(code);
+    m_marketWatch->showTicketInstrument(instrument ? QString::fromStdString(instrument->m_stockCode) : code);
 }
 
 void CMainWindow::fitPanelDock()
@@ -306,6 +308,12 @@ bool CMainWindow::switchUser(const QString& userId)
     state.setWorkedCommandKey(std::string());
     buildPanel();
     restorePanel();
+    // The panel built anew shows the market watch's instrument, unless the workspace gave it its own.
+    const QString restored = m_panel && m_panel->tabWidget() ? m_panel->tabWidget()->shownInstrument() : QString();
+    if (restored.isEmpty() && !m_marketWatch->currentCode().isEmpty())
+        m_panel->setSelectStock(m_marketWatch->currentCode());
+    else
+        showTicketInstrument(restored);
     m_portfolio->refresh();
     m_commands->refresh();
     updateTitle();

@@ -78,6 +78,8 @@ private:
     void buildMenus();
     void buildPanel();
     void fitPanelDock();
+    // Makes the ticket's instrument (`code`, as the panel announced it) the market watch's current row.
+    void showTicketInstrument(const QString& code);
     // How many pixels the panel's accounts list lacks to show each account beside its split whole.
     int splitPreviewShortfall() const;
     void updateTitle();

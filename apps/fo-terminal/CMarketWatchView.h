@@ -28,6 +28,8 @@ public:
 
     // The row of a stock code; -1 when not listed.
     int rowOf(const QString& stockCode) const { return m_codes.indexOf(stockCode); }
+    // The stock code of the current row; empty when no row is current.
+    QString currentCode() const { return m_codes.value(currentRow()); }
     // The ticket shows `stockCode` (a catalogue stock code; one not listed leaves no row current): its row becomes
     // the current one, without choosing it again.
     void showTicketInstrument(const QString& stockCode);
