@@ -327,7 +327,10 @@ void TestFixRoute::aSessionRejectedOrderIsNeverSentAgain()
     // A new logon (and a restart) asks nothing about it and sends it nowhere.
     m_venue->disconnect();
     QVERIFY(waitFor([&] { return m_venue->logons() == 2 && terminal.session.isRouteReconciled(); }));
-    QCOMPARE(m_venue->received().size(), size_t(1));
+    // Of the orders' messages (the market-data subscriptions of each logon aside), only the first D went.
+    QCOMPARE(m_venue->received("D").size(), size_t(1));
+    QCOMPARE(m_venue->received("H").size(), size_t(0));
+    QCOMPARE(m_venue->received("F").size(), size_t(0));
 }
 
 void TestFixRoute::aNewBlotterOnTheSameSessionNeverRepeatsAClOrdId()
@@ -464,7 +467,7 @@ void TestFixRoute::theTerminalRefusesToListen_data()
 {
     QTest::addColumn<QString>("connectionType");
     QTest::addColumn<QString>("said");
-    QTest::newRow("acceptor") << "acceptor" << "ConnectionType=acceptor: the terminal only connects";
+    QTest::newRow("acceptor") << "acceptor" << "ConnectionType=acceptor: this program runs as initiator only";
     QTest::newRow("another word") << "listener" << "ConnectionType must be 'initiator'";
     QTest::newRow("none given") << QString() << "ConnectionType not defined";
 }

@@ -90,15 +90,9 @@ bool CFixOrderRoute::start(const QString& configPath, QString& error)
     fixwire::IFixHandler& handler = *this;
     m_endpoint = std::make_unique<fixwire::CFixEndpoint>(handler);
     std::string problem;
-    if (!m_endpoint->configure(configPath.toStdString(), problem)) {
-        error = QString::fromStdString(problem);
-        return false;
-    }
     // The terminal connects to its counterparty; it never listens for one, which could send it reports.
-    const std::string connectionType = m_endpoint->setting("ConnectionType", "");
-    if (connectionType != "initiator") {
-        error = QStringLiteral("%1: ConnectionType=%2: the terminal only connects (ConnectionType=initiator)")
-                    .arg(configPath, QString::fromStdString(connectionType));
+    if (!m_endpoint->configure(configPath.toStdString(), problem, "initiator")) {
+        error = QString::fromStdString(problem);
         return false;
     }
     const std::string closeToday = m_endpoint->setting("CloseTodayTag", std::to_string(kDefaultCloseTodayTag));

@@ -16,6 +16,9 @@
 #include <quickfix/SessionSettings.h>
 #include <quickfix/SocketInitiator.h>
 
+#include <set>
+#include <string>
+
 namespace fixwire {
 
 namespace {
@@ -42,6 +45,12 @@ SMessage plain(const FIX::Message& message)
         plain.groups.push_back(entries);
     }
     return plain;
+}
+
+bool usesDictionary(const FIX::SessionSettings& settings, const FIX::SessionID& id)
+{
+    const FIX::Dictionary& session = settings.get(id);
+    return session.has("UseDataDictionary") && session.getBool("UseDataDictionary");
 }
 
 FIX::Message engineMessage(const SMessage& message)
@@ -91,7 +100,26 @@ public:
     void onLogon(const FIX::SessionID& session) override { m_handler.onSessionEvent(session.toString(), "logon"); }
     void onLogout(const FIX::SessionID& session) override { m_handler.onSessionEvent(session.toString(), "logout"); }
     void toAdmin(FIX::Message&, const FIX::SessionID&) override {}
-    void toApp(FIX::Message&, const FIX::SessionID&) throw(FIX::DoNotSend) override {}
+    // A session that checks what it receives against its data dictionary checks what it sends too: a message the
+    // counterparty would refuse never leaves (the engine calls this with the header filled in, before storing).
+    void toApp(FIX::Message& message, const FIX::SessionID& session) throw(FIX::DoNotSend) override
+    {
+        const FIX::Session* live = m_checked.count(session) ? FIX::Session::lookupSession(session) : nullptr;
+        if (!live)
+            return;
+        try {
+            message.toString();   // fills in BodyLength and CheckSum, which the dictionary requires
+            live->getDataDictionaryProvider().getSessionDataDictionary(session.getBeginString()).validate(message);
+        } catch (const FIX::Exception& e) {
+            t_refusal = std::string("refused by the data dictionary: ") + e.what();
+            throw FIX::DoNotSend();
+        }
+    }
+    // The sessions whose messages are checked against their data dictionary.
+    void checkSessions(std::set<FIX::SessionID> sessions) { m_checked = std::move(sessions); }
+    // Why the last message sent on this thread was not sent, when the dictionary refused it.
+    void clearRefusal() { t_refusal.clear(); }
+    const std::string& refusal() const { return t_refusal; }
     void fromAdmin(const FIX::Message& message, const FIX::SessionID& session) throw(
         FIX::FieldNotFound, FIX::IncorrectDataFormat, FIX::IncorrectTagValue, FIX::RejectLogon) override
     {
@@ -113,7 +141,11 @@ public:
 
 private:
     IFixHandler& m_handler;
+    std::set<FIX::SessionID> m_checked;
+    static thread_local std::string t_refusal;
 };
+
+thread_local std::string CApplication::t_refusal;
 
 } // namespace
 
@@ -173,9 +205,10 @@ CFixEndpoint::~CFixEndpoint()
     stop();
 }
 
-bool CFixEndpoint::configure(const std::string& settingsPath, std::string& error)
+bool CFixEndpoint::configure(const std::string& settingsPath, std::string& error,
+                             const std::string& onlyConnectionType)
 {
-    m_impl->settings = CFixSettingsCheck::read(settingsPath, error);
+    m_impl->settings = CFixSettingsCheck::read(settingsPath, onlyConnectionType, error);
     return m_impl->settings != nullptr;
 }
 
@@ -187,6 +220,12 @@ bool CFixEndpoint::start(std::string& error)
     }
     try {
         const FIX::Dictionary& defaults = m_impl->settings->get();
+        std::set<FIX::SessionID> checked;
+        for (const FIX::SessionID& id : m_impl->settings->getSessions()) {
+            if (usesDictionary(*m_impl->settings, id))
+                checked.insert(id);
+        }
+        m_impl->application.checkSessions(checked);
         m_impl->store.reset(new CPrivateFileStoreFactory(*m_impl->settings));
         const std::string log = defaults.has("Log") ? defaults.getString("Log") : "screen";
         if (log == "file")
@@ -266,8 +305,10 @@ bool CFixEndpoint::send(const std::string& session, SMessage& message, std::stri
     FIX::SessionID id;
     id.fromString(session);
     try {
+        m_impl->application.clearRefusal();
         if (!FIX::Session::sendToTarget(fix, id)) {
-            error = "the session did not take the message";
+            error = m_impl->application.refusal().empty() ? "the session did not take the message"
+                                                          : m_impl->application.refusal();
             return false;
         }
     } catch (const std::exception& e) {

@@ -69,7 +69,10 @@ public:
 
     // Reads and checks the settings; false, with the reason (the key and its value), when they cannot be read or
     // cannot work. Nothing of the engine is created before they pass.
-    bool configure(const std::string& settingsPath, std::string& error);
+    // `onlyConnectionType`, when given, is the one ConnectionType this program runs as ("initiator": it only
+    // connects out); settings of another type are refused naming it.
+    bool configure(const std::string& settingsPath, std::string& error,
+                   const std::string& onlyConnectionType = std::string());
     // Starts the sessions of the settings read; false, with the reason, when it cannot.
     bool start(std::string& error);
     void stop();

@@ -161,7 +161,8 @@ bool checkDictionary(const FIX::Dictionary& session, std::string& error)
 
 } // namespace
 
-std::unique_ptr<FIX::SessionSettings> CFixSettingsCheck::read(const std::string& path, std::string& error)
+std::unique_ptr<FIX::SessionSettings> CFixSettingsCheck::read(const std::string& path,
+                                                              const std::string& onlyConnectionType, std::string& error)
 {
     std::string text;
     if (!readRegularFile(path, kMaxSettingsBytes, text, error))
@@ -174,18 +175,21 @@ std::unique_ptr<FIX::SessionSettings> CFixSettingsCheck::read(const std::string&
         error = e.what();
         return nullptr;
     }
-    if (!check(*settings, error))
+    if (!check(*settings, onlyConnectionType, error))
         return nullptr;
     return settings;
 }
 
-bool CFixSettingsCheck::check(const FIX::SessionSettings& settings, std::string& error)
+bool CFixSettingsCheck::check(const FIX::SessionSettings& settings, const std::string& onlyConnectionType,
+                              std::string& error)
 {
     try {
         const FIX::Dictionary& defaults = settings.get();
         const std::string type = valueOf(defaults, "ConnectionType");
         if (type.empty())
             return missing(error, "ConnectionType");
+        if (!onlyConnectionType.empty() && type != onlyConnectionType)
+            return refuse(error, "ConnectionType", type, "this program runs as " + onlyConnectionType + " only");
         if (type != "acceptor" && type != "initiator")
             return refuse(error, "ConnectionType", type, "acceptor or initiator");
         const std::set<FIX::SessionID> ids = settings.getSessions();

@@ -16,11 +16,14 @@ namespace fixwire {
 class CFixSettingsCheck
 {
 public:
-    // The settings of the file, checked; null, with the reason, when refused.
-    static std::unique_ptr<FIX::SessionSettings> read(const std::string& path, std::string& error);
+    // The settings of the file, checked; null, with the reason, when refused. `onlyConnectionType`, when not
+    // empty, is the one ConnectionType taken.
+    static std::unique_ptr<FIX::SessionSettings> read(const std::string& path, const std::string& onlyConnectionType,
+                                                      std::string& error);
 
 private:
-    static bool check(const FIX::SessionSettings& settings, std::string& error);
+    static bool check(const FIX::SessionSettings& settings, const std::string& onlyConnectionType,
+                      std::string& error);
     static bool checkSession(const FIX::SessionID& id, const FIX::Dictionary& session, bool acceptor,
                              std::string& error);
 };
