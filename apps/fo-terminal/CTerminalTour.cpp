@@ -33,17 +33,6 @@ QString csvField(const QString& text)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-QString statusName(int status)
-{
-    switch (status) {
-    case SBlotterOrder::kFilled: return QStringLiteral("filled");
-    case SBlotterOrder::kRejected: return QStringLiteral("rejected");
-    case SBlotterOrder::kCancelled: return QStringLiteral("cancelled");
-    case SBlotterOrder::kPartFilled: return QStringLiteral("part-filled");
-    default: return QStringLiteral("pending");
-    }
-}
-
 } // namespace
 
 CTerminalTour::CTerminalTour(CMainWindow& window, CTerminalSession& session, const QString& dir)
