@@ -3,8 +3,8 @@
 #include "apps/common/CPanelDriver.h"
 #include "apps/fo-terminal/CLogPane.h"
 #include "apps/fo-terminal/CMainWindow.h"
+#include "apps/fo-terminal/JournalNotice.h"
 #include "apps/fo-terminal/TerminalFormat.h"
-#include "fohost/sim/CJournal.h"
 #include "fohost/sim/CSimTerminal.h"
 #include "trading/CTerminalSession.h"
 
@@ -93,7 +93,8 @@ bool CTerminalScript::place(const SScriptStep& step, QString& done)
                           .arg(order.volume);
     }
     if (placed.isEmpty()) {
-        done = QStringLiteral("no order was placed (last notice: \"%1\")").arg(lastNotice());
+        done = QStringLiteral("no order was placed (last notice: \"%1\")")
+                   .arg(lastNotice(m_session.terminal().journal()));
         return false;
     }
     done = QStringLiteral("placed %1").arg(placed.join(QStringLiteral(", ")));
@@ -173,17 +174,6 @@ qint64 CTerminalScript::lastOrderId() const
 {
     const QList<SBlotterOrder> orders = m_session.orders();
     return orders.isEmpty() ? 0 : orders.last().id;
-}
-
-QString CTerminalScript::lastNotice() const
-{
-    const sim::CJournal& journal = m_session.terminal().journal();
-    for (const QString& kind : {QStringLiteral("message"), QStringLiteral("warning"), QStringLiteral("tip")}) {
-        const sim::JournalEntry entry = journal.last(kind);
-        if (entry.sequence > 0)
-            return entry.fields.value(QStringLiteral("text")).toString();
-    }
-    return QString();
 }
 
 } // namespace fo

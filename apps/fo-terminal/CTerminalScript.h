@@ -37,8 +37,6 @@ private:
     // Hands control to the event loop until `holds` or the wait is over; whether it holds.
     bool waitUntil(const std::function<bool()>& holds) const;
     qint64 lastOrderId() const;
-    // The notice the panel showed last (a refusal's reason); empty when none.
-    QString lastNotice() const;
 
     CMainWindow& m_window;
     CTerminalSession& m_session;
