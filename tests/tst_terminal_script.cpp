@@ -160,11 +160,12 @@ void TestTerminalScript::placesClosesAndCancelsOverFix()
         "wait 3 cancelled\n"
         "expect [撤单] #3\n"
         // Two cancels in one turn: the venue cancels on the first and refuses the second.
-        "place IF2412.CFFEX buy-open 1 at 3800 accounts F001\n"        // #4
+        "place IF2412.CFFEX buy-open 1 at 3801 accounts F001\n"        // #4
         "cancel 4\n"
         "cancel 4\n"
         "wait 4 cancelled\n");
-    QCOMPARE(runScript(dir.path(), script, {QStringLiteral("--fix"), exchange.clientConfig()}), 0);
+    QVERIFY2(runScript(dir.path(), script, {QStringLiteral("--fix"), exchange.clientConfig()}) == 0,
+             qPrintable(m_errors));
     QVERIFY2(m_output.last().contains(QStringLiteral("done")), qPrintable(m_output.join(QLatin1Char('\n'))));
 
     QCOMPARE(blotterRows(QDir(dir.path()).filePath(QStringLiteral("blotter.sqlite"))),
@@ -193,19 +194,21 @@ void TestTerminalScript::restartAsksTheStatusOfAWorkingOrder()
     QVERIFY(exchange.start());
     const QStringList overFix{QStringLiteral("--fix"), exchange.clientConfig()};
     // #1 stays working; #2, cancelled after it, tells that the venue has taken #1.
-    QCOMPARE(runScript(dir.path(),
+    QVERIFY2(runScript(dir.path(),
                        QStringLiteral("place IF2412.CFFEX buy-open 1 at 3800 accounts F001\n"
-                                      "place IF2412.CFFEX buy-open 1 at 3800 accounts F001\n"
+                                      "place IF2412.CFFEX buy-open 1 at 3801 accounts F001\n"
                                       "cancel 2\n"
                                       "wait 2 cancelled\n"
                                       "wait 1 pending\n"),
-                       overFix),
-             0);
+                       overFix)
+                 == 0,
+             qPrintable(m_errors));
     QCOMPARE(messagesOfType(venueMessages(dir.path()), QStringLiteral("H")), 0);
 
     // The terminal again, on the same blotter: it asks the venue about #1 before the script starts, and the
     // order it finds working there is cancelled there.
-    QCOMPARE(runScript(dir.path(), QStringLiteral("wait 1 pending\ncancel all\nwait 1 cancelled\n"), overFix), 0);
+    QVERIFY2(runScript(dir.path(), QStringLiteral("wait 1 pending\ncancel all\nwait 1 cancelled\n"), overFix) == 0,
+             qPrintable(m_errors));
     const QString messages = venueMessages(dir.path());
     QCOMPARE(messagesOfType(messages, QStringLiteral("H")), 1);
     QCOMPARE(messagesOfType(messages, QStringLiteral("F")), 2);

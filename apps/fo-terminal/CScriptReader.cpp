@@ -145,8 +145,10 @@ bool CScriptReader::parsePlace(const QStringList& words, SScriptStep& step, QStr
         reason = QStringLiteral("\"%1\" is neither a price nor last, opponent or market").arg(price);
         return false;
     }
-    step.accounts = words.at(7).split(QLatin1Char(','), QString::SkipEmptyParts);
-    return true;
+    step.accounts = words.at(7).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (step.accounts.isEmpty())
+        reason = QStringLiteral("place names no account");
+    return !step.accounts.isEmpty();
 }
 
 bool CScriptReader::parseWait(const QStringList& words, SScriptStep& step, QString& reason)
