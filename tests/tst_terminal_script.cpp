@@ -92,6 +92,7 @@ void TestTerminalScript::scriptOutcome_data()
     QTest::addColumn<QString>("script");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("said");   // in the output for 0, in the errors otherwise
+    QTest::addColumn<QStringList>("extra");   // more arguments
 
     QTest::newRow("in-process exchange fills and closes")
         << QStringLiteral("# open, then close what was opened\n"
@@ -100,33 +101,48 @@ void TestTerminalScript::scriptOutcome_data()
                           "place IF2412.CFFEX sell-close 2 at market accounts F001\n"
                           "wait 2 filled 2\n"
                           "expect [成交] #2 F001\n")
-        << 0 << QStringLiteral("fo-terminal: step 5 (line 6) expect [成交] #2 F001: logged");
+        << 0 << QStringLiteral("fo-terminal: step 5 (line 6) expect [成交] #2 F001: logged") << QStringList();
     QTest::newRow("wait for an order never placed")
         << QStringLiteral("place IF2412.CFFEX buy-open 1 at market accounts F001\n\nwait 7 filled\n") << 1
-        << QStringLiteral("script failed: step 2 (line 3) wait 7 filled: the blotter has no order #7");
+        << QStringLiteral("script failed: step 2 (line 3) wait 7 filled: the blotter has no order #7") << QStringList();
     QTest::newRow("refused order")
         << QStringLiteral("place IF2412.CFFEX buy-open 1 at market accounts NOSUCH\n") << 1
-        << QStringLiteral("script failed: step 1 (line 1)");
-    QTest::newRow("unknown step") << QStringLiteral("place IF2412.CFFEX buy-open 1 at market accounts F001\n"
-                                                    "# comment\nsell everything\n")
-                                  << 2 << QStringLiteral(": line 3: unknown step \"sell\"");
-    QTest::newRow("unknown operation") << QStringLiteral("place IF2412.CFFEX buy-sideways 1 at 3800 accounts F001\n")
-                                       << 2 << QStringLiteral(": line 1: unknown operation \"buy-sideways\"");
-    QTest::newRow("lots not a number") << QStringLiteral("\n\nplace IF2412.CFFEX buy-open -2 at 3800 accounts F001\n")
-                                       << 2 << QStringLiteral(": line 3: \"-2\" is not a number of lots");
+        << QStringLiteral("script failed: step 1 (line 1)") << QStringList();
+    QTest::newRow("unknown step")
+        << QStringLiteral("place IF2412.CFFEX buy-open 1 at market accounts F001\n# comment\nsell everything\n") << 2
+        << QStringLiteral(": line 3: unknown step \"sell\"") << QStringList();
+    QTest::newRow("unknown operation")
+        << QStringLiteral("place IF2412.CFFEX buy-sideways 1 at 3800 accounts F001\n") << 2
+        << QStringLiteral(": line 1: unknown operation \"buy-sideways\"") << QStringList();
+    QTest::newRow("lots not a number")
+        << QStringLiteral("\n\nplace IF2412.CFFEX buy-open -2 at 3800 accounts F001\n") << 2
+        << QStringLiteral(": line 3: \"-2\" is not a number of lots") << QStringList();
     QTest::newRow("price neither number nor type")
         << QStringLiteral("place IF2412.CFFEX buy-open 1 at cheap accounts F001\n") << 2
-        << QStringLiteral(": line 1: \"cheap\" is neither a price nor last, opponent or market");
+        << QStringLiteral(": line 1: \"cheap\" is neither a price nor last, opponent or market") << QStringList();
     QTest::newRow("place without accounts") << QStringLiteral("place IF2412.CFFEX buy-open 1 at 3800\n") << 2
-                                            << QStringLiteral(": line 1: place takes CODE");
-    QTest::newRow("cancel without order") << QStringLiteral("cancel\n") << 2
-                                          << QStringLiteral(": line 1: cancel takes one order number or \"all\"");
+                                            << QStringLiteral(": line 1: place takes CODE") << QStringList();
+    QTest::newRow("place with an empty account list")
+        << QStringLiteral("place IF2412.CFFEX buy-open 1 at 3800 accounts ,\n") << 2
+        << QStringLiteral(": line 1: place names no account") << QStringList();
+    QTest::newRow("cancel without order")
+        << QStringLiteral("cancel\n") << 2 << QStringLiteral(": line 1: cancel takes one order number or \"all\"")
+        << QStringList();
     QTest::newRow("cancel of a word") << QStringLiteral("cancel first\n") << 2
-                                      << QStringLiteral(": line 1: \"first\" is not an order number");
+                                      << QStringLiteral(": line 1: \"first\" is not an order number") << QStringList();
     QTest::newRow("unknown status") << QStringLiteral("wait 1 done\n") << 2
-                                    << QStringLiteral(": line 1: unknown status \"done\"");
+                                    << QStringLiteral(": line 1: unknown status \"done\"") << QStringList();
     QTest::newRow("expect nothing") << QStringLiteral("expect\n") << 2
-                                    << QStringLiteral(": line 1: expect takes the text of a log line");
+                                    << QStringLiteral(": line 1: expect takes the text of a log line") << QStringList();
+    QTest::newRow("with --tour") << QStringLiteral("cancel all\n") << 2
+                                 << QStringLiteral("--script excludes --screenshot and --tour")
+                                 << QStringList{QStringLiteral("--tour"), QStringLiteral("tour")};
+    QTest::newRow("with --workspace") << QStringLiteral("cancel all\n") << 2
+                                      << QStringLiteral("--script and --workspace exclude each other")
+                                      << QStringList{QStringLiteral("--workspace"), QStringLiteral("w.ini")};
+    // The last --script given is the one played.
+    QTest::newRow("script is a folder") << QStringLiteral("cancel all\n") << 2 << QStringLiteral("script /: ")
+                                        << QStringList{QStringLiteral("--script"), QStringLiteral("/")};
 }
 
 void TestTerminalScript::scriptOutcome()
@@ -134,9 +150,10 @@ void TestTerminalScript::scriptOutcome()
     QFETCH(QString, script);
     QFETCH(int, exitCode);
     QFETCH(QString, said);
+    QFETCH(QStringList, extra);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QCOMPARE(runScript(dir.path(), script), exitCode);
+    QCOMPARE(runScript(dir.path(), script, extra), exitCode);
     const QString shown = exitCode == 0 ? m_output.join(QLatin1Char('\n')) : m_errors;
     QVERIFY2(shown.contains(said), qPrintable(shown));
 }
