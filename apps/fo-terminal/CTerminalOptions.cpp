@@ -45,6 +45,11 @@ bool CTerminalOptions::parse(const QStringList& arguments, CTerminalOptions& opt
     const QCommandLineOption tour(QStringLiteral("tour"),
                                   QStringLiteral("Play the scripted tour, writing its pictures into <dir>, and exit."),
                                   QStringLiteral("dir"));
+    const QCommandLineOption script(
+        QStringLiteral("script"),
+        QStringLiteral("Play the steps of <file> (place, cancel, wait, expect) and exit: 0 when every step held, 1 "
+                       "when one did not, 2 when the script cannot be read."),
+        QStringLiteral("file"));
     const QCommandLineOption logConfig(
         QStringLiteral("log-config"),
         QStringLiteral("Configure logging from <file> (log4cxx XML if it ends in .xml, else properties)."),
@@ -57,7 +62,8 @@ bool CTerminalOptions::parse(const QStringList& arguments, CTerminalOptions& opt
     const QCommandLineOption fix(QStringLiteral("fix"),
                                  QStringLiteral("Send the orders over FIX as QuickFIX settings <file> say."),
                                  QStringLiteral("file"));
-    parser.addOptions({help, user, fixture, journal, noJournal, seed, screenshot, tour, workspace, logConfig, fix});
+    parser.addOptions(
+        {help, user, fixture, journal, noJournal, seed, screenshot, tour, script, workspace, logConfig, fix});
     helpShown = false;
     if (!parser.parse(arguments)) {
         message = parser.errorText();
@@ -78,6 +84,7 @@ bool CTerminalOptions::parse(const QStringList& arguments, CTerminalOptions& opt
     options.noJournal = parser.isSet(noJournal);
     options.screenshotPath = parser.value(screenshot);
     options.tourDir = parser.value(tour);
+    options.scriptPath = parser.value(script);
     options.logConfigPath = parser.value(logConfig);
     options.workspacePath = parser.value(workspace);
     if (options.workspacePath.isEmpty() && options.screenshotPath.isEmpty() && options.tourDir.isEmpty())
@@ -95,6 +102,10 @@ bool CTerminalOptions::parse(const QStringList& arguments, CTerminalOptions& opt
         message = QStringLiteral("--screenshot and --tour exclude each other");
         return false;
     }
+    if (!options.scriptPath.isEmpty() && (!options.screenshotPath.isEmpty() || !options.tourDir.isEmpty())) {
+        message = QStringLiteral("--script excludes --screenshot and --tour");
+        return false;
+    }
     if (options.noJournal && parser.isSet(journal)) {
         message = QStringLiteral("--journal and --no-journal exclude each other");
         return false;
@@ -103,6 +114,12 @@ bool CTerminalOptions::parse(const QStringList& arguments, CTerminalOptions& opt
     if (!options.tourDir.isEmpty() && parser.isSet(workspace)) {
         message = QStringLiteral("--tour and --workspace exclude each other: the tour starts from its own window "
                                  "layout");
+        return false;
+    }
+    // A script's steps name the controls of the standard layout; a saved layout could hide them.
+    if (!options.scriptPath.isEmpty() && parser.isSet(workspace)) {
+        message = QStringLiteral("--script and --workspace exclude each other: the script starts from the "
+                                 "standard layout");
         return false;
     }
     // A file is written into a folder the user has: a mistyped folder is refused rather than created.

@@ -16,6 +16,9 @@ namespace fo {
 //   --screenshot FILE  render the settled window to a PNG and exit (FILE's folder must exist, as --journal's)
 //   --tour DIR         play the scripted tour, one PNG per step and the blotter into DIR, and exit (not with
 //                      --workspace: the tour starts from its own layout)
+//   --script FILE      play the steps of FILE (place, cancel, wait, expect; see CScriptReader) on the standard
+//                      layout and exit: 0 when every step held, 1 at the first that did not, 2 for a script that
+//                      cannot be read (not with --tour, --screenshot or --workspace)
 //   --workspace FILE   keep the window, docks and panels in FILE (default: workspace.ini in the user's
 //                      configuration folder; --screenshot uses none unless given and --tour takes none, so their
 //                      pictures are the same on every run)
@@ -31,6 +34,7 @@ struct CTerminalOptions
     QString journalPath;
     QString screenshotPath;
     QString tourDir;
+    QString scriptPath;
     QString workspacePath;
     QString fixConfigPath;
     bool noJournal = false;

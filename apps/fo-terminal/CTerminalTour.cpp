@@ -3,6 +3,7 @@
 #include "apps/common/CPanelDriver.h"
 #include "apps/fo-terminal/CCommandsView.h"
 #include "apps/fo-terminal/CMainWindow.h"
+#include "apps/fo-terminal/JournalNotice.h"
 #include "trading/CTerminalSession.h"
 #include "apps/fo-terminal/ReplacingWrite.h"
 #include "apps/fo-terminal/TerminalFormat.h"
@@ -33,17 +34,6 @@ QString csvField(const QString& text)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-QString statusName(int status)
-{
-    switch (status) {
-    case SBlotterOrder::kFilled: return QStringLiteral("filled");
-    case SBlotterOrder::kRejected: return QStringLiteral("rejected");
-    case SBlotterOrder::kCancelled: return QStringLiteral("cancelled");
-    case SBlotterOrder::kPartFilled: return QStringLiteral("part-filled");
-    default: return QStringLiteral("pending");
-    }
-}
-
 } // namespace
 
 CTerminalTour::CTerminalTour(CMainWindow& window, CTerminalSession& session, const QString& dir)
@@ -64,17 +54,6 @@ int CTerminalTour::acceptedBatches() const
     return accepted;
 }
 
-QString CTerminalTour::lastMessage() const
-{
-    const sim::CJournal& journal = m_session.terminal().journal();
-    for (const QString& kind : {QStringLiteral("message"), QStringLiteral("warning"), QStringLiteral("tip")}) {
-        const sim::JournalEntry entry = journal.last(kind);
-        if (entry.sequence > 0)
-            return entry.fields.value(QStringLiteral("text")).toString();
-    }
-    return QString();
-}
-
 bool CTerminalTour::placedSince(int before, QString& error) const
 {
     if (acceptedBatches() > before)
@@ -83,7 +62,8 @@ bool CTerminalTour::placedSince(int before, QString& error) const
     for (const sim::JournalEntry& entry : m_session.terminal().journal().entries())
         recent << entry.kind;
     error = QStringLiteral("no batch was accepted (last notice: \"%1\"; journal: %2)")
-                .arg(lastMessage(), recent.mid(qMax(0, recent.size() - 8)).join(QStringLiteral(", ")));
+                .arg(lastNotice(m_session.terminal().journal()),
+                     recent.mid(qMax(0, recent.size() - 8)).join(QStringLiteral(", ")));
     return false;
 }
 
@@ -173,8 +153,9 @@ bool CTerminalTour::run(QString& error)
         if (!driver.typeCode(QStringLiteral("IF2412.CFFEX")) || !driver.typeTotal(QStringLiteral("1"))
             || !driver.clickOrderButton(0))
             return false;
-        if (acceptedBatches() != before || lastMessage() != kNoAccountRefusal) {
-            error = QStringLiteral("expected the refusal \"%1\", got \"%2\"").arg(kNoAccountRefusal, lastMessage());
+        const QString notice = lastNotice(m_session.terminal().journal());
+        if (acceptedBatches() != before || notice != kNoAccountRefusal) {
+            error = QStringLiteral("expected the refusal \"%1\", got \"%2\"").arg(kNoAccountRefusal, notice);
             return false;
         }
         return true;

@@ -34,7 +34,6 @@ private:
     // Whether a new batch was accepted since `before` batches; otherwise the reason in `error`.
     bool placedSince(int before, QString& error) const;
     int acceptedBatches() const;
-    QString lastMessage() const;
     bool writeBlotter(QString& error) const;
 
     CMainWindow& m_window;

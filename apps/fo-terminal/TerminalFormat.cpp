@@ -1,6 +1,7 @@
 #include "apps/fo-terminal/TerminalFormat.h"
 
 #include "fohost/records/TradeFunctions.h"
+#include "trading/SBlotterOrder.h"
 
 #include <cfloat>
 #include <cmath>
@@ -43,6 +44,17 @@ QString operationText(int operationType)
 QString priceTypeText(int priceType)
 {
     return TC::qpPriceTypeToString(priceType, QString(), false);
+}
+
+QString statusName(int status)
+{
+    switch (status) {
+    case SBlotterOrder::kFilled: return QStringLiteral("filled");
+    case SBlotterOrder::kRejected: return QStringLiteral("rejected");
+    case SBlotterOrder::kCancelled: return QStringLiteral("cancelled");
+    case SBlotterOrder::kPartFilled: return QStringLiteral("part-filled");
+    default: return QStringLiteral("pending");
+    }
 }
 
 } // namespace fo

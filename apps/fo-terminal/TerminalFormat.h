@@ -13,5 +13,8 @@ QString formatPrice(double price, int decimals);
 QString operationText(int operationType);
 // "最新价", "对手价", "指定价", ...
 QString priceTypeText(int priceType);
+// A blotter status as the tour's blotter file and the script write it: "pending", "part-filled", "filled",
+// "rejected", "cancelled".
+QString statusName(int status);
 
 } // namespace fo

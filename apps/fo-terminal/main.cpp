@@ -5,7 +5,9 @@
 #include "trading/CSimExchange.h"
 #include "apps/fo-terminal/CMainWindow.h"
 #include "venue/CQuoteSimulator.h"
+#include "apps/fo-terminal/CScriptReader.h"
 #include "apps/fo-terminal/CTerminalOptions.h"
+#include "apps/fo-terminal/CTerminalScript.h"
 #include "trading/CTerminalSession.h"
 #include "apps/fo-terminal/CTerminalTour.h"
 #include "apps/fo-terminal/CTerminalWorkspace.h"
@@ -59,9 +61,9 @@ void enableModuleLogging()
     qpDbgFileLogger()->setLevel(log4cxx::Level::getDebug());
 }
 
-// A screenshot or a tour starts once the route has reconciled the orders it took over (over FIX: the session
-// has logged on and the counterparty has answered the orders sent again at the logon); after kReconcileWaitMs it
-// starts anyway.
+// A screenshot, a tour or a script starts once the route has reconciled the orders it took over (over FIX: the
+// session has logged on and the counterparty has answered the orders sent again at the logon); after
+// kReconcileWaitMs it starts anyway.
 void waitForReconciliation(const fo::CTerminalSession& session)
 {
     if (session.isRouteReconciled())
@@ -166,6 +168,12 @@ int main(int argc, char** argv)
         printError(message);
         return 2;
     }
+    // A script that cannot be read stops the terminal before anything is started.
+    QList<fo::SScriptStep> steps;
+    if (!options.scriptPath.isEmpty() && !fo::CScriptReader::readFile(options.scriptPath, steps, message)) {
+        printError(QStringLiteral("script %1: %2").arg(options.scriptPath, message));
+        return 2;
+    }
     if (!options.logConfigPath.isEmpty()) {
         std::string error;
         if (!utils::configureLoggingFrom(QFile::encodeName(options.logConfigPath).toStdString(), error)) {
@@ -209,7 +217,7 @@ int main(int argc, char** argv)
     window.setWorkspace(workspace.get());
     window.show();
 
-    if (!options.screenshotPath.isEmpty() || !options.tourDir.isEmpty())
+    if (!options.screenshotPath.isEmpty() || !options.tourDir.isEmpty() || !options.scriptPath.isEmpty())
         waitForReconciliation(session);
     if (!options.screenshotPath.isEmpty()) {
         window.settle(kScreenshotTicks);
@@ -227,6 +235,15 @@ int main(int argc, char** argv)
             return 1;
         }
         std::printf("fo-terminal: tour written to %s\n", qPrintable(options.tourDir));
+        return 0;
+    }
+    if (!options.scriptPath.isEmpty()) {
+        fo::CTerminalScript script(window, session, steps);
+        if (!script.run(error)) {
+            printError(QStringLiteral("script failed: %1").arg(error));
+            return 1;
+        }
+        std::printf("fo-terminal: script %s done\n", qPrintable(options.scriptPath));
         return 0;
     }
     // Over FIX the quotes are the venue's (the route subscribes to its market): no simulated walk beside them.
