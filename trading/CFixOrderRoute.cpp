@@ -329,12 +329,24 @@ void CFixOrderRoute::onSessionEvent(const std::string&, const std::string& event
         setSessionState(state);
         if (logon) {
             reconcile();
-            m_marketData.subscribe([this](fixwire::SMessage& request) {
-                std::string error;
-                return m_endpoint->send(m_session, request, error);
-            });
+            subscribeMarketData();
         }
     }, Qt::QueuedConnection);
+}
+
+void CFixOrderRoute::subscribeMarketData()
+{
+    // The venue's depth comes in repeating groups, which the engine reads only with the data dictionary.
+    if (m_endpoint->setting("UseDataDictionary", "Y") != "Y") {
+        if (!m_marketDataUnreadableTold)
+            reportProblem(QStringLiteral("未订阅交易所行情: 会话未使用数据字典 (UseDataDictionary=N)"));
+        m_marketDataUnreadableTold = true;
+        return;
+    }
+    m_marketData.subscribe([this](fixwire::SMessage& request) {
+        std::string error;
+        return m_endpoint->send(m_session, request, error);
+    });
 }
 
 void CFixOrderRoute::setSessionState(const QString& state)

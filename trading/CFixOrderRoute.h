@@ -102,6 +102,8 @@ private:
     void reconcile();
     bool sendNewOrder(const SBlotterOrder& order, std::string& error);
     bool askStatus(const SBlotterOrder& order);
+    // Asks the venue for the depth of every instrument shown (with the data dictionary only).
+    void subscribeMarketData();
     fixwire::SMessage newOrderOf(const SBlotterOrder& order) const;
     std::string symbolOf(const SBlotterOrder& order) const;
 
@@ -119,6 +121,7 @@ private:
     qint64 m_nextCancelId = 1;
     QString m_state;
     CFixMarketData m_marketData;             // the venue's quotes, asked for at every logon
+    bool m_marketDataUnreadableTold = false;
 };
 
 } // namespace fo
