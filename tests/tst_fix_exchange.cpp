@@ -1,6 +1,7 @@
 // fo-exchange as a FIX counterparty sees it: the test starts the exchange on a free loopback port, logs on as
 // the terminal would and checks the execution reports, the refusals and the venue's own record of fills.
 
+#include "FixCounterparty.h"
 #include "FixHarness.h"
 #include "venue/fix/CFixEndpoint.h"
 #include "venue/fix/FixTags.h"
@@ -25,55 +26,6 @@ using fixharness::waitFor;
 namespace tag = fixwire::tag;
 
 constexpr int kOrdRejReason = 103;
-
-// The terminal's end of the session: keeps every application message and session reject it receives.
-class CCounterparty : public fixwire::IFixHandler
-{
-public:
-    fixwire::SVerdict onMessage(const std::string&, const fixwire::SMessage& message) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_received.push_back(message);
-        return fixwire::SVerdict();
-    }
-    void onSessionEvent(const std::string& session, const std::string& event) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_session = session;
-        if (event != "created")
-            m_loggedOn = event == "logon";
-    }
-
-    bool loggedOn() const { return m_loggedOn; }
-    std::string session() const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_session;
-    }
-    // Messages received so far whose field `tag` (ClOrdID unless told) is `id`.
-    std::vector<fixwire::SMessage> about(const std::string& id, int tag = tag::ClOrdID) const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        std::vector<fixwire::SMessage> found;
-        for (const fixwire::SMessage& message : m_received) {
-            const auto value = message.fields.find(tag);
-            if (value != message.fields.end() && value->second == id)
-                found.push_back(message);
-        }
-        return found;
-    }
-    std::vector<fixwire::SMessage> received() const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_received;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::vector<fixwire::SMessage> m_received;
-    std::string m_session;
-    std::atomic<bool> m_loggedOn{false};
-};
 
 fixwire::SMessage newOrder(const std::string& clOrdId, const std::string& symbol, char side, double quantity,
                            double price)
@@ -121,7 +73,7 @@ QByteArray describe(const fixwire::SMessage& message)
 }
 
 // "execType/ordStatus text" of each report about the ClOrdID.
-QStringList reportsOf(const CCounterparty& counterparty, const std::string& clOrdId)
+QStringList reportsOf(const fixharness::CCounterparty& counterparty, const std::string& clOrdId)
 {
     QStringList reports;
     for (const fixwire::SMessage& message : counterparty.about(clOrdId)) {
@@ -152,7 +104,7 @@ fixwire::SMessage resent(fixwire::SMessage order)
 }
 
 // The reports about the ClOrdID with the ExecType.
-std::vector<fixwire::SMessage> reportsWith(const CCounterparty& counterparty, const std::string& clOrdId,
+std::vector<fixwire::SMessage> reportsWith(const fixharness::CCounterparty& counterparty, const std::string& clOrdId,
                                            const std::string& execType)
 {
     std::vector<fixwire::SMessage> found;
@@ -219,7 +171,7 @@ public:
     ~CVenueSession() { close(); }
 
     fixharness::CExchangeProcess exchange;
-    CCounterparty counterparty;
+    fixharness::CCounterparty counterparty;
     std::unique_ptr<fixwire::CFixEndpoint> initiator;
 
 private:

@@ -3,6 +3,7 @@
 // reported that the store does not hold, and the venue says so and refuses orders; its files are regular files,
 // private to their owner. Each test starts the exchange on a free loopback port in a temporary folder.
 
+#include "FixCounterparty.h"
 #include "FixHarness.h"
 #include "venue/fix/CFixEndpoint.h"
 #include "venue/fix/FixTags.h"
@@ -33,42 +34,6 @@ namespace tag = fixwire::tag;
 
 constexpr int kOrdRejReason = 103;
 const QString kStoreFolder = QStringLiteral("exchange-store");
-
-// The terminal's end of the session: keeps every execution report it receives.
-class CCounterparty : public fixwire::IFixHandler
-{
-public:
-    fixwire::SVerdict onMessage(const std::string&, const fixwire::SMessage& message) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_received.push_back(message);
-        return fixwire::SVerdict();
-    }
-    void onSessionEvent(const std::string& session, const std::string& event) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_session = session;
-        if (event != "created")
-            m_loggedOn = event == "logon";
-    }
-    bool loggedOn() const { return m_loggedOn; }
-    std::string session() const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_session;
-    }
-    std::vector<fixwire::SMessage> received() const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_received;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::vector<fixwire::SMessage> m_received;
-    std::string m_session;
-    std::atomic<bool> m_loggedOn{false};
-};
 
 std::string field(const fixwire::SMessage& message, int tag)
 {
@@ -223,7 +188,7 @@ public:
             endpoint->stop();
     }
 
-    CCounterparty counterparty;
+    fixharness::CCounterparty counterparty;
     std::unique_ptr<fixwire::CFixEndpoint> endpoint;
 };
 

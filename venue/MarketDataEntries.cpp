@@ -1,5 +1,7 @@
 #include "venue/MarketDataEntries.h"
 
+#include "venue/FixDecimal.h"
+
 #include <QString>
 
 namespace fo {
@@ -14,21 +16,10 @@ constexpr const char* kNew = "0";
 constexpr const char* kChange = "1";
 constexpr const char* kDelete = "2";
 
-// A price or a size as FIX writes it: plain decimal, never an exponent.
-std::string decimal(double value)
-{
-    QString text = QString::number(value, 'f', 6);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text.toStdString();
-}
-
 fixwire::Fields level(char side, int position, double price, qint64 size)
 {
     return {{kMDEntryType, std::string(1, side)},
-            {kMDEntryPx, decimal(price)},
+            {kMDEntryPx, fixDecimal(price)},
             {kMDEntrySize, std::to_string(size)},
             {kMDEntryPositionNo, std::to_string(position)}};
 }
@@ -81,7 +72,7 @@ std::vector<fixwire::Fields> snapshotOf(const TC::CPriceData& quote)
             entries.push_back(level(kOffer, at + 1, quote.m_askPrice[at], quote.m_askVolume[at]));
     }
     if (isSet(quote.m_lastPrice))
-        entries.push_back({{kMDEntryType, std::string(1, kTrade)}, {kMDEntryPx, decimal(quote.m_lastPrice)}});
+        entries.push_back({{kMDEntryType, std::string(1, kTrade)}, {kMDEntryPx, fixDecimal(quote.m_lastPrice)}});
     return entries;
 }
 
@@ -94,7 +85,7 @@ std::vector<fixwire::Fields> changesOf(const TC::CPriceData& before, const TC::C
     if (isSet(after.m_lastPrice) && after.m_lastPrice != before.m_lastPrice)
         changes.push_back({{kMDUpdateAction, kNew},
                            {kMDEntryType, std::string(1, kTrade)},
-                           {kMDEntryPx, decimal(after.m_lastPrice)}});
+                           {kMDEntryPx, fixDecimal(after.m_lastPrice)}});
     for (fixwire::Fields& change : changes)
         change.insert(instrument.begin(), instrument.end());
     return changes;

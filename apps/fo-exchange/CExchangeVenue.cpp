@@ -6,6 +6,7 @@
 #include "fohost/utils/NumericClamp.h"
 #include "fohost/utils/StockKey.h"
 
+#include "venue/FixDecimal.h"
 #include "venue/fix/CFixEndpoint.h"
 #include "venue/fix/FixTags.h"
 
@@ -52,17 +53,6 @@ QString keyOf(const SExchangeOrder& order)
 std::string text(const QString& value)
 {
     return value.toStdString();
-}
-
-// Fixed notation, never an exponent (FIX numbers have none): at most six decimals, trailing zeros dropped.
-std::string number(double value)
-{
-    QString digits = QString::number(value, 'f', 6);
-    while (digits.endsWith(QLatin1Char('0')))
-        digits.chop(1);
-    if (digits.endsWith(QLatin1Char('.')))
-        digits.chop(1);
-    return (digits == QLatin1String("-0") ? QStringLiteral("0") : digits).toStdString();
 }
 
 // The answer about a ClOrdID the exchange never took.
@@ -303,12 +293,12 @@ fixwire::SMessage CExchangeVenue::report(const SExchangeOrder& order, char execT
                      {tag::ExecType, std::string(1, execType)},
                      {tag::OrdStatus, std::string(1, order.status)},
                      {tag::Side, request.buy ? "1" : "2"},
-                     {tag::LeavesQty, number(order.leavesQty())},
-                     {tag::CumQty, number(order.cumQty)},
-                     {tag::AvgPx, number(order.avgPx)},
+                     {tag::LeavesQty, fixDecimal(order.leavesQty())},
+                     {tag::CumQty, fixDecimal(order.cumQty)},
+                     {tag::AvgPx, fixDecimal(order.avgPx)},
                      {tag::ClOrdID, text(clOrdId)},
                      {tag::Symbol, text(request.symbol)},
-                     {tag::OrderQty, number(request.quantity)}};
+                     {tag::OrderQty, fixDecimal(request.quantity)}};
     const auto setIf = [&report](bool present, int field, const std::string& value) {
         if (present)
             report.fields[field] = value;
@@ -316,8 +306,8 @@ fixwire::SMessage CExchangeVenue::report(const SExchangeOrder& order, char execT
     setIf(clOrdId != request.clOrdId, tag::OrigClOrdID, text(request.clOrdId));
     setIf(!request.exchange.isEmpty(), tag::SecurityExchange, text(request.exchange));
     setIf(!request.account.isEmpty(), tag::Account, text(request.account));
-    setIf(execType == kTrade, tag::LastQty, number(lastQty));
-    setIf(execType == kTrade, tag::LastPx, number(lastPrice));
+    setIf(execType == kTrade, tag::LastQty, fixDecimal(lastQty));
+    setIf(execType == kTrade, tag::LastPx, fixDecimal(lastPrice));
     setIf(!order.text.isEmpty(), tag::Text, text(order.text));
     // A record of an earlier version has no reason kept with its refusal.
     setIf(order.status == SExchangeOrder::kRejected, kOrdRejReason,
